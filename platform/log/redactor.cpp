@@ -1,0 +1,378 @@
+#include "platform/log/redactor.h"
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+
+namespace platform {
+
+const std::vector<std::string_view> Redactor::kSecretKeys = {
+    // credentials and session tokens
+    "token", "usertoken", "user_token", "accesstoken", "access_token", "refreshtoken", "refresh_token",
+    "authorization", "sessionid", "session_id", "secret", "clientsecret", "client_secret",
+    // passwords in their many spellings
+    "password", "pwd", "passwd", "user_pwd", "userpwd", "mwpassword", "hxuserpasswd", "paypassword",
+    "pay_password", "paypwd",
+    // identity numbers
+    "idcard", "id_card", "idcardno", "idcard_no", "idno", "id_no", "certno", "cert_no", "certnum",
+    "cardid", "clinicid",
+    // one-time codes
+    "code", "smscode", "sms_code", "verifycode", "verify_code", "checkcode", "authcode", "randomcode",
+    "random_code", "otp",
+};
+
+const std::vector<std::string_view> Redactor::kSecretKeySuffixes = {
+    "password", "passwd", "pwd", "token", "secret",
+};
+
+namespace {
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lowerCopy(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = lower(c);
+    return out;
+}
+
+bool isKeyChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAlnum(char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// One character as written: plain, %XX, \uXXXX, or a quote behind one or
+// more backslashes (as JSON nested in a string writes it).
+enum class Form { Plain, Percent, Unicode };
+
+struct Unit {
+    char c;
+    std::size_t length;
+    Form form;
+    int backslashes;  // in front of a quote
+};
+
+Unit unitAt(std::string_view s, std::size_t i) {
+    char c = s[i];
+    if (c == '%' && i + 2 < s.size()) {
+        int hi = hexValue(s[i + 1]), lo = hexValue(s[i + 2]);
+        if (hi >= 0 && lo >= 0) return {static_cast<char>(hi * 16 + lo), 3, Form::Percent, 0};
+    }
+    if (c == '\\') {
+        std::size_t k = i;
+        while (k < s.size() && s[k] == '\\') ++k;
+        if (k < s.size() && (s[k] == '"' || s[k] == '\''))
+            return {s[k], k - i + 1, Form::Plain, static_cast<int>(k - i)};
+        if (i + 5 < s.size() && s[i + 1] == 'u') {
+            int value = 0;
+            bool ok = true;
+            for (std::size_t d = 2; d < 6; ++d) {
+                int h = hexValue(s[i + d]);
+                if (h < 0) ok = false;
+                value = value * 16 + std::max(h, 0);
+            }
+            if (ok && value < 0x80) return {static_cast<char>(value), 6, Form::Unicode, 0};
+        }
+    }
+    return {c, 1, Form::Plain, 0};
+}
+
+bool isQuote(const Unit& u) { return u.c == '"' || u.c == '\''; }
+bool isSpace(const Unit& u) { return u.c == ' ' || u.c == '\t' || u.c == '\r' || u.c == '\n'; }
+
+bool endsUnquotedValue(const Unit& u) {
+    switch (u.c) {
+    case '&': case ',': case ';': case '}': case ']': case '"': case '\'':
+    case ' ': case '\t': case '\r': case '\n':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether quote u closes a value opened by quote open. A plainly quoted
+// value (no backslashes) closes at a quote behind an even number of
+// backslashes (those escape each other); a value quoted as \" closes at
+// exactly \" again, \\\" being a quote escaped inside it.
+bool closes(const Unit& open, const Unit& u) {
+    if (u.c != open.c || u.form != open.form) return false;
+    if (open.backslashes == 0) return u.backslashes % 2 == 0;
+    return u.backslashes == open.backslashes;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+}
+
+struct Span {
+    std::size_t begin;
+    std::size_t end;
+};
+
+std::size_t skipSpaces(std::string_view s, std::size_t k) {
+    while (k < s.size()) {
+        Unit u = unitAt(s, k);
+        if (!isSpace(u)) break;
+        k += u.length;
+    }
+    return k;
+}
+
+std::size_t unquotedEnd(std::string_view s, std::size_t k) {
+    while (k < s.size()) {
+        Unit u = unitAt(s, k);
+        if (endsUnquotedValue(u)) break;
+        k += u.length;
+    }
+    return k;
+}
+
+// The value after a secret key ending at k, if the key is followed by a
+// separator and a value.
+std::optional<Span> valueAfterKey(std::string_view s, std::size_t keyBegin, std::size_t k, bool authorization) {
+    if (keyBegin > 0 && s[keyBegin - 1] == '<' && k < s.size() && s[k] == '>') {  // <password>value</password>
+        std::size_t end = s.find('<', k + 1);
+        if (end == std::string_view::npos) end = s.size();
+        if (end == k + 1) return std::nullopt;
+        return Span{k + 1, end};
+    }
+    if (k < s.size() && isQuote(unitAt(s, k))) k += unitAt(s, k).length;  // the key's closing quote
+    if (k < s.size() && s[k] == ']') ++k;  // user[password]=...
+    k = skipSpaces(s, k);
+    if (k >= s.size()) return std::nullopt;
+    Unit sep = unitAt(s, k);
+    if (sep.c != '=' && sep.c != ':') return std::nullopt;
+    k += sep.length;
+    if (k < s.size()) {
+        Unit next = unitAt(s, k);
+        if (sep.c == ':' && next.c == ':') return std::nullopt;  // a scope, as in Token::parse
+        if ((sep.c == ':' && next.c == '=') || (sep.c == '=' && (next.c == '=' || next.c == '>'))) k += next.length;  // := == =>
+    }
+    k = skipSpaces(s, k);
+    if (k >= s.size()) return std::nullopt;
+
+    Unit first = unitAt(s, k);
+    if (isQuote(first)) {
+        std::size_t begin = k + first.length;
+        std::size_t m = begin;
+        while (m < s.size()) {
+            Unit u = unitAt(s, m);
+            if (isQuote(u) && closes(first, u)) {
+                // Backslashes beyond the delimiter's own belong to the value.
+                std::size_t end = m + static_cast<std::size_t>(u.backslashes - first.backslashes);
+                if (end == begin) return std::nullopt;
+                return Span{begin, end};
+            }
+            m += u.length;
+        }
+        return Span{begin, s.size()};  // unclosed: hide to the end
+    }
+    if (first.c == '{' || first.c == '[') return std::nullopt;
+    std::size_t end = unquotedEnd(s, k);
+    if (end == k || s.substr(k, end - k) == "null") return std::nullopt;
+    if (authorization) {
+        std::string_view word = s.substr(k, end - k);
+        if ((equalsIgnoringCase(word, "bearer") || equalsIgnoringCase(word, "basic") || equalsIgnoringCase(word, "token")) &&
+            end < s.size() && s[end] == ' ') {
+            std::size_t credential = end;
+            while (credential < s.size() && s[credential] == ' ') ++credential;
+            std::size_t credentialEnd = unquotedEnd(s, credential);
+            if (credentialEnd > credential) return Span{credential, credentialEnd};
+        }
+    }
+    return Span{k, end};
+}
+
+void replaceAll(std::string& text, std::string_view needle, std::string_view mask) {
+    std::size_t at = text.find(needle);
+    while (at != std::string::npos) {
+        text.replace(at, needle.size(), mask);
+        at = text.find(needle, at + mask.size());
+    }
+}
+
+std::string percentEncoded(std::string_view s, bool upperHex, bool plusForSpace) {
+    const char* digits = upperHex ? "0123456789ABCDEF" : "0123456789abcdef";
+    std::string out;
+    for (char c : s) {
+        auto u = static_cast<unsigned char>(c);
+        if (isAlnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out.push_back(c);
+        } else if (c == ' ' && plusForSpace) {
+            out.push_back('+');
+        } else {
+            out.push_back('%');
+            out.push_back(digits[u >> 4]);
+            out.push_back(digits[u & 15]);
+        }
+    }
+    return out;
+}
+
+std::string jsonEscaped(std::string_view s, bool escapeSlash) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    for (char c : s) {
+        auto u = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '/':
+            if (escapeSlash) out += "\\/";
+            else out += '/';
+            break;
+        default:
+            if (u < 0x20) {
+                out += "\\u00";
+                out.push_back(hex[u >> 4]);
+                out.push_back(hex[u & 15]);
+            } else {
+                out.push_back(c);
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+Redactor& Redactor::shared() {
+    static Redactor* instance = new Redactor();  // never destroyed: logging may run during exit
+    return *instance;
+}
+
+Redactor::Redactor() {
+    for (std::string_view key : kSecretKeys) keys_.emplace(key);
+}
+
+void Redactor::addSecretKey(std::string_view name) {
+    if (name.empty()) return;
+    std::unique_lock lock(mutex_);
+    keys_.insert(lowerCopy(name));
+}
+
+void Redactor::registerSecret(std::string_view value) {
+    if (value.size() < 4) return;
+    std::vector<std::string> forms = {std::string(value)};
+    for (std::string form : {percentEncoded(value, true, false), percentEncoded(value, false, false),
+                             percentEncoded(value, true, true), percentEncoded(value, false, true),
+                             jsonEscaped(value, false), jsonEscaped(value, true)})
+        if (std::find(forms.begin(), forms.end(), form) == forms.end()) forms.push_back(std::move(form));
+    std::unique_lock lock(mutex_);
+    secrets_[std::string(value)] = std::move(forms);
+    rebuildNeedles();
+}
+
+void Redactor::unregisterSecret(std::string_view value) {
+    std::unique_lock lock(mutex_);
+    auto it = secrets_.find(value);
+    if (it == secrets_.end()) return;
+    secrets_.erase(it);
+    rebuildNeedles();
+}
+
+void Redactor::clearSecrets() {
+    std::unique_lock lock(mutex_);
+    secrets_.clear();
+    needles_.clear();
+}
+
+void Redactor::rebuildNeedles() {
+    needles_.clear();
+    for (const auto& [value, forms] : secrets_) needles_.insert(needles_.end(), forms.begin(), forms.end());
+    // Longest first, so a secret containing another is masked whole.
+    std::sort(needles_.begin(), needles_.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    needles_.erase(std::unique(needles_.begin(), needles_.end()), needles_.end());
+}
+
+bool Redactor::isSecretKey(std::string_view key) const {
+    std::size_t dot = key.rfind('.');
+    if (dot != std::string_view::npos) key = key.substr(dot + 1);
+    if (key.empty() || key.size() > 64) return false;  // no secret key is that long; spares long words a copy
+    std::string name = lowerCopy(key);
+    if (keys_.count(name)) return true;
+    for (std::string_view suffix : kSecretKeySuffixes)
+        if (name.size() > suffix.size() && name.ends_with(suffix)) return true;
+    return false;
+}
+
+std::string Redactor::redact(std::string_view input) const {
+    std::shared_lock lock(mutex_);
+
+    // 1. Registered values.
+    std::string text(input);
+    for (const std::string& needle : needles_) replaceAll(text, needle, kMask);
+
+    // 2. Values of secret keys.
+    std::string keyed;
+    keyed.reserve(text.size());
+    std::string_view s = text;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        Unit u = unitAt(s, i);
+        if (u.length == 1 && isKeyChar(s[i])) {
+            std::size_t j = i;
+            while (j < s.size() && isKeyChar(s[j])) ++j;
+            std::string_view key = s.substr(i, j - i);
+            if (isSecretKey(key)) {
+                std::size_t dot = key.rfind('.');
+                bool authorization = equalsIgnoringCase(dot == std::string_view::npos ? key : key.substr(dot + 1), "authorization");
+                if (auto value = valueAfterKey(s, i, j, authorization)) {
+                    keyed.append(s.substr(i, value->begin - i));
+                    keyed.append(kMask);
+                    i = value->end;
+                    continue;
+                }
+            }
+            keyed.append(key);
+            i = j;
+            continue;
+        }
+        keyed.append(s.substr(i, u.length));
+        i += u.length;
+    }
+
+    // 3. Identity-card numbers.
+    std::string out;
+    out.reserve(keyed.size());
+    s = keyed;
+    i = 0;
+    while (i < s.size()) {
+        Unit u = unitAt(s, i);
+        if (u.length == 1 && isDigit(s[i])) {
+            std::size_t j = i;
+            while (j < s.size() && isDigit(s[j])) ++j;
+            std::size_t digits = j - i;
+            bool endsInX = digits == 17 && j < s.size() && (s[j] == 'X' || s[j] == 'x') && (j + 1 == s.size() || !isAlnum(s[j + 1]));
+            if (digits == 18 || digits == 15 || endsInX) {
+                out.append(kMask);
+                i = endsInX ? j + 1 : j;
+            } else {
+                out.append(s.substr(i, digits));
+                i = j;
+            }
+            continue;
+        }
+        out.append(s.substr(i, u.length));
+        i += u.length;
+    }
+    return out;
+}
+
+void addSecretKey(std::string_view name) { Redactor::shared().addSecretKey(name); }
+void registerSecret(std::string_view value) { Redactor::shared().registerSecret(value); }
+void unregisterSecret(std::string_view value) { Redactor::shared().unregisterSecret(value); }
+std::string redactSecrets(std::string_view text) { return Redactor::shared().redact(text); }
+
+}  // namespace platform

@@ -1,0 +1,98 @@
+#pragma once
+
+// Internal to the HTTP client: one libcurl easy handle set up from an
+// HttpRequest, shared by the synchronous path and the background worker.
+
+#include <curl/curl.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/net/http_request.h"
+#include "platform/net/http_response.h"
+
+namespace platform {
+
+struct CurlEasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+using CurlEasyHandle = std::unique_ptr<CURL, CurlEasyDeleter>;
+
+struct CurlSlistDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using CurlSlist = std::unique_ptr<curl_slist, CurlSlistDeleter>;
+
+// Once per process, before the first handle.
+void ensureCurlInitialized();
+
+// Keeps SIGPIPE away from the calling thread while alive: a TLS write to a
+// peer that has gone would otherwise end the process. A SIGPIPE raised
+// meanwhile is consumed before the thread's mask is restored.
+class SigpipeGuard {
+public:
+    SigpipeGuard();
+    ~SigpipeGuard();
+    SigpipeGuard(const SigpipeGuard&) = delete;
+    SigpipeGuard& operator=(const SigpipeGuard&) = delete;
+
+private:
+    bool wasBlocked_ = false;
+};
+
+HttpError httpErrorFromCurl(CURLcode code, std::string_view detail);
+
+class CurlTransfer {
+public:
+    // Called on the thread that drives the transfer, while it runs.
+    struct Sink {
+        // The final reply's status and headers, once, before its first data.
+        std::function<void(const HttpResponse& head)> onHead;
+        // When set, the body is handed over in chunks instead of collected.
+        std::function<void(std::string_view chunk)> onData;
+        std::function<void(double fraction)> onUploadProgress;
+    };
+
+    CurlTransfer() = default;
+    CurlTransfer(const CurlTransfer&) = delete;
+    CurlTransfer& operator=(const CurlTransfer&) = delete;
+
+    // Sets the handle up; an error means the request cannot be sent at all.
+    std::optional<HttpError> prepare(HttpRequest request, Sink sink);
+
+    CURL* handle() const { return easy_.get(); }
+
+    // The outcome once the handle reports `code`. The head (status, headers,
+    // url) is always filled from what arrived.
+    HttpResult finish(CURLcode code);
+    // Status and headers of the reply as received so far.
+    HttpResponse head() const;
+    bool headDelivered() const { return headDelivered_; }
+
+    // Runs the transfer on the calling thread.
+    HttpResult perform();
+
+private:
+    static size_t onHeaderLine(char* data, size_t size, size_t count, void* self);
+    static size_t onBodyData(char* data, size_t size, size_t count, void* self);
+    static int onProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
+                          curl_off_t ulNow);
+    void headerLine(std::string_view line);
+    bool isFinalStatus(long status) const;
+    void deliverHead();
+
+    CurlEasyHandle easy_;
+    CurlSlist headerList_;
+    HttpRequest request_;
+    Sink sink_;
+    char errorBuffer_[CURL_ERROR_SIZE] = {};
+    HttpResponse response_;
+    bool headComplete_ = false;
+    bool headDelivered_ = false;
+    double lastProgress_ = -1.0;
+};
+
+}  // namespace platform

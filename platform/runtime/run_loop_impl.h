@@ -1,0 +1,78 @@
+#pragma once
+
+// The main loop's state, shared by run_loop.cpp and timer.cpp only.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/runtime/run_loop.h"
+#include "platform/runtime/timer.h"
+
+namespace platform {
+
+struct RunLoop::Impl {
+    // A block, or a timer's firing (valid while the timer's generation matches).
+    struct Item {
+        Block block;
+        std::shared_ptr<Timer> timer;
+        unsigned long long generation = 0;
+    };
+    // Fire date, then scheduling order.
+    struct Key {
+        TimeInterval date;
+        unsigned long long seq;
+        bool operator<(const Key& other) const {
+            return date < other.date || (date == other.date && seq < other.seq);
+        }
+    };
+    using Schedule = std::map<Key, Item>;
+    using Steady = std::chrono::steady_clock;
+
+    Impl();
+    ~Impl();
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    // Guarded by `mutex`:
+    std::deque<Item> ready;       // due, in the order they run
+    Schedule scheduled;           // not yet due
+    unsigned long long nextSeq = 1;
+    unsigned long long changes = 0;  // bumped by anything a waiting loop must see
+    bool stopRequested = false;
+
+    std::atomic<std::thread::id> loopThread;
+    SystemClock systemClock;
+    VirtualClock virtualClock{0};
+    std::atomic<const Clock*> clock;
+    int signalFd = -1;  // eventfd written by requestStopFromSignal()
+
+    void claimThread();
+    bool onVirtualClock() const;
+
+    void enqueueLocked(Item item);
+    void scheduleLocked(TimeInterval date, Item item);
+    // Puts the timer's next firing at `date` and returns the entry it had, to
+    // be destroyed once the lock is released. A null `self` only records the
+    // date (a timer no shared_ptr owns cannot be held by the loop).
+    Schedule::node_type armLocked(Timer& timer, std::shared_ptr<Timer> self, TimeInterval date);
+    Schedule::node_type disarmLocked(Timer& timer);
+
+    void promoteDueLocked();
+    bool hasDueLocked() const;
+    // Sleeps until something is posted or scheduled, the next timer is due
+    // (system clock), `deadline`, or `slice` passed.
+    void waitLocked(std::unique_lock<std::mutex>& lock, Steady::time_point deadline, Steady::duration slice);
+
+    size_t runUntilIdle();
+    size_t runItem(Item& item);
+};
+
+}  // namespace platform

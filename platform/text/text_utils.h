@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The text without leading and trailing white space and line breaks: ASCII
+// blanks and controls \t \n \v \f \r, and the Unicode spaces U+0085, U+00A0,
+// U+1680, U+2000-U+200A, U+2028, U+2029, U+202F, U+205F and U+3000.
+std::string trimWhitespace(std::string_view text);
+
+// As the platform answers them, an empty prefix or suffix is never found.
+bool hasPrefix(std::string_view text, std::string_view prefix);
+bool hasSuffix(std::string_view text, std::string_view suffix);
+
+// The pieces between separators, empty ones included: "a,,b" gives
+// {"a", "", "b"}, "" gives {""}. An empty separator gives the whole text.
+std::vector<std::string> split(std::string_view text, std::string_view separator);
+
+// Every occurrence, left to right, without overlaps; an empty target changes
+// nothing.
+std::string replaceAll(std::string_view text, std::string_view target, std::string_view replacement);
+
+// ASCII letters only; other bytes are kept.
+std::string toLowerAscii(std::string_view text);
+std::string toUpperAscii(std::string_view text);
+
+}  // namespace platform
