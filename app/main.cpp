@@ -22,6 +22,8 @@ void installStopSignals() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A peer that hangs up must fail the write, not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace
