@@ -10,15 +10,6 @@ namespace platform {
 
 namespace {
 
-const EVP_MD* mdFor(DigestAlgorithm algorithm) {
-    switch (algorithm) {
-    case DigestAlgorithm::MD5: return EVP_md5();
-    case DigestAlgorithm::SHA1: return EVP_sha1();
-    case DigestAlgorithm::SHA256: return EVP_sha256();
-    }
-    return nullptr;
-}
-
 std::span<const std::uint8_t> bytesOf(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
@@ -26,7 +17,7 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
 }  // namespace
 
 Bytes digest(DigestAlgorithm algorithm, std::span<const std::uint8_t> data) {
-    const EVP_MD* md = mdFor(algorithm);
+    const EVP_MD* md = evpDigest(algorithm);
     EvpMdCtxPtr ctx(EVP_MD_CTX_new());
     Bytes out(EVP_MAX_MD_SIZE);
     unsigned int length = 0;

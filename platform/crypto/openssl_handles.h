@@ -5,7 +5,19 @@
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 
+#include "platform/crypto/digest.h"
+
 namespace platform {
+
+// The OpenSSL digest of an algorithm.
+inline const EVP_MD* evpDigest(DigestAlgorithm algorithm) {
+    switch (algorithm) {
+    case DigestAlgorithm::MD5: return EVP_md5();
+    case DigestAlgorithm::SHA1: return EVP_sha1();
+    case DigestAlgorithm::SHA256: return EVP_sha256();
+    }
+    return nullptr;
+}
 
 // Owning handles for the OpenSSL objects we create; each frees its object
 // with the matching OpenSSL call.

@@ -16,15 +16,6 @@ namespace platform {
 
 namespace {
 
-const EVP_MD* mdFor(DigestAlgorithm algorithm) {
-    switch (algorithm) {
-    case DigestAlgorithm::MD5: return EVP_md5();
-    case DigestAlgorithm::SHA1: return EVP_sha1();
-    case DigestAlgorithm::SHA256: return EVP_sha256();
-    }
-    return nullptr;
-}
-
 // Parses one DER structure that must span the whole input.
 EVP_PKEY* parseWhole(std::span<const std::uint8_t> der, bool spki) {
     if (der.empty() || der.size() > static_cast<std::size_t>(LONG_MAX)) return nullptr;
@@ -132,7 +123,7 @@ bool RsaPublicKey::verifyPKCS1(std::span<const std::uint8_t> message, std::span<
     if (!state_ || signature.size() != size_) return false;
     EvpMdCtxPtr ctx(EVP_MD_CTX_new());
     EVP_PKEY_CTX* pctx = nullptr;  // owned by ctx
-    bool ok = ctx && EVP_DigestVerifyInit(ctx.get(), &pctx, mdFor(algorithm), nullptr, state_->key.get()) == 1 &&
+    bool ok = ctx && EVP_DigestVerifyInit(ctx.get(), &pctx, evpDigest(algorithm), nullptr, state_->key.get()) == 1 &&
               EVP_PKEY_CTX_set_rsa_padding(pctx, RSA_PKCS1_PADDING) == 1 &&
               EVP_DigestVerify(ctx.get(), signature.data(), signature.size(), message.data(), message.size()) == 1;
     ERR_clear_error();
