@@ -1,0 +1,102 @@
+#include "platform/location/reverse_geocoder.h"
+
+#include <mutex>
+#include <vector>
+
+#include "platform/runtime/run_loop.h"
+
+namespace platform {
+
+namespace {
+
+struct Entry {
+    Coordinate point;
+    ReverseGeocodeResult result;
+    double radius;
+};
+
+std::mutex g_mutex;
+std::vector<Entry> g_table;
+TimeInterval g_delay = 0;
+
+}  // namespace
+
+std::shared_ptr<ReverseGeocoder> ReverseGeocoder::create() {
+    return std::shared_ptr<ReverseGeocoder>(new ReverseGeocoder());
+}
+
+void ReverseGeocoder::answer(const Coordinate& point, ReverseGeocodeResult result, double radiusMeters) {
+    std::lock_guard lock(g_mutex);
+    g_table.push_back({point, std::move(result), radiusMeters > 0 ? radiusMeters : 0});
+}
+
+void ReverseGeocoder::clearAnswers() {
+    std::lock_guard lock(g_mutex);
+    g_table.clear();
+    g_delay = 0;
+}
+
+void ReverseGeocoder::setAnswerDelay(TimeInterval seconds) {
+    std::lock_guard lock(g_mutex);
+    g_delay = seconds > 0 ? seconds : 0;
+}
+
+ReverseGeocodeResult ReverseGeocoder::lookUp(const Coordinate& point) {
+    std::lock_guard lock(g_mutex);
+    const Entry* best = nullptr;
+    double bestDistance = 0;
+    for (const auto& e : g_table) {
+        const double d = distanceBetween(point, e.point);
+        if (d <= e.radius && (!best || d < bestDistance)) {
+            best = &e;
+            bestDistance = d;
+        }
+    }
+    ReverseGeocodeResult result;
+    if (best) {
+        result = best->result;
+        if (result.name.empty()) result.name = result.address;
+    } else {
+        result.errorCode = kGeocodeNoResult;
+    }
+    result.location = point;
+    return result;
+}
+
+bool ReverseGeocoder::reverseGeocode(const Coordinate& point) { return ask(point, nullptr); }
+
+bool ReverseGeocoder::reverseGeocode(const Coordinate& point, Completion completion) {
+    if (!completion) return false;
+    return ask(point, std::move(completion));
+}
+
+bool ReverseGeocoder::ask(const Coordinate& point, Completion completion) {
+    if (!point.isValid()) return false;
+    TimeInterval delay;
+    {
+        std::lock_guard lock(g_mutex);
+        delay = g_delay;
+    }
+    ++pending_;
+    std::weak_ptr<ReverseGeocoder> weak = weak_from_this();
+    const unsigned long long generation = generation_;
+    // The table is read when the answer is due, as a server would answer then.
+    RunLoop::main().postAfter(delay, [weak, generation, point, completion = std::move(completion)] {
+        auto self = weak.lock();
+        if (!self || self->generation_ != generation) return;
+        --self->pending_;
+        const ReverseGeocodeResult result = lookUp(point);
+        if (completion)
+            completion(result);
+        else if (auto d = self->delegate_.lock())
+            d->reverseGeocoderDidAnswer(*self, result);
+    });
+    return true;
+}
+
+void ReverseGeocoder::cancel() {
+    ++generation_;
+    pending_ = 0;
+}
+
+}  // namespace platform
