@@ -1,0 +1,913 @@
+#include "platform/messaging/hub.h"
+
+#include <algorithm>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+#include "platform/crypto/hex.h"
+#include "platform/crypto/random_bytes.h"
+#include "platform/log/log.h"
+#include "platform/messaging/account_name.h"
+#include "platform/messaging/buddy.h"
+#include "platform/messaging/message.h"
+#include "platform/text/uuid.h"
+
+namespace platform::im {
+
+namespace {
+
+constexpr size_t kMaxPending = 5000;
+constexpr size_t kMaxFileBytes = 64u << 20;
+constexpr int kHashIterations = 2000;
+
+struct Account {
+    Bytes salt;
+    Bytes hash;
+};
+struct Session {
+    std::string token;
+    std::uint64_t connection = 0;
+};
+struct Connection {
+    std::weak_ptr<HubLink> link;
+    bool up = true;
+    std::string account;
+};
+struct Relation {
+    FollowState follow = FollowState::NotFollowed;
+    bool pending = false;
+};
+struct Application {
+    std::string applicant;
+    std::string reason;
+};
+struct GroupRecord {
+    Group group;
+    std::vector<Application> applications;
+};
+struct Call {
+    std::string caller;
+    std::string callee;
+    int type = 0;
+    bool accepted = false;
+};
+struct DownloadFailure {
+    std::string path;
+    int remaining = 0;
+};
+
+using Outbox = std::vector<std::pair<std::weak_ptr<HubLink>, Push>>;
+
+Bytes hashPassword(const std::string& password, const Bytes& salt) {
+    Bytes out(32);
+    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(), static_cast<int>(salt.size()),
+                          kHashIterations, EVP_sha256(), static_cast<int>(out.size()), out.data()) != 1)
+        return {};
+    return out;
+}
+
+std::string text(const Value& args, const char* key) { return args[key].stringValue(); }
+
+std::vector<std::string> textList(const Value& args, const char* key) {
+    std::vector<std::string> out;
+    for (const auto& item : args[key].items())
+        if (auto s = item.asString(); s && !s->empty() && std::find(out.begin(), out.end(), *s) == out.end())
+            out.push_back(*s);
+    return out;
+}
+
+Value listValue(const std::vector<std::string>& items) {
+    Value v = Value::array();
+    for (const auto& s : items) v.push(s);
+    return v;
+}
+
+void eraseValue(std::vector<std::string>& items, const std::string& value) {
+    items.erase(std::remove(items.begin(), items.end(), value), items.end());
+}
+
+bool contains(const std::vector<std::string>& items, const std::string& value) {
+    return std::find(items.begin(), items.end(), value) != items.end();
+}
+
+}  // namespace
+
+struct Hub::State {
+    std::map<std::string, Account> accounts;
+    std::map<std::string, Session> sessions;
+    std::map<std::uint64_t, Connection> connections;
+    std::uint64_t nextConnection = 1;
+    std::map<std::string, std::deque<Push>> pending;
+    std::map<std::string, std::map<std::string, Relation>> relations;
+    std::map<std::string, std::set<std::string>> requests;  // target -> requesters
+    std::map<std::string, std::vector<std::string>> blocked;
+    std::map<std::string, GroupRecord> groups;
+    std::map<std::string, std::set<std::string>> ignoredGroups;
+    std::map<std::string, std::set<std::string>> blockedGroups;
+    std::map<std::string, PushOptions> pushOptions;
+    std::map<std::string, Bytes> files;
+    std::map<std::string, Call> calls;
+    std::vector<DownloadFailure> failures;
+    long long nextGroup = 1;
+    int downloads = 0;
+
+    // Sends a push to the account's live connection, or queues it.
+    void route(Outbox& out, const std::string& account, Push push, bool queueIfOffline = true) {
+        if (!accounts.count(account)) return;
+        auto si = sessions.find(account);
+        if (si != sessions.end() && si->second.connection) {
+            auto ci = connections.find(si->second.connection);
+            if (ci != connections.end() && ci->second.up && !ci->second.link.expired()) {
+                out.emplace_back(ci->second.link, std::move(push));
+                return;
+            }
+        }
+        if (!queueIfOffline) return;
+        auto& q = pending[account];
+        if (q.size() >= kMaxPending) {
+            q.pop_front();
+            logWarning("messaging hub: pending queue full for an account; the oldest push was dropped");
+        }
+        q.push_back(std::move(push));
+    }
+
+    bool reachable(const std::string& account) const {
+        auto si = sessions.find(account);
+        if (si == sessions.end() || !si->second.connection) return false;
+        auto ci = connections.find(si->second.connection);
+        return ci != connections.end() && ci->second.up && !ci->second.link.expired();
+    }
+
+    Group view(const std::string& user, const Group& g) const {
+        Group v = g;
+        if (user != g.owner) v.bans.clear();
+        auto ig = ignoredGroups.find(user);
+        v.isPushNotificationEnabled = !(ig != ignoredGroups.end() && ig->second.count(g.groupId));
+        auto bg = blockedGroups.find(user);
+        v.isBlocked = bg != blockedGroups.end() && bg->second.count(g.groupId);
+        return v;
+    }
+
+    std::string activeCallOf(const std::string& account) const {
+        for (const auto& [id, c] : calls)
+            if (c.caller == account || c.callee == account) return id;
+        return {};
+    }
+
+    void removeFromGroup(Outbox& out, GroupRecord& rec, const std::string& account, GroupLeaveReason reason) {
+        eraseValue(rec.group.occupants, account);
+        if (reason != GroupLeaveReason::UserLeft)
+            route(out, account, Push{"leftGroup", Value::object({{"group", view(account, rec.group).toValue()},
+                                                                  {"reason", static_cast<int>(reason)}})});
+    }
+
+    void announceUpdate(Outbox& out, const GroupRecord& rec, const std::string& except) {
+        for (const auto& o : rec.group.occupants)
+            if (o != except) route(out, o, Push{"groupUpdated", Value::object({{"group", view(o, rec.group).toValue()}})});
+    }
+};
+
+Hub::Hub() : state_(std::make_unique<State>()) {}
+Hub::~Hub() = default;
+
+std::shared_ptr<Hub> Hub::create() { return std::shared_ptr<Hub>(new Hub()); }
+
+std::shared_ptr<Hub> Hub::shared() {
+    static std::shared_ptr<Hub> hub = create();
+    return hub;
+}
+
+namespace {
+
+void deliver(Outbox& out) {
+    for (auto& [weak, push] : out)
+        if (auto link = weak.lock()) link->deliverPush(push);
+}
+
+}  // namespace
+
+OptionalError Hub::registerAccount(const std::string& username, const std::string& password) {
+    if (!isValidAccountName(username)) return Error::make(ErrorCode::InvalidAccountName);
+    if (password.empty()) return Error::make(ErrorCode::InvalidArgument, "An empty password is not allowed");
+    auto salt = randomBytes(16);
+    if (!salt) return Error::make(ErrorCode::InvalidArgument, "No random source");
+    Bytes hash = hashPassword(password, *salt);
+    if (hash.empty()) return Error::make(ErrorCode::InvalidArgument, "Password hashing failed");
+    std::lock_guard l(mutex_);
+    if (state_->accounts.count(username)) return Error::make(ErrorCode::AccountExists);
+    state_->accounts[username] = Account{std::move(*salt), std::move(hash)};
+    return std::nullopt;
+}
+
+bool Hub::removeAccount(const std::string& username) {
+    Outbox out;
+    {
+        std::lock_guard l(mutex_);
+        auto& s = *state_;
+        if (!s.accounts.count(username)) return false;
+        if (auto si = s.sessions.find(username); si != s.sessions.end()) {
+            auto ci = s.connections.find(si->second.connection);
+            if (ci != s.connections.end() && ci->second.up) {
+                out.emplace_back(ci->second.link, Push{"removedFromServer", Value::object()});
+                ci->second.account.clear();
+            }
+            s.sessions.erase(si);
+        }
+        // Owned groups go; in the others the account just leaves.
+        for (auto it = s.groups.begin(); it != s.groups.end();) {
+            auto& rec = it->second;
+            if (rec.group.owner == username) {
+                for (const auto& o : rec.group.occupants)
+                    if (o != username)
+                        s.route(out, o, Push{"leftGroup", Value::object({{"group", s.view(o, rec.group).toValue()},
+                                                                          {"reason", static_cast<int>(GroupLeaveReason::Destroyed)}})});
+                it = s.groups.erase(it);
+                continue;
+            }
+            if (rec.group.hasOccupant(username)) {
+                eraseValue(rec.group.occupants, username);
+                s.announceUpdate(out, rec, username);
+            }
+            ++it;
+        }
+        for (auto& [other, rel] : s.relations) rel.erase(username);
+        for (auto& [target, reqs] : s.requests) reqs.erase(username);
+        for (auto& [owner, list] : s.blocked) eraseValue(list, username);
+        s.relations.erase(username);
+        s.requests.erase(username);
+        s.blocked.erase(username);
+        s.pending.erase(username);
+        s.pushOptions.erase(username);
+        s.ignoredGroups.erase(username);
+        s.blockedGroups.erase(username);
+        s.accounts.erase(username);
+    }
+    deliver(out);
+    return true;
+}
+
+bool Hub::hasAccount(const std::string& username) const {
+    std::lock_guard l(mutex_);
+    return state_->accounts.count(username) > 0;
+}
+
+std::vector<std::string> Hub::accounts() const {
+    std::lock_guard l(mutex_);
+    std::vector<std::string> out;
+    for (const auto& [name, a] : state_->accounts) out.push_back(name);
+    return out;
+}
+
+bool Hub::setConnectionState(const std::string& username, bool up) {
+    std::shared_ptr<HubLink> link;
+    {
+        std::lock_guard l(mutex_);
+        auto si = state_->sessions.find(username);
+        if (si == state_->sessions.end() || !si->second.connection) return false;
+        auto ci = state_->connections.find(si->second.connection);
+        if (ci == state_->connections.end()) return false;
+        if (ci->second.up == up) return true;
+        ci->second.up = up;
+        link = ci->second.link.lock();
+    }
+    if (link) link->linkStateChanged(up);
+    return true;
+}
+
+bool Hub::dropConnection(const std::string& username) { return setConnectionState(username, false); }
+bool Hub::restoreConnection(const std::string& username) { return setConnectionState(username, true); }
+
+bool Hub::isOnline(const std::string& username) const {
+    std::lock_guard l(mutex_);
+    return state_->reachable(username);
+}
+
+bool Hub::inject(const std::string& username, Push push) {
+    Outbox out;
+    {
+        std::lock_guard l(mutex_);
+        if (!state_->accounts.count(username)) return false;
+        state_->route(out, username, std::move(push));
+    }
+    deliver(out);
+    return true;
+}
+
+void Hub::failDownloads(const std::string& remotePath, int count) {
+    std::lock_guard l(mutex_);
+    if (count > 0) state_->failures.push_back({remotePath, count});
+}
+
+int Hub::downloadCount() const {
+    std::lock_guard l(mutex_);
+    return state_->downloads;
+}
+
+size_t Hub::pendingCount(const std::string& username) const {
+    std::lock_guard l(mutex_);
+    auto it = state_->pending.find(username);
+    return it == state_->pending.end() ? 0 : it->second.size();
+}
+
+std::optional<Group> Hub::group(const std::string& groupId) const {
+    std::lock_guard l(mutex_);
+    auto it = state_->groups.find(groupId);
+    if (it == state_->groups.end()) return std::nullopt;
+    return it->second.group;
+}
+
+std::uint64_t Hub::attach(std::weak_ptr<HubLink> link) {
+    std::lock_guard l(mutex_);
+    std::uint64_t id = state_->nextConnection++;
+    state_->connections[id] = Connection{std::move(link), true, {}};
+    return id;
+}
+
+void Hub::detach(std::uint64_t connection) {
+    std::lock_guard l(mutex_);
+    auto ci = state_->connections.find(connection);
+    if (ci == state_->connections.end()) return;
+    // The session survives (its pushes queue) until it logs in elsewhere.
+    if (auto si = state_->sessions.find(ci->second.account);
+        si != state_->sessions.end() && si->second.connection == connection)
+        si->second.connection = 0;
+    state_->connections.erase(ci);
+}
+
+bool Hub::isConnectionUp(std::uint64_t connection) const {
+    std::lock_guard l(mutex_);
+    auto ci = state_->connections.find(connection);
+    return ci != state_->connections.end() && ci->second.up;
+}
+
+namespace {
+
+struct Context {
+    Hub::State& s;
+    Outbox& out;
+    std::uint64_t connection;
+    std::string user;  // the session's account; empty before login
+    const Value& args;
+};
+
+Response needGroup(Context& c, GroupRecord*& rec) {
+    auto it = c.s.groups.find(text(c.args, "groupId"));
+    if (it == c.s.groups.end()) return Response::failure(ErrorCode::NotFound, "No such group");
+    rec = &it->second;
+    return Response::ok();
+}
+
+Response groupReply(Context& c, const GroupRecord& rec) {
+    return Response::ok(Value::object({{"group", c.s.view(c.user, rec.group).toValue()}}));
+}
+
+// Account.
+
+Response startSession(Context& c, const std::string& username) {
+    auto& s = c.s;
+    auto si = s.sessions.find(username);
+    if (si != s.sessions.end() && si->second.connection && si->second.connection != c.connection) {
+        auto ci = s.connections.find(si->second.connection);
+        if (ci != s.connections.end()) {
+            if (ci->second.up) c.out.emplace_back(ci->second.link, Push{"loginFromOtherDevice", Value::object()});
+            ci->second.account.clear();
+        }
+    }
+    // A connection holds one session at a time.
+    auto& conn = s.connections[c.connection];
+    if (!conn.account.empty() && conn.account != username) {
+        auto old = s.sessions.find(conn.account);
+        if (old != s.sessions.end() && old->second.connection == c.connection) old->second.connection = 0;
+    }
+    auto token = randomBytes(32);
+    if (!token) return Response::failure(ErrorCode::AuthenticationFailed, "No random source");
+    s.sessions[username] = Session{hexEncode(*token), c.connection};
+    conn.account = username;
+    return Response::ok(Value::object({{"username", username}, {"token", s.sessions[username].token}}));
+}
+
+Response opLogin(Context& c) {
+    std::string username = text(c.args, "username");
+    if (!isValidAccountName(username)) return Response::failure(ErrorCode::InvalidAccountName);
+    auto it = c.s.accounts.find(username);
+    if (it == c.s.accounts.end()) return Response::failure(ErrorCode::AuthenticationFailed);
+    Bytes hash = hashPassword(text(c.args, "password"), it->second.salt);
+    if (hash.size() != it->second.hash.size() || CRYPTO_memcmp(hash.data(), it->second.hash.data(), hash.size()) != 0)
+        return Response::failure(ErrorCode::AuthenticationFailed);
+    return startSession(c, username);
+}
+
+Response opResume(Context& c) {
+    std::string username = text(c.args, "username");
+    std::string token = text(c.args, "token");
+    auto si = c.s.sessions.find(username);
+    if (token.empty() || si == c.s.sessions.end() || token.size() != si->second.token.size() ||
+        CRYPTO_memcmp(token.data(), si->second.token.data(), token.size()) != 0)
+        return Response::failure(ErrorCode::AuthenticationFailed, "The session is no longer valid");
+    if (si->second.connection && si->second.connection != c.connection) {
+        auto ci = c.s.connections.find(si->second.connection);
+        if (ci != c.s.connections.end()) {
+            if (ci->second.up) c.out.emplace_back(ci->second.link, Push{"loginFromOtherDevice", Value::object()});
+            ci->second.account.clear();
+        }
+    }
+    si->second.connection = c.connection;
+    c.s.connections[c.connection].account = username;
+    return Response::ok(Value::object({{"username", username}, {"token", token}}));
+}
+
+Response opLogoff(Context& c) {
+    auto si = c.s.sessions.find(c.user);
+    if (si != c.s.sessions.end()) c.s.sessions.erase(si);
+    c.s.connections[c.connection].account.clear();
+    return Response::ok();
+}
+
+Response opSync(Context& c) {
+    Value pushes = Value::array();
+    auto it = c.s.pending.find(c.user);
+    if (it != c.s.pending.end()) {
+        for (auto& p : it->second) pushes.push(Value::object({{"event", p.event}, {"payload", p.payload}}));
+        c.s.pending.erase(it);
+    }
+    return Response::ok(Value::object({{"pushes", pushes}}));
+}
+
+// Messages.
+
+Response opSend(Context& c) {
+    auto m = Message::fromValue(c.args["message"]);
+    if (!m) return Response::failure(ErrorCode::InvalidArgument, "Malformed message");
+    m->setFrom(c.user);
+    auto bodies = m->bodies();
+    const Value& files = c.args["files"];
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        auto put = [&](const std::shared_ptr<Attachment>& a, const std::string& key) -> bool {
+            const Value& data = files[key];
+            if (!a || !data.isBytes()) return true;
+            if (data.byteData().size() > kMaxFileBytes) return false;
+            std::string path = "/files/" + uuidString();
+            c.s.files[path] = data.byteData();
+            a->setRemotePath(path);
+            a->setFileLength(static_cast<long long>(data.byteData().size()));
+            return true;
+        };
+        if (!put(bodies[i]->attachment(), std::to_string(i) + ".file") ||
+            !put(bodies[i]->thumbnail(), std::to_string(i) + ".thumbnail"))
+            return Response::failure(ErrorCode::InvalidArgument, "The file is too large");
+    }
+    std::vector<std::string> receivers;
+    if (m->isGroup()) {
+        auto it = c.s.groups.find(m->to());
+        if (it == c.s.groups.end()) return Response::failure(ErrorCode::NotFound, "No such group");
+        if (!it->second.group.hasOccupant(c.user)) return Response::failure(ErrorCode::NotGroupMember);
+        m->setGroupSenderName(c.user);
+        for (const auto& o : it->second.group.occupants) {
+            if (o == c.user) continue;
+            auto bg = c.s.blockedGroups.find(o);
+            if (bg != c.s.blockedGroups.end() && bg->second.count(m->to())) continue;
+            receivers.push_back(o);
+        }
+    } else {
+        if (!c.s.accounts.count(m->to())) return Response::failure(ErrorCode::NotFound, "No such account");
+        m->setGroupSenderName({});
+        auto bl = c.s.blocked.find(m->to());
+        // A receiver who blocked the sender gets nothing; the sender is not told.
+        if (bl == c.s.blocked.end() || !contains(bl->second, c.user)) receivers.push_back(m->to());
+    }
+    Value wire = m->toValue(false);
+    for (const auto& r : receivers) c.s.route(c.out, r, Push{"message", Value::object({{"message", wire}})});
+    return Response::ok(Value::object({{"message", wire}}));
+}
+
+Response opAck(Context& c) {
+    std::string to = text(c.args, "to");
+    std::string id = text(c.args, "messageId");
+    if (to.empty() || id.empty()) return Response::failure(ErrorCode::InvalidArgument);
+    if (!c.s.accounts.count(to)) return Response::failure(ErrorCode::NotFound, "No such account");
+    c.s.route(c.out, to, Push{"readAck", Value::object({{"messageId", id}, {"from", c.user}})});
+    return Response::ok();
+}
+
+Response opDownload(Context& c) {
+    std::string path = text(c.args, "path");
+    ++c.s.downloads;
+    for (auto it = c.s.failures.begin(); it != c.s.failures.end(); ++it) {
+        if (it->path.empty() || it->path == path) {
+            if (--it->remaining <= 0) c.s.failures.erase(it);
+            return Response::failure(ErrorCode::DownloadFailed);
+        }
+    }
+    auto f = c.s.files.find(path);
+    if (f == c.s.files.end()) return Response::failure(ErrorCode::NotFound, "No such file");
+    return Response::ok(Value::object({{"data", Value::bytes(f->second)}}));
+}
+
+// Buddies.
+
+Response opBuddyList(Context& c) {
+    Value list = Value::array();
+    for (const auto& [other, rel] : c.s.relations[c.user])
+        list.push(Buddy{other, rel.follow, rel.pending}.toValue());
+    return Response::ok(Value::object({{"buddies", list}}));
+}
+
+Response opAddBuddy(Context& c) {
+    std::string other = text(c.args, "username");
+    if (other == c.user) return Response::failure(ErrorCode::InvalidArgument, "Cannot add oneself");
+    if (!c.s.accounts.count(other)) return Response::failure(ErrorCode::NotFound, "No such account");
+    auto& rel = c.s.relations[c.user][other];
+    if (rel.follow == FollowState::Both) return Response::ok();
+    rel = Relation{FollowState::NotFollowed, true};
+    c.s.requests[other].insert(c.user);
+    c.s.route(c.out, other, Push{"buddyRequest", Value::object({{"from", c.user}, {"message", text(c.args, "message")}})});
+    return Response::ok();
+}
+
+Response opAnswerBuddy(Context& c, bool accept) {
+    std::string requester = text(c.args, "username");
+    auto& reqs = c.s.requests[c.user];
+    if (!reqs.count(requester)) return Response::failure(ErrorCode::NotFound, "No such friend request");
+    reqs.erase(requester);
+    if (accept) {
+        c.s.relations[c.user][requester] = Relation{FollowState::Both, false};
+        c.s.relations[requester][c.user] = Relation{FollowState::Both, false};
+        c.s.route(c.out, requester, Push{"buddyAccepted", Value::object({{"by", c.user}})});
+    } else {
+        auto& rel = c.s.relations[requester];
+        if (auto it = rel.find(c.user); it != rel.end() && it->second.pending) rel.erase(it);
+        c.s.route(c.out, requester, Push{"buddyRejected", Value::object({{"by", c.user}, {"reason", text(c.args, "reason")}})});
+    }
+    return Response::ok();
+}
+
+Response opRemoveBuddy(Context& c) {
+    std::string other = text(c.args, "username");
+    bool had = c.s.relations[c.user].erase(other) > 0;
+    c.s.relations[other].erase(c.user);
+    if (had) c.s.route(c.out, other, Push{"removedByBuddy", Value::object({{"by", c.user}})});
+    return Response::ok();
+}
+
+Response opBlockBuddy(Context& c, bool block) {
+    std::string other = text(c.args, "username");
+    if (other.empty()) return Response::failure(ErrorCode::InvalidArgument);
+    auto& list = c.s.blocked[c.user];
+    if (block && !contains(list, other)) list.push_back(other);
+    if (!block) eraseValue(list, other);
+    return Response::ok(Value::object({{"blocked", listValue(list)}}));
+}
+
+Response opBlockedList(Context& c) { return Response::ok(Value::object({{"blocked", listValue(c.s.blocked[c.user])}})); }
+
+// Groups.
+
+Response opCreateGroup(Context& c) {
+    GroupRecord rec;
+    Group& g = rec.group;
+    g.groupId = std::to_string(10000000000000LL + c.s.nextGroup++);
+    g.subject = text(c.args, "subject");
+    g.description = text(c.args, "description");
+    g.owner = c.user;
+    long long style = c.args["style"].integerValue();
+    g.setting.style = (style >= 0 && style <= 3) ? static_cast<GroupStyle>(style) : GroupStyle::PrivateOnlyOwnerInvite;
+    g.setting.maxUsers = c.args.contains("maxUsers") ? c.args["maxUsers"].intValue() : 200;
+    if (g.setting.maxUsers < 1) return Response::failure(ErrorCode::InvalidArgument, "The member limit must be positive");
+    g.occupants.push_back(c.user);
+    for (const auto& i : textList(c.args, "invitees"))
+        if (i != c.user && c.s.accounts.count(i)) g.occupants.push_back(i);
+    if (static_cast<int>(g.occupants.size()) > g.setting.maxUsers) return Response::failure(ErrorCode::GroupFull);
+    std::string welcome = text(c.args, "welcome");
+    for (const auto& o : g.occupants)
+        if (o != c.user)
+            c.s.route(c.out, o, Push{"groupInvitation", Value::object({{"groupId", g.groupId}, {"inviter", c.user},
+                                                                         {"message", welcome}, {"group", c.s.view(o, g).toValue()}})});
+    auto& stored = c.s.groups[g.groupId] = std::move(rec);
+    return groupReply(c, stored);
+}
+
+Response opGroupInfo(Context& c) {
+    GroupRecord* rec = nullptr;
+    if (auto r = needGroup(c, rec); r.error) return r;
+    if (!rec->group.isPublic() && !rec->group.hasOccupant(c.user)) return Response::failure(ErrorCode::NotGroupMember);
+    Group v = c.s.view(c.user, rec->group);
+    if (!c.args["includeMembers"].boolValue()) v.occupants.clear();
+    return Response::ok(Value::object({{"group", v.toValue()}}));
+}
+
+Response opMyGroups(Context& c) {
+    Value list = Value::array();
+    for (const auto& [id, rec] : c.s.groups)
+        if (rec.group.hasOccupant(c.user)) list.push(c.s.view(c.user, rec.group).toValue());
+    return Response::ok(Value::object({{"groups", list}}));
+}
+
+Response opPublicGroups(Context& c) {
+    Value list = Value::array();
+    for (const auto& [id, rec] : c.s.groups)
+        if (rec.group.isPublic()) {
+            Group v = c.s.view(c.user, rec.group);
+            v.occupants.clear();
+            list.push(v.toValue());
+        }
+    return Response::ok(Value::object({{"groups", list}}));
+}
+
+Response ownerOnly(Context& c, GroupRecord*& rec) {
+    if (auto r = needGroup(c, rec); r.error) return r;
+    if (rec->group.owner != c.user) return Response::failure(ErrorCode::PermissionDenied);
+    return Response::ok();
+}
+
+Response opChangeGroup(Context& c, bool subject) {
+    GroupRecord* rec = nullptr;
+    if (auto r = ownerOnly(c, rec); r.error) return r;
+    (subject ? rec->group.subject : rec->group.description) = text(c.args, subject ? "subject" : "description");
+    c.s.announceUpdate(c.out, *rec, c.user);
+    return groupReply(c, *rec);
+}
+
+Response opAddOccupants(Context& c) {
+    GroupRecord* rec = nullptr;
+    if (auto r = needGroup(c, rec); r.error) return r;
+    Group& g = rec->group;
+    bool allowed = g.owner == c.user || (g.setting.style == GroupStyle::PrivateMemberCanInvite && g.hasOccupant(c.user));
+    if (!allowed) return Response::failure(ErrorCode::PermissionDenied);
+    std::vector<std::string> added;
+    for (const auto& i : textList(c.args, "occupants"))
+        if (c.s.accounts.count(i) && !g.hasOccupant(i) && !contains(g.bans, i)) added.push_back(i);
+    if (static_cast<int>(g.occupants.size() + added.size()) > g.setting.maxUsers) return Response::failure(ErrorCode::GroupFull);
+    for (const auto& a : added) g.occupants.push_back(a);
+    std::string welcome = text(c.args, "welcome");
+    for (const auto& a : added)
+        c.s.route(c.out, a, Push{"groupInvitation", Value::object({{"groupId", g.groupId}, {"inviter", c.user},
+                                                                     {"message", welcome}, {"group", c.s.view(a, g).toValue()}})});
+    if (!added.empty()) c.s.announceUpdate(c.out, *rec, c.user);
+    return groupReply(c, *rec);
+}
+
+Response opRemoveOccupants(Context& c, bool ban) {
+    GroupRecord* rec = nullptr;
+    if (auto r = ownerOnly(c, rec); r.error) return r;
+    for (const auto& o : textList(c.args, "occupants")) {
+        if (o == rec->group.owner) continue;
+        if (ban && !contains(rec->group.bans, o)) rec->group.bans.push_back(o);
+        if (rec->group.hasOccupant(o)) c.s.removeFromGroup(c.out, *rec, o, GroupLeaveReason::BeRemoved);
+    }
+    c.s.announceUpdate(c.out, *rec, c.user);
+    return groupReply(c, *rec);
+}
+
+Response opUnblockOccupants(Context& c) {
+    GroupRecord* rec = nullptr;
+    if (auto r = ownerOnly(c, rec); r.error) return r;
+    for (const auto& o : textList(c.args, "occupants")) eraseValue(rec->group.bans, o);
+    return groupReply(c, *rec);
+}
+
+Response opGroupBans(Context& c) {
+    GroupRecord* rec = nullptr;
+    if (auto r = ownerOnly(c, rec); r.error) return r;
+    return Response::ok(Value::object({{"bans", listValue(rec->group.bans)}, {"group", c.s.view(c.user, rec->group).toValue()}}));
+}
+
+Response opLeaveGroup(Context& c) {
+    GroupRecord* rec = nullptr;
+    if (auto r = needGroup(c, rec); r.error) return r;
+    if (rec->group.owner == c.user) return Response::failure(ErrorCode::PermissionDenied, "The owner destroys the group instead");
+    if (!rec->group.hasOccupant(c.user)) return Response::failure(ErrorCode::NotGroupMember);
+    c.s.removeFromGroup(c.out, *rec, c.user, GroupLeaveReason::UserLeft);
+    c.s.announceUpdate(c.out, *rec, c.user);
+    Value reply = Value::object({{"group", c.s.view(c.user, rec->group).toValue()}, {"reason", static_cast<int>(GroupLeaveReason::UserLeft)}});
+    return Response::ok(reply);
+}
+
+Response opDestroyGroup(Context& c) {
+    GroupRecord* rec = nullptr;
+    if (auto r = ownerOnly(c, rec); r.error) return r;
+    Group g = rec->group;
+    for (const auto& o : g.occupants)
+        if (o != c.user)
+            c.s.route(c.out, o, Push{"leftGroup", Value::object({{"group", c.s.view(o, g).toValue()},
+                                                                  {"reason", static_cast<int>(GroupLeaveReason::Destroyed)}})});
+    Value reply = Value::object({{"group", c.s.view(c.user, g).toValue()}, {"reason", static_cast<int>(GroupLeaveReason::Destroyed)}});
+    c.s.groups.erase(g.groupId);
+    return Response::ok(reply);
+}
+
+Response opJoinPublic(Context& c) {
+    GroupRecord* rec = nullptr;
+    if (auto r = needGroup(c, rec); r.error) return r;
+    Group& g = rec->group;
+    if (g.setting.style != GroupStyle::PublicOpenJoin)
+        return Response::failure(ErrorCode::PermissionDenied, "The group is not open to join");
+    if (g.hasOccupant(c.user)) return Response::failure(ErrorCode::AlreadyMember);
+    if (contains(g.bans, c.user)) return Response::failure(ErrorCode::PermissionDenied, "Banned from the group");
+    if (static_cast<int>(g.occupants.size()) >= g.setting.maxUsers) return Response::failure(ErrorCode::GroupFull);
+    g.occupants.push_back(c.user);
+    c.s.announceUpdate(c.out, *rec, c.user);
+    return groupReply(c, *rec);
+}
+
+Response opApplyJoin(Context& c) {
+    GroupRecord* rec = nullptr;
+    if (auto r = needGroup(c, rec); r.error) return r;
+    Group& g = rec->group;
+    if (g.setting.style != GroupStyle::PublicJoinNeedApproval)
+        return Response::failure(ErrorCode::PermissionDenied, "The group takes no applications");
+    if (g.hasOccupant(c.user)) return Response::failure(ErrorCode::AlreadyMember);
+    if (contains(g.bans, c.user)) return Response::failure(ErrorCode::PermissionDenied, "Banned from the group");
+    std::string reason = text(c.args, "message");
+    auto& apps = rec->applications;
+    apps.erase(std::remove_if(apps.begin(), apps.end(), [&](const Application& a) { return a.applicant == c.user; }), apps.end());
+    apps.push_back({c.user, reason});
+    c.s.route(c.out, g.owner, Push{"joinApplication", Value::object({{"groupId", g.groupId}, {"groupName", g.subject},
+                                                                       {"applicant", c.user}, {"reason", reason}})});
+    return groupReply(c, *rec);
+}
+
+Response opAnswerApplication(Context& c, bool accept) {
+    GroupRecord* rec = nullptr;
+    if (auto r = ownerOnly(c, rec); r.error) return r;
+    std::string applicant = text(c.args, "applicant");
+    auto& apps = rec->applications;
+    auto it = std::find_if(apps.begin(), apps.end(), [&](const Application& a) { return a.applicant == applicant; });
+    if (it == apps.end()) return Response::failure(ErrorCode::NotFound, "No such application");
+    Group& g = rec->group;
+    if (accept) {
+        if (static_cast<int>(g.occupants.size()) >= g.setting.maxUsers) return Response::failure(ErrorCode::GroupFull);
+        apps.erase(it);
+        if (!g.hasOccupant(applicant)) g.occupants.push_back(applicant);
+        c.s.route(c.out, applicant, Push{"joinAccepted", Value::object({{"groupId", g.groupId}, {"groupName", g.subject},
+                                                                          {"group", c.s.view(applicant, g).toValue()}})});
+        c.s.announceUpdate(c.out, *rec, applicant);
+    } else {
+        apps.erase(it);
+        c.s.route(c.out, applicant, Push{"joinRefused", Value::object({{"groupId", g.groupId}, {"groupName", g.subject},
+                                                                         {"reason", text(c.args, "reason")}})});
+    }
+    return groupReply(c, *rec);
+}
+
+Response opDeclineInvitation(Context& c) {
+    GroupRecord* rec = nullptr;
+    if (auto r = needGroup(c, rec); r.error) return r;
+    if (!rec->group.hasOccupant(c.user) || rec->group.owner == c.user) return Response::failure(ErrorCode::NotGroupMember);
+    c.s.removeFromGroup(c.out, *rec, c.user, GroupLeaveReason::UserLeft);
+    std::string inviter = text(c.args, "inviter");
+    if (inviter.empty()) inviter = rec->group.owner;
+    c.s.route(c.out, inviter, Push{"invitationDeclined", Value::object({{"groupId", rec->group.groupId}, {"invitee", c.user},
+                                                                          {"reason", text(c.args, "reason")}})});
+    return Response::ok();
+}
+
+Response opIgnoreGroup(Context& c) {
+    GroupRecord* rec = nullptr;
+    if (auto r = needGroup(c, rec); r.error) return r;
+    auto& set = c.s.ignoredGroups[c.user];
+    if (c.args["ignore"].boolValue()) set.insert(rec->group.groupId);
+    else set.erase(rec->group.groupId);
+    Value list = Value::array();
+    for (const auto& id : set) list.push(id);
+    return Response::ok(Value::object({{"ignored", list}}));
+}
+
+Response opBlockGroup(Context& c, bool block) {
+    GroupRecord* rec = nullptr;
+    if (auto r = needGroup(c, rec); r.error) return r;
+    if (!rec->group.hasOccupant(c.user)) return Response::failure(ErrorCode::NotGroupMember);
+    if (rec->group.owner == c.user) return Response::failure(ErrorCode::PermissionDenied, "The owner cannot block the group");
+    auto& set = c.s.blockedGroups[c.user];
+    if (block) set.insert(rec->group.groupId);
+    else set.erase(rec->group.groupId);
+    return groupReply(c, *rec);
+}
+
+// Push options.
+
+Response opPushOptions(Context& c, bool update) {
+    auto& options = c.s.pushOptions[c.user];
+    if (update) options = PushOptions::fromValue(c.args["options"]);
+    return Response::ok(Value::object({{"options", options.toValue()}}));
+}
+
+// Calls.
+
+Response opCallStart(Context& c) {
+    std::string callee = text(c.args, "to");
+    if (callee == c.user || !c.s.accounts.count(callee)) return Response::failure(ErrorCode::CallPeerUnavailable);
+    if (!c.s.activeCallOf(c.user).empty()) return Response::failure(ErrorCode::CallFailed, "A call is already in progress");
+    if (!c.s.reachable(callee)) return Response::failure(ErrorCode::CallPeerUnavailable);
+    std::string id = uuidString();
+    int type = c.args["type"].intValue() == 1 ? 1 : 0;
+    if (!c.s.activeCallOf(callee).empty()) {
+        c.s.route(c.out, c.user, Push{"callState", Value::object({{"sessionId", id}, {"state", 0},
+                                                                     {"reason", static_cast<int>(5)}})}, false);
+        return Response::ok(Value::object({{"sessionId", id}}));
+    }
+    c.s.calls[id] = Call{c.user, callee, type, false};
+    c.s.route(c.out, callee, Push{"callIncoming", Value::object({{"sessionId", id}, {"from", c.user}, {"type", type}})}, false);
+    return Response::ok(Value::object({{"sessionId", id}}));
+}
+
+Response opCallAnswer(Context& c) {
+    auto it = c.s.calls.find(text(c.args, "sessionId"));
+    if (it == c.s.calls.end() || it->second.callee != c.user) return Response::failure(ErrorCode::NotFound, "No such call");
+    it->second.accepted = true;
+    Value p = Value::object({{"sessionId", it->first}, {"state", 6}, {"reason", 0}});
+    c.s.route(c.out, it->second.caller, Push{"callState", p}, false);
+    c.s.route(c.out, it->second.callee, Push{"callState", p}, false);
+    return Response::ok();
+}
+
+Response opCallEnd(Context& c) {
+    auto it = c.s.calls.find(text(c.args, "sessionId"));
+    if (it == c.s.calls.end() || (it->second.caller != c.user && it->second.callee != c.user))
+        return Response::failure(ErrorCode::NotFound, "No such call");
+    int reason = c.args["reason"].intValue();
+    if (reason < 0 || reason > 5) reason = 0;
+    Value p = Value::object({{"sessionId", it->first}, {"state", 0}, {"reason", reason}});
+    c.s.route(c.out, it->second.caller, Push{"callState", p}, false);
+    c.s.route(c.out, it->second.callee, Push{"callState", p}, false);
+    c.s.calls.erase(it);
+    return Response::ok();
+}
+
+Response opCallFrame(Context& c) {
+    auto it = c.s.calls.find(text(c.args, "sessionId"));
+    if (it == c.s.calls.end() || !it->second.accepted) return Response::failure(ErrorCode::NotFound, "No call in progress");
+    if (it->second.caller != c.user && it->second.callee != c.user) return Response::failure(ErrorCode::NotFound);
+    const std::string& peer = it->second.caller == c.user ? it->second.callee : it->second.caller;
+    c.s.route(c.out, peer, Push{"callFrame", Value::object({{"sessionId", it->first}, {"width", c.args["width"]},
+                                                              {"height", c.args["height"]}, {"data", c.args["data"]}})}, false);
+    return Response::ok();
+}
+
+}  // namespace
+
+Response Hub::handle(std::uint64_t connection, const Request& request) {
+    if (request.op == "register") {
+        if (!isConnectionUp(connection)) return Response::failure(ErrorCode::ConnectionFailed);
+        auto e = registerAccount(text(request.args, "username"), text(request.args, "password"));
+        return e ? Response::failure(*e) : Response::ok();
+    }
+    Outbox out;
+    Response response;
+    {
+        std::lock_guard l(mutex_);
+        auto ci = state_->connections.find(connection);
+        if (ci == state_->connections.end() || !ci->second.up) return Response::failure(ErrorCode::ConnectionFailed);
+        const std::string& op = request.op;
+        Context c{*state_, out, connection, ci->second.account, request.args};
+        if (op == "login") response = opLogin(c);
+        else if (op == "resume") response = opResume(c);
+        else if (c.user.empty()) response = Response::failure(ErrorCode::NotLoggedIn);
+        else if (op == "logoff") response = opLogoff(c);
+        else if (op == "sync") response = opSync(c);
+        else if (op == "send") response = opSend(c);
+        else if (op == "ack") response = opAck(c);
+        else if (op == "download") response = opDownload(c);
+        else if (op == "bindDevice") response = Response::ok();
+        else if (op == "buddyList") response = opBuddyList(c);
+        else if (op == "addBuddy") response = opAddBuddy(c);
+        else if (op == "acceptBuddy") response = opAnswerBuddy(c, true);
+        else if (op == "declineBuddy") response = opAnswerBuddy(c, false);
+        else if (op == "removeBuddy") response = opRemoveBuddy(c);
+        else if (op == "blockBuddy") response = opBlockBuddy(c, true);
+        else if (op == "unblockBuddy") response = opBlockBuddy(c, false);
+        else if (op == "blockedList") response = opBlockedList(c);
+        else if (op == "createGroup") response = opCreateGroup(c);
+        else if (op == "groupInfo") response = opGroupInfo(c);
+        else if (op == "myGroups") response = opMyGroups(c);
+        else if (op == "publicGroups") response = opPublicGroups(c);
+        else if (op == "changeSubject") response = opChangeGroup(c, true);
+        else if (op == "changeDescription") response = opChangeGroup(c, false);
+        else if (op == "addOccupants") response = opAddOccupants(c);
+        else if (op == "removeOccupants") response = opRemoveOccupants(c, false);
+        else if (op == "blockOccupants") response = opRemoveOccupants(c, true);
+        else if (op == "unblockOccupants") response = opUnblockOccupants(c);
+        else if (op == "groupBans") response = opGroupBans(c);
+        else if (op == "leaveGroup") response = opLeaveGroup(c);
+        else if (op == "destroyGroup") response = opDestroyGroup(c);
+        else if (op == "joinGroup") response = opJoinPublic(c);
+        else if (op == "applyJoin") response = opApplyJoin(c);
+        else if (op == "acceptApplication") response = opAnswerApplication(c, true);
+        else if (op == "declineApplication") response = opAnswerApplication(c, false);
+        else if (op == "declineInvitation") response = opDeclineInvitation(c);
+        else if (op == "ignoreGroup") response = opIgnoreGroup(c);
+        else if (op == "blockGroup") response = opBlockGroup(c, true);
+        else if (op == "unblockGroup") response = opBlockGroup(c, false);
+        else if (op == "pushOptions") response = opPushOptions(c, false);
+        else if (op == "updatePushOptions") response = opPushOptions(c, true);
+        else if (op == "callStart") response = opCallStart(c);
+        else if (op == "callAnswer") response = opCallAnswer(c);
+        else if (op == "callEnd") response = opCallEnd(c);
+        else if (op == "callFrame") response = opCallFrame(c);
+        else response = Response::failure(ErrorCode::InvalidArgument, "Unknown operation");
+    }
+    deliver(out);
+    return response;
+}
+
+}  // namespace platform::im

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/messaging/group.h"
+#include "platform/messaging/push_options.h"
+#include "platform/messaging/transport.h"
+
+namespace platform::im {
+
+// One connection's end inside the hub (a HubTransport).
+class HubLink {
+public:
+    virtual ~HubLink() = default;
+    virtual void deliverPush(const Push& push) = 0;
+    virtual void linkStateChanged(bool connected) = 0;
+};
+
+// The in-process messaging server: it keeps the registered accounts (a
+// salted hash of each password, never the password), sessions, buddy
+// relations, blocked lists, groups, push options, uploaded files, calls in
+// progress, and a queue of pushes for each account that is not connected,
+// handed over at its next login.
+//
+// Besides serving its connections it offers a small scripting surface for
+// tests and the device console: register and remove accounts, drop and
+// restore an account's connection, inject a push, make downloads fail.
+// Safe from any thread.
+class Hub : public std::enable_shared_from_this<Hub> {
+public:
+    static std::shared_ptr<Hub> create();
+    // The process's hub, which the shared client talks to.
+    static std::shared_ptr<Hub> shared();
+
+    // Scripting.
+    OptionalError registerAccount(const std::string& username, const std::string& password);
+    // Deletes the account with its relations; its connection hears that it
+    // was removed. False when there is no such account.
+    bool removeAccount(const std::string& username);
+    bool hasAccount(const std::string& username) const;
+    std::vector<std::string> accounts() const;
+    // Cuts or restores the connection of the account's session; pushes for
+    // it queue meanwhile. False when the account has no session.
+    bool dropConnection(const std::string& username);
+    bool restoreConnection(const std::string& username);
+    bool isOnline(const std::string& username) const;
+    // Sends `push` to the account as if the server had raised it.
+    bool inject(const std::string& username, Push push);
+    // The next `count` downloads of `remotePath` (of any file when empty) fail.
+    void failDownloads(const std::string& remotePath, int count);
+    int downloadCount() const;
+    // Pushes waiting for an account that is not connected.
+    size_t pendingCount(const std::string& username) const;
+    // The stored copy of a group (with every occupant and ban).
+    std::optional<Group> group(const std::string& groupId) const;
+
+    // Connections (used by HubTransport).
+    std::uint64_t attach(std::weak_ptr<HubLink> link);
+    void detach(std::uint64_t connection);
+    bool isConnectionUp(std::uint64_t connection) const;
+    Response handle(std::uint64_t connection, const Request& request);
+
+    struct State;
+    ~Hub();
+
+private:
+    Hub();
+    bool setConnectionState(const std::string& username, bool up);
+    std::unique_ptr<State> state_;
+    mutable std::mutex mutex_;
+};
+
+}  // namespace platform::im

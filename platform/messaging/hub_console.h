@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/messaging/hub.h"
+
+namespace platform::im {
+
+// One line of the hub's console language, for the device console and tests:
+//   register NAME PASSWORD     remove NAME        accounts
+//   drop NAME                  restore NAME       online NAME
+//   fail-download COUNT [PATH] pending NAME
+//   inject NAME EVENT [JSON]   (the push's payload; {} when left out)
+// Answers "ok", a result, or "error: ..." (never throws).
+std::string runHubCommand(Hub& hub, std::string_view line);
+
+}  // namespace platform::im
