@@ -4,6 +4,9 @@
 
 #include "platform/crypto/digest.h"
 #include "platform/text/regular_expression.h"
+#include "platform/ui/application.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/view.h"
 
 bool Helper::validateMobile(std::string_view mobile) {
     static constexpr std::array<std::string_view, 4> kPatterns = {
@@ -35,3 +38,39 @@ bool Helper::validateNotNull(const platform::Value& value) {
 std::string Helper::md5(std::string_view text) { return platform::md5Hex(text); }
 
 std::string Helper::sha1(std::string_view text) { return platform::sha1Hex(text); }
+
+ui::Rect Helper::relativeFrameForScreenWithView(const std::shared_ptr<ui::View>& view,
+                                                const std::shared_ptr<ui::View>& rootV) {
+    if (!view) return ui::Rect::zero();
+    const ui::Size size = view->frame().size;
+    if (view == rootV) return ui::Rect{0, 0, size.width, size.height};
+
+    ui::Point origin;
+    for (std::shared_ptr<ui::View> current = view; current;) {
+        const ui::Point own = current->frame().origin;
+        origin.x += own.x;
+        origin.y += own.y;
+        std::shared_ptr<ui::View> superview = current->superview();
+        if (!superview) break;
+        if (const auto* scroll = dynamic_cast<const ui::ScrollView*>(superview.get())) {
+            origin.x -= scroll->contentOffset().x;
+            origin.y -= scroll->contentOffset().y;
+        }
+        if (superview == rootV) break;
+        current = std::move(superview);
+    }
+    return ui::Rect{origin.x, origin.y, size.width, size.height};
+}
+
+bool Helper::notificationStatus() {
+    return ui::Application::shared().currentUserNotificationSettings() != ui::kUserNotificationTypeNone;
+}
+
+std::shared_ptr<ui::View> Helper::findFirstResponder(const std::shared_ptr<ui::View>& view) {
+    if (!view) return nullptr;
+    if (view->isFirstResponder()) return view;
+    for (const auto& subview : view->subviews()) {
+        if (auto found = findFirstResponder(subview)) return found;
+    }
+    return nullptr;
+}

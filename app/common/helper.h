@@ -1,9 +1,15 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/ui/geometry.h"
 #include "platform/value/value.h"
+
+namespace ui {
+class View;
+}
 
 // Shared input checks and digests.
 class Helper {
@@ -20,4 +26,19 @@ public:
     // Lower-case hexadecimal digests of the text's UTF-8 bytes.
     static std::string md5(std::string_view text);
     static std::string sha1(std::string_view text);
+
+    // The view's rectangle in the coordinates of its ancestor `rootV`:
+    // the frame origins of the view and of each superview below `rootV`
+    // added up, less the content offset of every scroll view on the way
+    // (`rootV` included); the size is the view's own. (0, 0) when the view
+    // is `rootV`. When `rootV` is not an ancestor the climb ends at the top
+    // of the tree, so the result is in the tree root's coordinates. A zero
+    // rectangle for no view.
+    static ui::Rect relativeFrameForScreenWithView(const std::shared_ptr<ui::View>& view,
+                                                   const std::shared_ptr<ui::View>& rootV);
+    // True when the current notification settings allow any kind.
+    static bool notificationStatus();
+    // The view when it is the first responder, else the first one found in
+    // its subviews, depth first in subview order; empty when none is.
+    static std::shared_ptr<ui::View> findFirstResponder(const std::shared_ptr<ui::View>& view);
 };

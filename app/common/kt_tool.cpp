@@ -1,6 +1,9 @@
 #include "app/common/kt_tool.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -14,12 +17,20 @@
 
 #include "platform/bundle/bundle.h"
 #include "platform/bundle/localization.h"
+#include "platform/bundle/settings.h"
 #include "platform/date/date_settings.h"
+#include "platform/device/reachability.h"
+#include "platform/log/log.h"
+#include "platform/store/atomic_file.h"
 #include "platform/store/sandbox.h"
+#include "platform/store/user_defaults.h"
 #include "platform/text/regular_expression.h"
 #include "platform/text/text_utils.h"
 #include "platform/text/utf16.h"
 #include "platform/text/uuid.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/painter.h"
+#include "platform/ui/screen.h"
 
 namespace {
 
@@ -305,14 +316,23 @@ std::string KTTool::stringTimeFormatConversion(std::string_view text) {
     return out;
 }
 
-std::optional<std::string> KTTool::preCreatePath(std::string_view relativePath) {
-    // The path comes from callers that build it from outside data: it must
-    // stay inside the documents folder.
-    if (!relativePath.empty() && relativePath.front() == '/') return std::nullopt;
-    const auto components = platform::split(relativePath, "/");
-    for (const auto& component : components) {
-        if (component == "..") return std::nullopt;
+namespace {
+
+// Paths below the documents folder come from callers that build them from
+// outside data: they must stay inside it.
+bool staysInsideDocuments(std::string_view relativePath) {
+    if (!relativePath.empty() && relativePath.front() == '/') return false;
+    for (const auto& component : platform::split(relativePath, "/")) {
+        if (component == "..") return false;
     }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> KTTool::preCreatePath(std::string_view relativePath) {
+    if (!staysInsideDocuments(relativePath)) return std::nullopt;
+    const auto components = platform::split(relativePath, "/");
     const std::string documents = platform::Sandbox::documentsPath();
     if (documents.empty()) return std::nullopt;
 
@@ -366,4 +386,191 @@ std::string KTTool::checkReceiveString(std::string_view text) {
     std::string out(text);
     for (const auto& [character, token] : kEscapeTokens) out = platform::replaceAll(out, token, character);
     return out;
+}
+
+// ---- Images ----
+
+namespace {
+
+constexpr const char* kMediaImageFolder = "media/images";
+// The zero address stands for the device's connection as a whole.
+constexpr const char* kAnyAddress = "0.0.0.0";
+
+std::uint8_t toByte(double value) {
+    return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+}
+
+// The image drawn by `draw` on a transparent canvas of `size` points.
+template <class Draw>
+ui::ImagePtr paintImage(ui::Size size, ui::Float scale, Draw&& draw) {
+    ui::Painter painter(size, scale);
+    if (!painter.isValid()) return nullptr;
+    ui::Canvas canvas;
+    draw(canvas);
+    painter.paint(canvas);
+    std::optional<platform::Bitmap> bitmap = painter.bitmap();
+    if (!bitmap) return nullptr;
+    return ui::Image::fromBitmap(std::move(*bitmap), scale);
+}
+
+ui::Rect boundsOf(const ui::Image& image) { return ui::Rect{ui::Point(), image.size()}; }
+
+// Moves each colour away from (or towards) the pixel's luma by `saturation`.
+void saturate(platform::Bitmap& bitmap, double saturation) {
+    for (std::size_t i = 0; i + 3 < bitmap.pixels.size(); i += 4) {
+        std::uint8_t* p = &bitmap.pixels[i];
+        const double luma = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+        for (int c = 0; c < 3; ++c) p[c] = toByte(luma + saturation * (p[c] - luma));
+    }
+}
+
+ui::ImagePtr withPresenceMark(const ui::ImagePtr& image, std::string_view markName) {
+    const ui::ImagePtr mark = ui::Image::named(markName);
+    if (!mark) return image;
+    const ui::Size size = image->size();
+    const ui::Size markSize = mark->size();
+    return paintImage(size, image->scale(), [&](ui::Canvas& canvas) {
+        canvas.drawImage(image, boundsOf(*image));
+        canvas.drawImage(mark, ui::Rect{size.width - markSize.width, size.height - markSize.height,
+                                        markSize.width, markSize.height});
+    });
+}
+
+}  // namespace
+
+ui::ImagePtr KTTool::getBlackWhitImage(const ui::ImagePtr& image) {
+    if (!image) return nullptr;
+    const ui::Float scale = ui::Screen::main().scale();
+    ui::Painter painter(image->size(), scale);
+    if (!painter.isValid()) return nullptr;
+    ui::Canvas canvas;
+    canvas.drawImage(image, boundsOf(*image));
+    painter.paint(canvas);
+    std::optional<platform::Bitmap> bitmap = painter.bitmap();
+    if (!bitmap) return nullptr;
+    // Black at 50 % composited onto the image only where it has coverage:
+    // the colour is halved and the alpha stays.
+    for (std::size_t i = 0; i + 3 < bitmap->pixels.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) bitmap->pixels[i + c] = toByte(bitmap->pixels[i + c] * 0.5);
+    }
+    return ui::Image::fromBitmap(std::move(*bitmap), scale);
+}
+
+ui::ImagePtr KTTool::setImage(const ui::ImagePtr& image, std::string_view onLineStatus) {
+    if (!image) return nullptr;
+    if (onLineStatus == "dnd") return withPresenceMark(image, "session_busy.png");
+    if (onLineStatus == "away") return withPresenceMark(image, "session_leave.png");
+    if (onLineStatus == "xa") {
+        platform::Bitmap grey = image->bitmap();
+        saturate(grey, 0.0);
+        saturate(grey, 1.2);
+        return ui::Image::fromBitmap(std::move(grey), image->scale());
+    }
+    return image;
+}
+
+ui::ImagePtr KTTool::getBiggerImage(const ui::ImagePtr& image, double leftMargin, double topMargin) {
+    if (!image) return nullptr;
+    const ui::Size size = image->size();
+    const ui::Size bigger{size.width + 2 * leftMargin, size.height + 2 * topMargin};
+    return paintImage(bigger, ui::Screen::main().scale(), [&](ui::Canvas& canvas) {
+        canvas.drawImage(image, ui::Rect{leftMargin, topMargin, size.width, size.height});
+    });
+}
+
+ui::ImagePtr KTTool::getMirrorImage(const ui::ImagePtr& image, double mirrorScale) {
+    if (!image || !std::isfinite(mirrorScale) || mirrorScale < 0) return nullptr;
+    const platform::Bitmap& source = image->bitmap();
+    const int width = source.width;
+    const int height = source.height;
+    const double bandRows = std::round(height * mirrorScale);
+    if (height + bandRows > platform::Bitmap::kMaxSide ||
+        !platform::Bitmap::sizeAllowed(width, static_cast<long long>(height + bandRows))) {
+        return nullptr;
+    }
+    const int band = static_cast<int>(bandRows);
+    std::optional<platform::Bitmap> out = platform::Bitmap::create(width, height + band);
+    if (!out) return nullptr;
+    std::copy(source.pixels.begin(), source.pixels.end(), out->pixels.begin());
+    // Row r of the band shows source row height-1-r; a band taller than the
+    // image is left clear below the mirrored copy.
+    for (int r = 0; r < band && r < height; ++r) {
+        const double fade = 0.5 * (1.0 - (r + 0.5) / band);
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* from = source.pixel(x, height - 1 - r);
+            std::uint8_t* to = out->pixel(x, height + r);
+            std::copy(from, from + 3, to);
+            to[3] = toByte(from[3] * fade);
+        }
+    }
+    return ui::Image::fromBitmap(std::move(*out), image->scale());
+}
+
+ui::ImagePtr KTTool::createImageWithColor(const ui::Color& color) {
+    return ui::Image::fromColor(color, ui::Size{1, 1}, 1);
+}
+
+ui::ImagePtr KTTool::createImageWithColor(const ui::Color& color, const ui::Rect& rect) {
+    const ui::Size size = rect.size;
+    if (!(std::isfinite(size.width) && std::isfinite(size.height) && size.width > 0 && size.height > 0)) {
+        return nullptr;
+    }
+    return ui::Image::fromColor(color, size, 1);
+}
+
+std::optional<std::string> KTTool::getCurrntNet() {
+    const auto connection = platform::Reachability::forHost(kAnyAddress);
+    if (!connection || !connection->isReachable()) return std::nullopt;
+    const auto host = platform::Reachability::forHost(platform::Settings::shared().string("reachabilityTestHost"));
+    if (!host) return std::nullopt;
+    switch (host->currentStatus()) {
+        case platform::NetworkStatus::ReachableViaWiFi:
+            return std::string("wifi");
+        case platform::NetworkStatus::ReachableViaWWAN:
+            return std::string("3g");
+        case platform::NetworkStatus::NotReachable:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<platform::Bytes> KTTool::getImageJpegData(const ui::ImagePtr& image) {
+    if (!image) return std::nullopt;
+    const bool wifi = getCurrntNet() == "wifi";
+    double quality =
+        platform::UserDefaults::standard().doubleForKey(wifi ? "compressWifiParamFromServer" : "compress2GParamFromServer");
+    if (!(quality > 0 && quality <= 1)) quality = wifi ? 0.3 : 0.2;
+    std::optional<platform::Bytes> data = image->jpegData(quality);
+    if (!data) return std::nullopt;
+    const ui::Size size = image->size();
+    char line[128];
+    std::snprintf(line, sizeof line, "image size=%f,%f  filesize=%d", size.width, size.height,
+                  static_cast<int>(std::min<std::size_t>(data->size(), 0x7fffffff)));
+    platform::logInfo(line);
+    return data;
+}
+
+std::optional<std::string> KTTool::saveImageAtPath(const ui::ImagePtr& image) {
+    const std::optional<platform::Bytes> data = getImageJpegData(image);
+    if (!data) return std::nullopt;
+    const long long seconds = static_cast<long long>(std::floor(platform::now()));
+    const std::string folder = kMediaImageFolder;
+    if (!preCreatePath(folder + "/")) return std::nullopt;
+    // Two pictures saved within one second must not share a file.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const std::string name =
+            attempt == 0 ? std::to_string(seconds) + ".jpg" : std::to_string(seconds) + "_" + std::to_string(attempt) + ".jpg";
+        const std::string relative = folder + "/" + name;
+        const std::string absolute = getAbsolutePath(relative);
+        std::error_code error;
+        if (std::filesystem::exists(absolute, error) || error) continue;
+        if (!platform::writeFileAtomically(absolute, *data)) return std::nullopt;
+        return relative;
+    }
+    return std::nullopt;
+}
+
+ui::ImagePtr KTTool::loadImageAtPath(std::string_view path) {
+    if (!staysInsideDocuments(path)) return nullptr;
+    return ui::Image::fromFile(getAbsolutePath(path));
 }

@@ -5,7 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/crypto/bytes.h"
 #include "platform/runtime/clock.h"
+#include "platform/ui/color.h"
+#include "platform/ui/geometry.h"
+#include "platform/ui/image.h"
 #include "platform/value/value.h"
 
 // Phone-number, number-text and file tools.
@@ -63,6 +67,49 @@ public:
     static std::string generateUUID();
     // The text without ":", "-" and " ".
     static std::string stringTimeFormatConversion(std::string_view text);
+
+    // --- Images (nullptr for no image or when it cannot be drawn) ---
+    // A dimmed copy at screen scale: 50 % black laid over the opaque parts
+    // (each pixel's colour halved, its alpha kept).
+    static ui::ImagePtr getBlackWhitImage(const ui::ImagePtr& image);
+    // The avatar with a presence mark. "chat" and unknown statuses: the
+    // image itself. "dnd" / "away": "session_busy.png" / "session_leave.png"
+    // drawn at the lower right corner, the image itself when that picture is
+    // not among the resources. "xa": a grey-scale copy (each pixel's Rec. 601
+    // luma) with saturation 1.2 applied afterwards, which leaves grey as it
+    // is.
+    static ui::ImagePtr setImage(const ui::ImagePtr& image, std::string_view onLineStatus);
+    // The image centred on a canvas wider by `leftMargin` on both sides and
+    // taller by `topMargin` above and below, at screen scale.
+    static ui::ImagePtr getBiggerImage(const ui::ImagePtr& image, double leftMargin, double topMargin);
+    // The image on top and below it a band `mirrorScale` times its height:
+    // the image's bottom part mirrored upside down, fading from half opacity
+    // to nothing. At the image's own scale; nullptr for a negative or
+    // non-finite scale.
+    static ui::ImagePtr getMirrorImage(const ui::ImagePtr& image, double mirrorScale);
+    // 1 × 1 point (scale 1) of the colour.
+    static ui::ImagePtr createImageWithColor(const ui::Color& color);
+    // The rectangle's size (scale 1) filled with the colour; nullptr for an
+    // empty or non-finite size.
+    static ui::ImagePtr createImageWithColor(const ui::Color& color, const ui::Rect& rect);
+
+    // "wifi" or "3g" by how the outside test host ("reachabilityTestHost"
+    // setting) is reached while the device has a connection; nullopt when
+    // it has none, the host cannot be reached or no host is set.
+    static std::optional<std::string> getCurrntNet();
+
+    // JPEG bytes for upload: quality from the server-sent defaults
+    // "compressWifiParamFromServer" on WiFi (0.3 unless in (0, 1]) or
+    // "compress2GParamFromServer" otherwise (0.2 likewise).
+    static std::optional<platform::Bytes> getImageJpegData(const ui::ImagePtr& image);
+    // Stores getImageJpegData under Documents/media/images/<seconds since
+    // 1970>.jpg ("<seconds>_<n>.jpg" when that name is taken, so an earlier
+    // picture is never overwritten); the path relative to the documents
+    // folder, or nullopt.
+    static std::optional<std::string> saveImageAtPath(const ui::ImagePtr& image);
+    // The image at the documents folder, "/" and the path; nullptr for an
+    // absolute path, one with a ".." component, or no decodable file.
+    static ui::ImagePtr loadImageAtPath(std::string_view path);
 
     // The absolute path of a path relative to the documents folder, after
     // creating its folders (all components, less the last when the path
