@@ -1,16 +1,21 @@
-// The Vimbo program: chooses its home, reads its settings and runs the main
-// loop until its input ends or it is asked to stop (SIGINT, SIGTERM).
+// The Vimbo program: chooses its home, reads its settings, shows its first
+// screen and runs the main loop, taking device-console commands from its
+// input, until the input ends, `quit` comes or it is asked to stop (SIGINT,
+// SIGTERM).
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
+#include "app/shell/sample_screen.h"
 #include "platform/bundle/bundle.h"
 #include "platform/bundle/settings.h"
-#include "platform/log/log.h"
 #include "platform/runtime/line_input.h"
 #include "platform/runtime/run_loop.h"
 #include "platform/store/sandbox.h"
+#include "platform/ui/color.h"
+#include "platform/ui/console/console.h"
+#include "platform/ui/window.h"
 
 namespace {
 
@@ -43,10 +48,29 @@ int main(int argc, char** argv) {
                 platform::Sandbox::home().c_str());
     std::fflush(stdout);
 
+    auto window = std::make_shared<ui::Window>();
+    window->setBackgroundColor(ui::Color::white());
+    window->setRootViewController(makeSampleScreen());
+    window->makeKeyAndVisible();
+
+    ui::Console console([](const std::string& text) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+    });
+    const bool interactive = isatty(STDIN_FILENO) == 1;
+    // A piped script shows each command before what it printed.
+    console.setEcho(!interactive);
+    console.setQuitHandler([&loop] { loop.stop(); });
+    if (interactive) {
+        console.print("Type help for the commands.");
+        console.printScreen();
+    } else {
+        console.markScreenSeen();
+    }
+
     platform::LineInput::start(
-        STDIN_FILENO,
-        [](const std::string& line) { platform::logDebug("console: " + line); },
-        [&loop] { loop.stop(); });
+        STDIN_FILENO, [&console](const std::string& line) { console.feed(line); },
+        [&console] { console.endOfInput(); });
     loop.run();
 
     std::printf("Vimbo: stopped\n");

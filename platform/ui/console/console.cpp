@@ -1,0 +1,448 @@
+#include "platform/ui/console/console.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/runtime/run_loop.h"
+#include "platform/ui/collection_view.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/render/view_renderer.h"
+#include "platform/ui/responder.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/view.h"
+
+namespace ui {
+
+namespace {
+
+constexpr double kLongestWait = 3600;
+
+std::string trim(std::string_view text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+// One pair of surrounding quotes off, with the escapes inside undone.
+std::string unquote(const std::string& text) {
+    if (text.size() < 2 || text.front() != '"' || text.back() != '"') return text;
+    std::string out;
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == '\\' && i + 2 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\')) ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+std::optional<int> parseInt(std::string_view text) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+std::optional<double> parseNumber(std::string_view text) {
+    const std::string copy(text);
+    if (copy.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+bool endsWithPNG(const std::string& path) {
+    if (path.size() < 5) return false;
+    std::string tail = path.substr(path.size() - 4);
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
+    return tail == ".png";
+}
+
+bool looksLikeHandle(std::string_view text) {
+    if (text.size() >= 2 && text.front() == '[' && text.back() == ']') text = text.substr(1, text.size() - 2);
+    if (text.size() < 2 || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+    return std::all_of(text.begin() + 1, text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+}  // namespace
+
+// --- Command lines ---
+
+std::string ConsoleCommandLine::restAfter(std::size_t n) const {
+    if (n == 0) return unquote(rest);
+    if (n > argEnds_.size()) return {};
+    return unquote(trim(std::string_view(rest).substr(argEnds_[n - 1])));
+}
+
+std::optional<ConsoleCommandLine> ConsoleCommandLine::parse(std::string_view line, std::string* error) {
+    const std::string text = trim(line);
+    if (text.empty() || text.front() == '#') return std::nullopt;
+    ConsoleCommandLine out;
+    std::size_t i = 0;
+    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    out.name = text.substr(0, i);
+    out.rest = trim(std::string_view(text).substr(i));
+
+    const std::string& rest = out.rest;
+    std::size_t p = 0;
+    while (p < rest.size()) {
+        while (p < rest.size() && std::isspace(static_cast<unsigned char>(rest[p]))) ++p;
+        if (p >= rest.size()) break;
+        std::string word;
+        if (rest[p] == '"') {
+            ++p;
+            bool closed = false;
+            while (p < rest.size()) {
+                if (rest[p] == '\\' && p + 1 < rest.size() && (rest[p + 1] == '"' || rest[p + 1] == '\\')) {
+                    word += rest[p + 1];
+                    p += 2;
+                    continue;
+                }
+                if (rest[p] == '"') {
+                    closed = true;
+                    ++p;
+                    break;
+                }
+                word += rest[p++];
+            }
+            if (!closed) {
+                if (error) *error = "a quote is not closed";
+                return std::nullopt;
+            }
+        } else {
+            while (p < rest.size() && !std::isspace(static_cast<unsigned char>(rest[p]))) word += rest[p++];
+        }
+        out.args.push_back(std::move(word));
+        out.argEnds_.push_back(p);
+    }
+    if (error) error->clear();
+    return out;
+}
+
+// --- Console ---
+
+Console::Console(Output output) : output_(std::move(output)) { registerBuiltins(); }
+
+Console::~Console() { *alive_ = false; }
+
+void Console::addCommand(std::string name, std::string usage, std::string help, Handler handler) {
+    if (name.empty() || !handler) return;
+    if (!commands_.count(name)) order_.push_back(name);
+    commands_[name] = Command{std::move(usage), std::move(help), std::move(handler)};
+}
+
+bool Console::hasCommand(std::string_view name) const { return commands_.find(name) != commands_.end(); }
+
+std::vector<std::string> Console::commandNames() const { return order_; }
+
+void Console::print(std::string_view line) {
+    std::string text;
+    for (char ch : line) text += (ch == '\n' || ch == '\r') ? ' ' : ch;
+    if (output_) output_(text + "\n");
+}
+
+void Console::error(std::string_view message) {
+    failed_ = true;
+    print("error: " + std::string(message));
+}
+
+void Console::printScreen() {
+    lastOutline_ = outline_.render();
+    if (output_) output_(lastOutline_);
+}
+
+void Console::markScreenSeen() { lastOutline_ = outline_.render(); }
+
+void Console::printIfChanged() {
+    const std::string now = outline_.render();
+    if (now == lastOutline_) return;
+    lastOutline_ = now;
+    if (output_) output_(now);
+}
+
+void Console::holdFor(double seconds) {
+    if (!(seconds > 0)) return;
+    if (pumping_)
+        hold_ = seconds;
+    else
+        platform::RunLoop::main().advance(seconds);
+}
+
+void Console::quit() {
+    if (quit_) return;
+    quit_ = true;
+    queue_.clear();
+    if (quitHandler_) quitHandler_();
+}
+
+std::shared_ptr<View> Console::viewForHandle(std::string_view handle) {
+    outline_.render();
+    return outline_.viewForHandle(handle);
+}
+
+std::shared_ptr<View> Console::resolve(std::string_view handleOrText) {
+    if (looksLikeHandle(handleOrText))
+        if (auto view = viewForHandle(handleOrText)) return view;
+    if (auto view = driver_.findByText(handleOrText)) return view;
+    return driver_.findByText(handleOrText, TextMatch::Contains);
+}
+
+void Console::run(std::string_view line) {
+    failed_ = false;
+    std::string parseError;
+    auto parsed = ConsoleCommandLine::parse(line, &parseError);
+    if (!parsed) {
+        if (!parseError.empty()) error(parseError);
+        return;
+    }
+    if (echo_) print("> " + trim(line));
+    auto it = commands_.find(parsed->name);
+    if (it == commands_.end()) {
+        error("unknown command \"" + parsed->name + "\" (help lists the commands)");
+        return;
+    }
+    it->second.handler(*this, *parsed);
+}
+
+void Console::execute(std::string_view line) {
+    if (quit_) return;
+    run(line);
+    if (hold_) {
+        const double seconds = *hold_;
+        hold_.reset();
+        platform::RunLoop::main().advance(seconds);
+    }
+    if (!quit_) printIfChanged();
+}
+
+void Console::feed(std::string line) {
+    if (quit_) return;
+    queue_.push_back(std::move(line));
+    schedulePump();
+}
+
+void Console::endOfInput() {
+    inputEnded_ = true;
+    schedulePump();
+}
+
+void Console::schedulePump() {
+    if (pumpScheduled_ || pumping_ || quit_) return;
+    pumpScheduled_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    platform::RunLoop::main().post([this, alive] {
+        if (auto live = alive.lock(); !live || !*live) return;
+        pumpScheduled_ = false;
+        pump();
+    });
+}
+
+void Console::pump() {
+    if (quit_) return;
+    if (queue_.empty()) {
+        if (inputEnded_) quit();
+        return;
+    }
+    const std::string line = queue_.front();
+    queue_.pop_front();
+    // Busy until the command's own work has run and its outline printed.
+    pumping_ = true;
+    hold_.reset();
+    run(line);
+    if (quit_) return;
+    const double delay = hold_.value_or(0);
+    hold_.reset();
+    std::weak_ptr<bool> alive = alive_;
+    auto finish = [this, alive] {
+        if (auto live = alive.lock(); !live || !*live) return;
+        finishCommand();
+    };
+    if (delay > 0)
+        platform::RunLoop::main().postAfter(delay, finish);
+    else
+        platform::RunLoop::main().post(finish);
+}
+
+void Console::finishCommand() {
+    pumping_ = false;
+    if (quit_) return;
+    printIfChanged();
+    if (!queue_.empty() || inputEnded_) schedulePump();
+}
+
+std::string Console::helpText() const {
+    std::string out = "Commands (one a line; a TEXT with blanks may be \"quoted\"):\n";
+    std::size_t width = 0;
+    for (const auto& name : order_) width = std::max(width, commands_.at(name).usage.size());
+    for (const auto& name : order_) {
+        const Command& command = commands_.at(name);
+        std::string usage = command.usage;
+        usage.resize(width, ' ');
+        out += "  " + usage + "  " + command.help + "\n";
+    }
+    out +=
+        "After a command that changes the screen the new outline is printed; `screen` prints it at any time.\n"
+        "Handles: [b] buttons, [f] fields, [l] labels, [s] switches, [k] sliders, [g] segments, [t] tables,\n"
+        "[c] collections, [v] scroll views, [p] pickers, [i] images, [x] views with gestures; they stay the\n"
+        "same while the screen stays. Rows are SECTION.ROW under their table.\n";
+    return out;
+}
+
+// --- The built-in commands ---
+
+void Console::registerBuiltins() {
+    auto report = [](Console& console, const std::string& what, const DriveResult& result) {
+        if (!result.ok()) console.error(what + ": " + result.description());
+    };
+
+    addCommand("tap", "tap TEXT-or-HANDLE", "tap what shows the text (button, row, field…) or the handle's view",
+               [report](Console& console, const ConsoleCommandLine& line) {
+                   const std::string target = line.restAfter(0);
+                   if (target.empty()) return console.error("usage: tap TEXT-or-HANDLE");
+                   if (looksLikeHandle(target)) {
+                       if (auto view = console.viewForHandle(target))
+                           return report(console, "tap " + target, console.driver().tap(view));
+                   }
+                   DriveResult result = console.driver().tap(target);
+                   if (result.status == DriveStatus::NotFound)
+                       result = console.driver().tap(target, TextMatch::Contains);
+                   if (result.status == DriveStatus::NotFound && looksLikeHandle(target))
+                       return console.error("tap " + target + ": no such handle on the screen");
+                   report(console, "tap " + target, result);
+               });
+
+    auto typeCommand = [report](bool paste) {
+        return [report, paste](Console& console, const ConsoleCommandLine& line) {
+            const char* name = paste ? "paste" : "type";
+            if (line.args.size() < 2) return console.error(std::string("usage: ") + name + " HANDLE TEXT");
+            auto view = console.viewForHandle(line.args[0]);
+            if (!view) return console.error(std::string(name) + ": no " + line.args[0] + " on the screen");
+            const std::string text = line.restAfter(1);
+            report(console, std::string(name) + " " + line.args[0],
+                   paste ? console.driver().paste(view, text) : console.driver().type(view, text));
+        };
+    };
+    addCommand("type", "type HANDLE TEXT", "type the text into the field, one key per character", typeCommand(false));
+    addCommand("paste", "paste HANDLE TEXT", "paste the text into the field in one go", typeCommand(true));
+
+    addCommand("return", "return [HANDLE]", "press the return key in the field (default: the one being edited)",
+               [report](Console& console, const ConsoleCommandLine& line) {
+                   if (line.args.size() > 1) return console.error("usage: return [HANDLE]");
+                   std::shared_ptr<View> view;
+                   if (line.args.empty()) {
+                       if (auto responder = Keyboard::shared().firstResponder()) view = responder->sharedAs<View>();
+                       if (!view) return console.error("return: no field is being edited");
+                   } else {
+                       view = console.viewForHandle(line.args[0]);
+                       if (!view) return console.error("return: no " + line.args[0] + " on the screen");
+                   }
+                   report(console, "return", console.driver().pressReturn(view));
+               });
+
+    addCommand("select", "select [HANDLE] SECTION ROW", "select a row of the table (default: the first one shown)",
+               [report](Console& console, const ConsoleCommandLine& line) {
+                   const std::size_t n = line.args.size();
+                   if (n != 2 && n != 3) return console.error("usage: select [HANDLE] SECTION ROW");
+                   auto section = parseInt(line.args[n - 2]);
+                   auto row = parseInt(line.args[n - 1]);
+                   if (!section || !row) return console.error("usage: select [HANDLE] SECTION ROW (numbers)");
+                   std::shared_ptr<View> list;
+                   if (n == 3) {
+                       list = console.viewForHandle(line.args[0]);
+                       if (!list) return console.error("select: no " + line.args[0] + " on the screen");
+                   } else {
+                       console.outline().render();
+                       list = console.outline().firstTable();
+                       if (!list) list = console.driver().findByClass<CollectionView>();
+                       if (!list) return console.error("select: no table is on the screen");
+                   }
+                   const IndexPath ip{*section, *row};
+                   if (auto table = std::dynamic_pointer_cast<TableView>(list))
+                       return report(console, "select", console.driver().selectRow(table, ip));
+                   if (auto collection = std::dynamic_pointer_cast<CollectionView>(list))
+                       return report(console, "select", console.driver().selectItem(collection, ip));
+                   console.error("select: " + line.args[0] + " is not a table");
+               });
+
+    addCommand("back", "back", "go back: the navigation bar's back button, or pop the top screen",
+               [report](Console& console, const ConsoleCommandLine& line) {
+                   if (!line.args.empty()) return console.error("usage: back");
+                   report(console, "back", console.driver().back());
+               });
+
+    addCommand("alert", "alert BUTTON", "press a button of the alert or action sheet (title or index)",
+               [report](Console& console, const ConsoleCommandLine& line) {
+                   const std::string button = line.restAfter(0);
+                   if (button.empty()) return console.error("usage: alert BUTTON");
+                   DriveResult result = console.driver().pressAlertButton(button);
+                   if (result.status == DriveStatus::NotFound && Driver::frontDialog())
+                       if (auto index = parseInt(button)) result = console.driver().pressAlertButton(*index);
+                   report(console, "alert", result);
+               });
+
+    addCommand("scroll", "scroll HANDLE DX DY", "drag the content of the table or scroll view by DX, DY points",
+               [report](Console& console, const ConsoleCommandLine& line) {
+                   if (line.args.size() != 3) return console.error("usage: scroll HANDLE DX DY");
+                   auto dx = parseNumber(line.args[1]);
+                   auto dy = parseNumber(line.args[2]);
+                   if (!dx || !dy) return console.error("usage: scroll HANDLE DX DY (numbers)");
+                   auto view = console.viewForHandle(line.args[0]);
+                   if (!view) return console.error("scroll: no " + line.args[0] + " on the screen");
+                   auto scroll = std::dynamic_pointer_cast<ScrollView>(view);
+                   if (!scroll) return console.error("scroll: " + line.args[0] + " does not scroll");
+                   report(console, "scroll", console.driver().scrollBy(scroll, *dx, *dy));
+               });
+
+    addCommand("wait", "wait SECONDS", "let the program run for that long",
+               [](Console& console, const ConsoleCommandLine& line) {
+                   if (line.args.size() != 1) return console.error("usage: wait SECONDS");
+                   auto seconds = parseNumber(line.args[0]);
+                   if (!seconds || *seconds < 0 || *seconds > kLongestWait)
+                       return console.error("usage: wait SECONDS (0 to 3600)");
+                   console.holdFor(*seconds);
+               });
+
+    addCommand("shot", "shot FILE.png", "draw the screen into a PNG file",
+               [](Console& console, const ConsoleCommandLine& line) {
+                   const std::string path = line.restAfter(0);
+                   if (path.empty() || !endsWithPNG(path)) return console.error("usage: shot FILE.png");
+                   console.driver().runLayout();
+                   if (!ViewRenderer::writeScreenPNG(path)) return console.error("shot: cannot write " + path);
+                   const Rect screen = Screen::main().bounds();
+                   const Float scale = Screen::main().scale();
+                   console.print("wrote " + path + " (" +
+                                 std::to_string(static_cast<int>(std::ceil(screen.width() * scale))) + "×" +
+                                 std::to_string(static_cast<int>(std::ceil(screen.height() * scale))) + " pixels)");
+               });
+
+    addCommand("screen", "screen", "print the outline of the screen",
+               [](Console& console, const ConsoleCommandLine& line) {
+                   if (!line.args.empty()) return console.error("usage: screen");
+                   console.printScreen();
+               });
+
+    addCommand("help", "help", "list the commands", [](Console& console, const ConsoleCommandLine&) {
+        const std::string text = console.helpText();
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const std::size_t end = text.find('\n', start);
+            console.print(text.substr(start, end - start));
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+    });
+
+    addCommand("quit", "quit", "end the program", [](Console& console, const ConsoleCommandLine& line) {
+        if (!line.args.empty()) return console.error("usage: quit");
+        console.quit();
+    });
+}
+
+}  // namespace ui
