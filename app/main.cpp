@@ -15,6 +15,7 @@
 #include "platform/store/sandbox.h"
 #include "platform/ui/color.h"
 #include "platform/ui/console/console.h"
+#include "platform/ui/console/device_commands.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     // A piped script shows each command before what it printed.
     console.setEcho(!interactive);
     console.setQuitHandler([&loop] { loop.stop(); });
+    ui::registerDeviceCommands(console);
     if (interactive) {
         console.print("Type help for the commands.");
         console.printScreen();

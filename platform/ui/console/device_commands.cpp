@@ -1,0 +1,54 @@
+#include "platform/ui/console/device_commands.h"
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/camera/camera_scene.h"
+#include "platform/location/location.h"
+#include "platform/location/location_service.h"
+#include "platform/push/push_service.h"
+#include "platform/ui/console/console.h"
+
+namespace ui {
+
+namespace {
+
+std::optional<double> parseNumber(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+void registerDeviceCommands(Console& console) {
+    console.addCommand("push", "push TYPE CONTENT", "a custom push message arrives (content_type TYPE)",
+                       [](Console& c, const ConsoleCommandLine& line) {
+                           if (line.args.size() < 2) return c.error("usage: push TYPE CONTENT");
+                           platform::PushService::shared().injectCustomMessage(line.restAfter(1), line.args[0]);
+                           c.print("push " + line.args[0] + " delivered");
+                       });
+    console.addCommand("location", "location LAT LON", "the device is at latitude LAT, longitude LON",
+                       [](Console& c, const ConsoleCommandLine& line) {
+                           if (line.args.size() != 2) return c.error("usage: location LAT LON");
+                           auto lat = parseNumber(line.args[0]);
+                           auto lon = parseNumber(line.args[1]);
+                           platform::Coordinate point{lat.value_or(1000), lon.value_or(1000)};
+                           if (!lat || !lon || !point.isValid()) return c.error("not a position: " + line.rest);
+                           platform::LocationDevice::setCoordinate(point);
+                           c.print("location " + line.args[0] + " " + line.args[1]);
+                       });
+    console.addCommand("scan", "scan TEXT", "a QR code with TEXT is held up to the camera",
+                       [](Console& c, const ConsoleCommandLine& line) {
+                           std::string text = line.restAfter(0);
+                           if (text.empty()) return c.error("usage: scan TEXT");
+                           std::size_t outputs = platform::CameraScene::showCode(text);
+                           if (outputs == 0) return c.error("no camera is running");
+                           c.print("scanned \"" + text + "\"");
+                       });
+}
+
+}  // namespace ui

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace ui {
+
+class Console;
+
+// Device-console commands that play the outside world to the SDK stand-ins:
+//   push TYPE CONTENT   a custom push message with "content_type" TYPE
+//   location LAT LON    the device's position
+//   scan TEXT           a QR code held up to the running camera
+void registerDeviceCommands(Console& console);
+
+}  // namespace ui

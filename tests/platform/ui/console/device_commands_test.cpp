@@ -1,0 +1,71 @@
+#include "platform/ui/console/device_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/location/location_service.h"
+#include "platform/push/push_service.h"
+#include "platform/runtime/notification_center.h"
+#include "platform/ui/console/console.h"
+#include "tests/support/main_loop_fixture.h"
+#include "tests/support/sandbox_home.h"
+
+namespace {
+
+class DeviceCommandsTest : public MainLoopTest {
+protected:
+    void SetUp() override {
+        MainLoopTest::SetUp();
+        platform::LocationDevice::clearLocation();
+        console = std::make_unique<ui::Console>([this](const std::string& text) { output += text; });
+        ui::registerDeviceCommands(*console);
+    }
+    void TearDown() override {
+        platform::NotificationCenter::defaultCenter().removeObserver(this);
+        console.reset();
+        platform::LocationDevice::clearLocation();
+        MainLoopTest::TearDown();
+    }
+
+    SandboxHome home;
+    std::string output;
+    std::unique_ptr<ui::Console> console;
+};
+
+TEST_F(DeviceCommandsTest, PushArrivesAsACustomMessageWithTypeAndContent) {
+    std::vector<platform::Notification> seen;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, platform::kPushCustomMessageNotification,
+        [&](const platform::Notification& n) { seen.push_back(n); });
+    console->execute(R"(push msg_type_9 {"tariff": "1.5", "zuche_site_name": "东门"})");
+    runUntil([&] { return !seen.empty(); });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].userInfo["content_type"].stringValue(), "msg_type_9");
+    EXPECT_EQ(seen[0].userInfo["content"].stringValue(), R"({"tariff": "1.5", "zuche_site_name": "东门"})");
+}
+
+TEST_F(DeviceCommandsTest, LocationMovesTheDevice) {
+    console->execute("location 31.23 121.47");
+    auto location = platform::LocationDevice::currentLocation();
+    ASSERT_TRUE(location.has_value());
+    EXPECT_DOUBLE_EQ(location->coordinate.latitude, 31.23);
+    EXPECT_DOUBLE_EQ(location->coordinate.longitude, 121.47);
+}
+
+TEST_F(DeviceCommandsTest, MalformedCommandsSayWhyAndChangeNothing) {
+    for (const char* line : {"location 91 0", "location north 3", "location 1", "push msg_type_9", "scan"}) {
+        output.clear();
+        console->execute(line);
+        EXPECT_NE(output.find("error:"), std::string::npos) << line << " gave: " << output;
+    }
+    EXPECT_FALSE(platform::LocationDevice::currentLocation().has_value());
+}
+
+TEST_F(DeviceCommandsTest, ScanWithoutARunningCameraIsAnError) {
+    console->execute("scan https://www.vessar.example/pay?id=7");
+    EXPECT_NE(output.find("error: no camera is running"), std::string::npos) << output;
+}
+
+}  // namespace
