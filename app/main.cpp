@@ -7,6 +7,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "app/common/qr_console_commands.h"
+#include "app/common/web_console_commands.h"
 #include "app/shell/sample_screen.h"
 #include "platform/bundle/bundle.h"
 #include "platform/bundle/settings.h"
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
     console.setEcho(!interactive);
     console.setQuitHandler([&loop] { loop.stop(); });
     ui::registerDeviceCommands(console);
+    registerQRConsoleCommands(console);
+    registerWebConsoleCommands(console);
     if (interactive) {
         console.print("Type help for the commands.");
         console.printScreen();

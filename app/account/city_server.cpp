@@ -1,12 +1,11 @@
 #include "app/account/city_server.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <memory>
 #include <mutex>
 #include <utility>
 
+#include "app/common/address_origin.h"
 #include "platform/bundle/bundle.h"
 #include "platform/bundle/settings.h"
 #include "platform/log/log.h"
@@ -31,69 +30,17 @@ ClientIdSource& clientIdSource() {
     return source;
 }
 
-// The parts of an address that decide which server it reaches.
-struct Origin {
-    std::string scheme;
-    std::string user;
-    std::string password;
-    std::string host;
-    std::string port;  // the scheme's default when none is written
-};
-
-std::string lowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-std::optional<Origin> originOf(const std::string& address) {
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
-    if (!url) return std::nullopt;
-    // Spaces are tolerated: a file name with a space does not move the
-    // address to another server, and whoever fetches it escapes it first.
-    if (curl_url_set(url.get(), CURLUPART_URL, address.c_str(), CURLU_ALLOW_SPACE) != CURLUE_OK)
-        return std::nullopt;
-    auto part = [&](CURLUPart which, unsigned flags) -> std::optional<std::string> {
-        char* text = nullptr;
-        CURLUcode rc = curl_url_get(url.get(), which, &text, flags);
-        std::optional<std::string> out;
-        if (rc == CURLUE_OK && text) out = std::string(text);
-        curl_free(text);
-        return out;
-    };
-    Origin origin;
-    auto scheme = part(CURLUPART_SCHEME, 0);
-    auto host = part(CURLUPART_HOST, 0);
-    if (!scheme || !host || host->empty()) return std::nullopt;
-    origin.scheme = lowerAscii(*scheme);
-    origin.host = lowerAscii(*host);
-    origin.port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT).value_or("");
-    origin.user = part(CURLUPART_USER, 0).value_or("");
-    origin.password = part(CURLUPART_PASSWORD, 0).value_or("");
-    return origin;
-}
-
-bool sameOrigin(const Origin& a, const Origin& b) {
-    return a.scheme == b.scheme && a.user == b.user && a.password == b.password && a.host == b.host &&
-           a.port == b.port;
-}
-
-std::optional<std::string> joinKeepingOrigin(std::string_view separator, std::string_view replyPath) {
+std::optional<std::string> joinOnBase(std::string_view separator, std::string_view replyPath) {
     if (replyPath.empty()) return std::nullopt;
     const std::string base = CityServer::baseAddress();
-    std::string joined = base;
-    joined += separator;
-    joined += replyPath;
-    auto baseOrigin = originOf(base);
-    if (!baseOrigin) {
+    if (!addressOrigin(base)) {
         platform::logWarning("city server: no usable base address \"" + base + "\" for a file path");
         return std::nullopt;
     }
-    auto joinedOrigin = originOf(joined);
-    if (!joinedOrigin || !sameOrigin(*baseOrigin, *joinedOrigin)) {
+    auto joined = joinKeepingOrigin(base, separator, replyPath);
+    if (!joined) {
         platform::logWarning("city server: refused file path \"" + std::string(replyPath) +
                              "\": it leaves the server at " + base);
-        return std::nullopt;
     }
     return joined;
 }
@@ -193,11 +140,11 @@ std::string CityServer::operationPageAddress(const CityOperation& operation, con
 std::string CityServer::address(std::string_view fixedPath) { return baseAddress() + std::string(fixedPath); }
 
 std::optional<std::string> CityServer::fileAddress(std::string_view replyPath) {
-    return joinKeepingOrigin("", replyPath);
+    return joinOnBase("", replyPath);
 }
 
 std::optional<std::string> CityServer::fileAddressWithSlash(std::string_view replyPath) {
-    return joinKeepingOrigin("/", replyPath);
+    return joinOnBase("/", replyPath);
 }
 
 std::string CityServer::mobileTypeFor(std::string_view bundleIdentifier) {

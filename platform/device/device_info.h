@@ -1,0 +1,40 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+
+namespace platform {
+
+// What kind of device the interface runs on.
+enum class UserInterfaceIdiom { Unspecified, Phone, Pad };
+
+// The device's identity as the application sees it: the operating system's
+// version text and the interface idiom. Defaults stand
+// for a current phone; tests and the device console change them. Any thread.
+class DeviceInfo {
+public:
+    static constexpr const char* kDefaultSystemVersion = "9.3";
+
+    static DeviceInfo& current();
+
+    // "9.3", "7.1.2"…
+    std::string systemVersion() const;
+    void setSystemVersion(std::string version);
+    UserInterfaceIdiom userInterfaceIdiom() const;
+    void setUserInterfaceIdiom(UserInterfaceIdiom idiom);
+
+    // The version read as a decimal number the way a text's leading number
+    // is read: "7.1.2" → 7.1, "8" → 8, anything unreadable → 0.
+    static double versionNumber(const std::string& version);
+
+    // Back to the defaults.
+    void reset();
+
+private:
+    DeviceInfo() = default;
+    mutable std::mutex mutex_;
+    std::string systemVersion_ = kDefaultSystemVersion;
+    UserInterfaceIdiom idiom_ = UserInterfaceIdiom::Phone;
+};
+
+}  // namespace platform
