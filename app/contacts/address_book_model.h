@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// One row of the phone address-book cache; the matching screen decides what
+// state and needUpdate hold.
+struct AddressBookModel {
+    std::optional<std::string> recordID;
+    std::optional<std::string> phone;
+    std::optional<std::string> name;
+    std::optional<std::string> state;
+    std::optional<std::string> needUpdate;
+
+    bool operator==(const AddressBookModel&) const = default;
+};

@@ -1,0 +1,556 @@
+#include "app/contacts/chat_db_manager.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <variant>
+
+#include "app/common/user_utils.h"
+#include "platform/log/log.h"
+#include "platform/messaging/chat_manager.h"
+#include "platform/messaging/client.h"
+#include "platform/messaging/conversation.h"
+#include "platform/runtime/clock.h"
+#include "platform/store/sandbox.h"
+#include "platform/store/user_defaults.h"
+
+namespace {
+
+using Text = ChatDBManager::Text;
+using Param = std::variant<std::monostate, std::string, double>;
+using Row = std::vector<std::optional<std::string>>;
+
+constexpr const char* kRemarkColumns = "SELECT user_account, user_name, user_remark, group_id, image FROM remarkData";
+constexpr const char* kInsertRemark =
+    "INSERT INTO remarkData (user_account, user_name, user_remark, group_id, image) VALUES (?, ?, ?, ?, ?)";
+constexpr const char* kPersonal = "(group_id IS NULL OR group_id = 0)";
+
+constexpr const char* kCreateNotification =
+    "CREATE TABLE notification_Table(useraccount varchar ,image varchar,username varchar,content varchar,type "
+    "varchar,userid varchar,time numeric)";
+constexpr const char* kCreateAddressBook =
+    "CREATE TABLE addressBook_Table(recordID varchar, phone varchar, name varchar, state varchar, needUpdate "
+    "varchar)";
+constexpr const char* kNotificationFlag = "isCreatedChatLogoTable";
+constexpr const char* kAddressBookFlag = "isCreatedAddressBookTable";
+
+// Log texts.
+constexpr const char* kOpenFailedWrite = "open DataBase failed when try to insert with announcements'data.\n";
+constexpr const char* kOpenFailedRead = "insert Action open db error\n";
+constexpr const char* kInsertFailed = "exec 'insert data into remarkData' failed,errMsg:";
+constexpr const char* kDeleteFailed = "exec 'delete data into remarkData' failed,errMsg:";
+constexpr const char* kUpdateFailed = "exec 'update chatlogo_Table' failed,errMsg:";
+constexpr const char* kAddressUpdateFailed = "exec 'update addressBook_Table' failed,errMsg:";
+constexpr const char* kUpdated = "修改数据成功";
+constexpr const char* kInserted = "新增数据成功";
+
+// Absent, "NULL" and "null" are the empty text.
+std::string norm(const Text& value) {
+    if (!value || *value == "NULL" || *value == "null") return {};
+    return *value;
+}
+
+// A selector as given: absent binds NULL, which equals nothing.
+Param sel(const Text& value) {
+    if (!value) return std::monostate{};
+    return *value;
+}
+
+bool nonEmpty(const Text& value) { return value && !value->empty(); }
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct StmtFinalizer {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+
+// One open database file for the length of one operation.
+class SqlFile {
+public:
+    // Null when the path is empty or the file cannot be opened (a missing
+    // file is created, with the chat-store folder).
+    static std::unique_ptr<SqlFile> open(const std::string& path) {
+        if (path.empty()) return nullptr;
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+        sqlite3* raw = nullptr;
+        int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        std::unique_ptr<sqlite3, DbCloser> db(raw);
+        if (rc != SQLITE_OK) return nullptr;
+        return std::unique_ptr<SqlFile>(new SqlFile(std::move(db)));
+    }
+
+    // A constant statement without parameters.
+    bool exec(const char* sql) {
+        char* message = nullptr;
+        if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+        error_ = message ? message : sqlite3_errmsg(db_.get());
+        sqlite3_free(message);
+        return false;
+    }
+
+    bool run(const std::string& sql, const std::vector<Param>& params) {
+        std::vector<Row> ignored;
+        return query(sql, params, ignored);
+    }
+
+    // Every column is read as text; NULL gives an absent value.
+    bool query(const std::string& sql, const std::vector<Param>& params, std::vector<Row>& rows) {
+        rows.clear();
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) return fail();
+        std::unique_ptr<sqlite3_stmt, StmtFinalizer> stmt(raw);
+        int index = 1;
+        for (const auto& p : params) {
+            int rc = SQLITE_OK;
+            if (auto s = std::get_if<std::string>(&p))
+                rc = sqlite3_bind_text(raw, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+            else if (auto d = std::get_if<double>(&p))
+                rc = sqlite3_bind_double(raw, index, *d);
+            else
+                rc = sqlite3_bind_null(raw, index);
+            if (rc != SQLITE_OK) return fail();
+            ++index;
+        }
+        for (;;) {
+            int rc = sqlite3_step(raw);
+            if (rc == SQLITE_DONE) return true;
+            if (rc != SQLITE_ROW) {
+                rows.clear();
+                return fail();
+            }
+            Row row;
+            int n = sqlite3_column_count(raw);
+            for (int i = 0; i < n; ++i) {
+                if (sqlite3_column_type(raw, i) == SQLITE_NULL) {
+                    row.emplace_back(std::nullopt);
+                    continue;
+                }
+                auto text = reinterpret_cast<const char*>(sqlite3_column_text(raw, i));
+                int len = sqlite3_column_bytes(raw, i);
+                row.emplace_back(text ? std::string(text, static_cast<size_t>(len)) : std::string());
+            }
+            rows.push_back(std::move(row));
+        }
+    }
+
+    const std::string& error() const { return error_; }
+
+private:
+    explicit SqlFile(std::unique_ptr<sqlite3, DbCloser> db) : db_(std::move(db)) {}
+    bool fail() {
+        error_ = sqlite3_errmsg(db_.get());
+        return false;
+    }
+    std::unique_ptr<sqlite3, DbCloser> db_;
+    std::string error_;
+};
+
+void logFailure(const char* prefix, const SqlFile& file) { platform::logError(std::string(prefix) + file.error()); }
+
+std::string chatStoreFile(const std::string& name) {
+    std::string library = platform::Sandbox::libraryPath();
+    if (library.empty()) return {};
+    return library + "/chatstore/" + name;
+}
+
+// A remarkData row read in kRemarkColumns order.
+ChatModel chatModelFromRow(const Row& row) {
+    ChatModel model;
+    model.user_account = row[0];
+    model.username = norm(row[1]);
+    model.remark = row[2];
+    model.groupid = row[3];
+    model.image = row[4];
+    return model;
+}
+
+std::optional<ChatModel> lastChatModel(const std::string& path, const std::string& sql,
+                                       const std::vector<Param>& params) {
+    auto db = SqlFile::open(path);
+    if (!db) return std::nullopt;
+    std::vector<Row> rows;
+    db->query(sql, params, rows);
+    if (rows.empty()) return ChatModel{};
+    return chatModelFromRow(rows.back());
+}
+
+NotiDBModel notiFromRow(const Row& row) {
+    return NotiDBModel{row[0], row[1], row[2], row[3], row[4], row[5]};
+}
+
+constexpr const char* kNotiColumns =
+    "SELECT useraccount, image, username, content, type, userid FROM notification_Table";
+constexpr const char* kAddressColumns = "SELECT recordID, phone, name, state, needUpdate FROM addressBook_Table";
+
+std::optional<AddressBookModel> lastAddressModel(const std::string& path, const char* column, const Text& value) {
+    auto db = SqlFile::open(path);
+    if (!db) return std::nullopt;
+    std::vector<Row> rows;
+    db->query(std::string(kAddressColumns) + " WHERE " + column + " = ?", {sel(value)}, rows);
+    if (rows.empty()) return AddressBookModel{};
+    const Row& r = rows.back();
+    return AddressBookModel{r[0], r[1], norm(r[2]), norm(r[3]), norm(r[4])};
+}
+
+// Runs one write of an upsert and logs its outcome as the upserts do.
+void runUpsertStatement(const std::string& path, const std::string& sql, const std::vector<Param>& params,
+                        bool update, const char* failurePrefix) {
+    auto db = SqlFile::open(path);
+    if (!db) return;
+    if (!db->run(sql, params)) {
+        logFailure(failurePrefix, *db);
+        return;
+    }
+    platform::logInfo(update ? kUpdated : kInserted);
+}
+
+// A delete or insert that logs the open failure and its own failure text.
+void runWrite(const std::string& path, const std::string& sql, const std::vector<Param>& params,
+              const char* failurePrefix) {
+    auto db = SqlFile::open(path);
+    if (!db) {
+        platform::logError(kOpenFailedWrite);
+        return;
+    }
+    if (!db->run(sql, params)) logFailure(failurePrefix, *db);
+}
+
+void createTable(const std::string& path, const char* flag, const char* sql) {
+    auto& defaults = platform::UserDefaults::standard();
+    if (!defaults.object(flag).isAbsent()) return;
+    auto db = SqlFile::open(path);
+    if (!db) return;
+    if (!db->exec(sql)) {
+        platform::logError(std::string("Exec database failed,Msg:") + db->error());
+        return;
+    }
+    defaults.setString(flag, "YES");
+}
+
+}  // namespace
+
+ChatDBManager& ChatDBManager::getChatDBManager() {
+    static ChatDBManager* instance = [] {
+        auto* made = new ChatDBManager();
+        made->initDB();
+        return made;
+    }();
+    return *instance;
+}
+
+bool ChatDBManager::isPlainFileName(const std::string& name) {
+    if (name.empty()) return false;
+    for (unsigned char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+std::string ChatDBManager::getChatModelUrl() const {
+    std::string userid = UserUtils::userInfo().userid.value_or("");
+    if (!isPlainFileName(userid)) return {};
+    return chatStoreFile(userid + ".db");
+}
+
+std::string ChatDBManager::getNotificationUrl() const { return chatStoreFile("notification.db"); }
+
+std::string ChatDBManager::getAddressBookUrl() const { return chatStoreFile("addressBook.db"); }
+
+// --- set-up -----------------------------------------------------------------
+
+void ChatDBManager::initDB() {
+    std::string remark = getChatModelUrl();
+    // Without a signed-in user there is no remark file to check; the shared
+    // tables are set up all the same.
+    bool remarkOpened = remark.empty() || SqlFile::open(remark) != nullptr;
+    if (!remarkOpened) platform::logError("数据库打开失败");
+    else createAddressBookTabel();
+    createNotificationDatabase();
+}
+
+void ChatDBManager::createAddressBookTabel() { createTable(getAddressBookUrl(), kAddressBookFlag, kCreateAddressBook); }
+
+void ChatDBManager::createNotificationDatabase() {
+    createTable(getNotificationUrl(), kNotificationFlag, kCreateNotification);
+}
+
+// --- remark file ------------------------------------------------------------
+
+void ChatDBManager::insertWithChatModelData(const std::vector<ChatModel>& models) {
+    auto db = SqlFile::open(getChatModelUrl());
+    if (!db) {
+        platform::logError(kOpenFailedWrite);
+        return;
+    }
+    for (const auto& m : models) {
+        if (!db->run(kInsertRemark,
+                     {norm(m.user_account), norm(m.username), norm(m.remark), norm(m.groupid), norm(m.image)}))
+            logFailure(kInsertFailed, *db);
+    }
+}
+
+std::optional<ChatModel> ChatDBManager::getChatModelByUserAccount(const Text& account) {
+    return lastChatModel(getChatModelUrl(), std::string(kRemarkColumns) + " WHERE user_account = ? AND " + kPersonal,
+                         {sel(account)});
+}
+
+std::optional<ChatModel> ChatDBManager::getChatModelByUserAccount(const Text& account, const Text& groupId) {
+    return lastChatModel(getChatModelUrl(), std::string(kRemarkColumns) + " WHERE user_account = ? AND group_id = ?",
+                         {sel(account), sel(groupId)});
+}
+
+std::optional<std::vector<platform::im::Buddy>> ChatDBManager::getModelsByKey(const Text& key) {
+    auto db = SqlFile::open(getChatModelUrl());
+    if (!db) {
+        platform::logError(kOpenFailedRead);
+        return std::nullopt;
+    }
+    std::string pattern = "%" + key.value_or("") + "%";
+    std::vector<Row> rows;
+    db->query(std::string("SELECT user_account FROM remarkData WHERE (user_name LIKE ? OR user_remark LIKE ?) AND ") +
+                  kPersonal,
+              {pattern, pattern}, rows);
+    std::vector<platform::im::Buddy> buddies;
+    for (const auto& row : rows)
+        if (nonEmpty(row[0])) buddies.push_back(platform::im::Buddy::withUsername(*row[0]));
+    return buddies;
+}
+
+std::optional<std::vector<SessionModel>> ChatDBManager::getGroupMembersByGroupId(const Text& groupId) {
+    auto db = SqlFile::open(getChatModelUrl());
+    if (!db) {
+        platform::logError(kOpenFailedRead);
+        return std::nullopt;
+    }
+    std::vector<Row> rows;
+    db->query("SELECT image, user_name, user_account FROM remarkData WHERE group_id = ?", {sel(groupId)}, rows);
+    std::vector<SessionModel> members;
+    for (const auto& row : rows) {
+        SessionModel member;
+        member.imageURL = row[0];
+        member.name = row[1];
+        member.user_account = row[2];
+        members.push_back(std::move(member));
+    }
+    return members;
+}
+
+namespace {
+
+void insertRemarkRow(const std::string& path, const ChatModel& m, const Text& groupId) {
+    runUpsertStatement(path,
+                       kInsertRemark,
+                       {norm(m.user_account), norm(m.username), norm(m.remark), norm(groupId), norm(m.image)}, false,
+                       kUpdateFailed);
+}
+
+void updateMemberRow(const std::string& path, const ChatModel& m, const Text& groupId) {
+    runUpsertStatement(path,
+                       "UPDATE remarkData SET image = ?, user_remark = ?, user_name = ? "
+                       "WHERE user_account = ? AND group_id = ?",
+                       {norm(m.image), norm(m.remark), norm(m.username), sel(m.user_account), sel(groupId)}, true,
+                       kUpdateFailed);
+}
+
+}  // namespace
+
+void ChatDBManager::updateChatModelByInfo(const ChatModel& model) {
+    auto found = getChatModelByUserAccount(model.user_account);
+    std::string path = getChatModelUrl();
+    if (found && nonEmpty(found->user_account)) {
+        runUpsertStatement(path,
+                           "UPDATE remarkData SET image = ?, user_remark = ?, user_name = ? WHERE user_account = ?",
+                           {norm(model.image), norm(model.remark), norm(model.username), sel(model.user_account)}, true,
+                           kUpdateFailed);
+    } else {
+        insertRemarkRow(path, model, model.groupid);
+    }
+}
+
+void ChatDBManager::updateGroupChatModelByInfo(const ChatModel& model) {
+    auto found = getChatModelByUserAccount(model.user_account, model.groupid);
+    std::string path = getChatModelUrl();
+    if (found && nonEmpty(found->user_account)) updateMemberRow(path, model, model.groupid);
+    else insertRemarkRow(path, model, model.groupid);
+}
+
+void ChatDBManager::updateGroupMeb(const Text& groupId, const std::vector<ChatModel>& models) {
+    for (const auto& model : models) {
+        auto found = getChatModelByUserAccount(model.user_account, groupId);
+        std::string path = getChatModelUrl();
+        if (found && nonEmpty(found->user_account)) updateMemberRow(path, model, groupId);
+        else insertRemarkRow(path, model, groupId);
+    }
+}
+
+void ChatDBManager::updateNickName(const Text& nickName, const Text& userAccount, const Text& photo) {
+    auto db = SqlFile::open(getChatModelUrl());
+    if (!db) return;
+    if (!db->run("UPDATE remarkData SET user_name = ?, image = ? WHERE user_account = ?",
+                 {norm(nickName), norm(photo), sel(userAccount)})) {
+        logFailure(kUpdateFailed, *db);
+        return;
+    }
+    platform::logInfo(kUpdated);
+}
+
+void ChatDBManager::updateNickNameByInfo(const Text& groupId, const Text& nickName, const Text& userAccount) {
+    auto member = getChatModelByUserAccount(userAccount, groupId);
+    auto personal = getChatModelByUserAccount(userAccount);
+    std::string path = getChatModelUrl();
+    if (member && nonEmpty(member->user_account)) {
+        runUpsertStatement(path, "UPDATE remarkData SET user_remark = ? WHERE user_account = ? AND group_id = ?",
+                           {norm(nickName), sel(userAccount), sel(groupId)}, true, kUpdateFailed);
+        return;
+    }
+    ChatModel row;
+    row.user_account = userAccount;
+    row.remark = nickName;
+    if (personal) {
+        row.username = personal->username;
+        row.image = personal->image;
+    }
+    insertRemarkRow(path, row, groupId);
+}
+
+void ChatDBManager::deleteWithGroupId(const Text& groupId) {
+    runWrite(getChatModelUrl(), "DELETE FROM remarkData WHERE group_id = ?", {sel(groupId)}, kInsertFailed);
+}
+
+void ChatDBManager::deleteWithGroupId(const Text& groupId, const Text& userAccount) {
+    runWrite(getChatModelUrl(), "DELETE FROM remarkData WHERE group_id = ? AND user_account = ?",
+             {sel(groupId), sel(userAccount)}, kDeleteFailed);
+}
+
+void ChatDBManager::deleteWithuser_account(const Text& account) {
+    runWrite(getChatModelUrl(), std::string("DELETE FROM remarkData WHERE user_account = ? AND ") + kPersonal,
+             {sel(account)}, kDeleteFailed);
+}
+
+// --- handled-request file ---------------------------------------------------
+
+void ChatDBManager::insertNotification(const NotiDBModel& m) {
+    auto found = getNotification(m.useraccount);
+    auto db = SqlFile::open(getNotificationUrl());
+    if (!db) {
+        platform::logError(kOpenFailedWrite);
+        return;
+    }
+    std::vector<Param> values{norm(m.useraccount), norm(m.image), norm(m.username), norm(m.content),
+                              norm(m.type),        norm(m.userid), platform::now()};
+    if (found && nonEmpty(found->useraccount)) {
+        values.push_back(sel(m.useraccount));
+        if (!db->run("UPDATE notification_Table SET useraccount = ?, image = ?, username = ?, content = ?, type = ?, "
+                     "userid = ?, time = ? WHERE useraccount = ?",
+                     values)) {
+            logFailure(kUpdateFailed, *db);
+            return;
+        }
+        platform::logInfo(kUpdated);
+        return;
+    }
+    if (!db->run("INSERT INTO notification_Table (useraccount, image, username, content, type, userid, time) VALUES "
+                 "(?, ?, ?, ?, ?, ?, ?)",
+                 values))
+        logFailure(kInsertFailed, *db);
+}
+
+void ChatDBManager::deleteNotiByUserAccount(const Text& account) {
+    runWrite(getNotificationUrl(), "DELETE FROM notification_Table WHERE useraccount = ?", {sel(account)},
+             kInsertFailed);
+}
+
+std::optional<std::vector<NotiDBModel>> ChatDBManager::getNotiAllList(const Text& userid) {
+    auto db = SqlFile::open(getNotificationUrl());
+    if (!db) {
+        platform::logError(kOpenFailedRead);
+        return std::nullopt;
+    }
+    std::vector<Row> rows;
+    db->query(std::string(kNotiColumns) + " WHERE userid = ? ORDER BY time DESC", {sel(userid)}, rows);
+    std::vector<NotiDBModel> list;
+    for (const auto& row : rows) list.push_back(notiFromRow(row));
+    return list;
+}
+
+std::optional<NotiDBModel> ChatDBManager::getNotification(const Text& account) {
+    auto db = SqlFile::open(getNotificationUrl());
+    if (!db) return std::nullopt;
+    std::vector<Row> rows;
+    db->query(std::string(kNotiColumns) + " WHERE useraccount = ?", {sel(account)}, rows);
+    if (rows.empty()) return NotiDBModel{};
+    return notiFromRow(rows.back());
+}
+
+// --- address-book cache file ------------------------------------------------
+
+void ChatDBManager::updateAddressBookModel(const AddressBookModel& m) {
+    auto found = getAddressBookModelByRecordID(m.recordID);
+    std::string path = getAddressBookUrl();
+    if (found && (nonEmpty(found->phone) || nonEmpty(found->name))) {
+        runUpsertStatement(path,
+                           "UPDATE addressBook_Table SET name = ?, phone = ?, state = ?, needUpdate = ? "
+                           "WHERE recordID = ?",
+                           {norm(m.name), norm(m.phone), norm(m.state), norm(m.needUpdate), sel(m.recordID)}, true,
+                           kAddressUpdateFailed);
+    } else {
+        runUpsertStatement(path,
+                           "INSERT INTO addressBook_Table (recordID, phone, name, state, needUpdate) "
+                           "VALUES (?, ?, ?, ?, ?)",
+                           {norm(m.recordID), norm(m.phone), norm(m.name), norm(m.state), norm(m.needUpdate)}, false,
+                           kAddressUpdateFailed);
+    }
+}
+
+std::optional<std::vector<AddressBookModel>> ChatDBManager::getAllContectsInAddressBook() {
+    auto db = SqlFile::open(getAddressBookUrl());
+    if (!db) {
+        platform::logError(kOpenFailedRead);
+        return std::nullopt;
+    }
+    std::vector<Row> rows;
+    db->query(kAddressColumns, {}, rows);
+    std::vector<AddressBookModel> list;
+    for (const auto& r : rows) list.push_back(AddressBookModel{r[0], r[1], r[2], r[3], r[4]});
+    return list;
+}
+
+AddressBookModel ChatDBManager::getModelForPhone(const Text& phone) {
+    return lastAddressModel(getAddressBookUrl(), "phone", phone).value_or(AddressBookModel{});
+}
+
+AddressBookModel ChatDBManager::getModelForRecordID(const Text& recordID) {
+    return lastAddressModel(getAddressBookUrl(), "recordID", recordID).value_or(AddressBookModel{});
+}
+
+std::optional<AddressBookModel> ChatDBManager::getAddressBookModelByRecordID(const Text& recordID) {
+    return lastAddressModel(getAddressBookUrl(), "recordID", recordID);
+}
+
+// --- the messaging store ----------------------------------------------------
+
+std::string ChatDBManager::getDatabasePath(const std::string& username) {
+    if (!isPlainFileName(username)) return {};
+    std::string path = chatStoreFile(username + ".db");
+    platform::logDebug("DBpath:" + path);
+    return path;
+}
+
+bool ChatDBManager::deleteMessageByMessageId(const std::string& messageId, const std::string& username,
+                                             platform::im::Client& client) {
+    // The messaging layer keeps its own store per account; the message goes
+    // through it, and only for the account that is signed in.
+    if (username.empty() || client.account().currentUsername() != username) {
+        platform::logError(kOpenFailedWrite);
+        return false;
+    }
+    for (const auto& conversation : client.chat().conversations())
+        if (conversation && conversation->removeMessageWithId(messageId)) return true;
+    platform::logError("exec 'insert data into chatlogo_Table' failed,errMsg:no such message");
+    return false;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/contacts/chat_db_manager.h"
+#include "platform/log/log.h"
+#include "platform/log/memory_log_sink.h"
+#include "platform/store/sandbox.h"
+#include "platform/store/user_defaults.h"
+#include "tests/support/main_loop_fixture.h"
+#include "tests/support/sandbox_home.h"
+
+// A fresh home with a signed-in user "1024", the shared tables set up and a
+// remark file shaped like the server's download (text columns).
+class ContactsTest : public MainLoopTest {
+protected:
+    void SetUp() override {
+        MainLoopTest::SetUp();
+        signIn("1024");
+        ChatDBManager::getChatDBManager().initDB();
+    }
+
+    ChatDBManager& db() { return ChatDBManager::getChatDBManager(); }
+
+    static void signIn(const std::string& userid) { platform::UserDefaults::standard().setString("userid", userid); }
+
+    std::string chatStore(const std::string& name) const { return home.file("Library/chatstore/" + name); }
+
+    // Puts a downloaded remark file in place for `userid`, with the rows
+    // given as {account, name, remark, group, image} (nullopt stores NULL).
+    using RowValues = std::vector<std::optional<std::string>>;
+    void downloadRemarkFile(const std::string& userid, const std::vector<RowValues>& rows = {}) {
+        std::string path = chatStore(userid + ".db");
+        std::remove(path.c_str());
+        exec(path, "CREATE TABLE remarkData(user_account varchar, user_name varchar, user_remark varchar, "
+                   "group_id varchar, image varchar)");
+        for (const auto& r : rows)
+            exec(path, "INSERT INTO remarkData VALUES (?, ?, ?, ?, ?)", r);
+    }
+
+    // Runs one statement on a file directly; the rows read back as text
+    // ("<NULL>" for NULL).
+    static std::vector<std::vector<std::string>> exec(const std::string& path, const std::string& sql,
+                                                      const RowValues& params = {}) {
+        std::vector<std::vector<std::string>> rows;
+        sqlite3* db = nullptr;
+        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+            ADD_FAILURE() << "cannot open " << path;
+            sqlite3_close(db);
+            return rows;
+        }
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << sqlite3_errmsg(db) << " in " << sql;
+            sqlite3_close(db);
+            return rows;
+        }
+        for (size_t i = 0; i < params.size(); ++i) {
+            if (params[i]) sqlite3_bind_text(stmt, int(i) + 1, params[i]->c_str(), -1, SQLITE_TRANSIENT);
+            else sqlite3_bind_null(stmt, int(i) + 1);
+        }
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::vector<std::string> row;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                auto text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                row.push_back(text ? text : "<NULL>");
+            }
+            rows.push_back(row);
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return rows;
+    }
+
+    std::vector<std::vector<std::string>> remarkRows(const std::string& userid = "1024") {
+        return exec(chatStore(userid + ".db"),
+                    "SELECT user_account, user_name, user_remark, group_id, image FROM remarkData ORDER BY rowid");
+    }
+
+    SandboxHome home;
+    std::shared_ptr<platform::MemoryLogSink> sink = std::make_shared<platform::MemoryLogSink>();
+    platform::LogSinkGuard guard = platform::installLogSink(sink);
+};
