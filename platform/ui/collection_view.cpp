@@ -228,18 +228,8 @@ void CollectionView::applyBatch() {
         return;
     }
     highlighted_.reset();
-    std::map<IndexPath, std::shared_ptr<CollectionViewCell>> kept;
-    for (auto& [ip, cell] : std::map(visibleCells_)) {
-        if (auto moved = mapping->map(ip))
-            kept[*moved] = cell;
-        else
-            enqueueCell(ip, cell);
-    }
-    visibleCells_ = std::move(kept);
-    std::set<IndexPath> selected;
-    for (const IndexPath& ip : selected_)
-        if (auto moved = mapping->map(ip)) selected.insert(*moved);
-    selected_ = std::move(selected);
+    mapping->remap(visibleCells_, [this](const IndexPath& ip, const auto& cell) { enqueueCell(ip, cell); });
+    selected_ = mapping->map(selected_);
     for (auto& [key, view] : std::map(visibleSupplementary_)) enqueueSupplementary(view);
     visibleSupplementary_.clear();
     counts_ = newCounts;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/collection_view.h"
 #include "platform/ui/event.h"
+#include "platform/ui/list_cell_touches.h"
 
 namespace ui {
 
@@ -74,44 +75,16 @@ void CollectionViewCell::layoutSubviews() {
     if (selectedBackgroundView_) selectedBackgroundView_->setFrame(b);
 }
 
-void CollectionViewCell::touchesBegan(const TouchSet& touches, const Event& event) {
-    auto cv = collectionView();
-    if (!cv) {
-        View::touchesBegan(touches, event);
-        return;
-    }
-    touchDown_ = true;
-    cv->cellTouchBegan(*this);
+ListCellTouches<CollectionViewCell, CollectionView> CollectionViewCell::touchRouting() {
+    return {*this, collectionView(), touchDown_, {&CollectionView::cellTouchBegan, &CollectionView::cellTapped, &CollectionView::cellTouchCancelled}};
 }
 
-void CollectionViewCell::touchesMoved(const TouchSet& touches, const Event& event) {
-    if (!collectionView()) View::touchesMoved(touches, event);
-}
+void CollectionViewCell::touchesBegan(const TouchSet& touches, const Event& event) { touchRouting().began(touches, event); }
 
-void CollectionViewCell::touchesEnded(const TouchSet& touches, const Event& event) {
-    auto cv = collectionView();
-    if (!cv) {
-        View::touchesEnded(touches, event);
-        return;
-    }
-    if (!touchDown_) return;
-    touchDown_ = false;
-    bool inside = true;
-    if (!touches.empty() && touches.front()) inside = pointInside(touches.front()->locationInView(this), &event);
-    if (inside)
-        cv->cellTapped(*this);
-    else
-        cv->cellTouchCancelled(*this);
-}
+void CollectionViewCell::touchesMoved(const TouchSet& touches, const Event& event) { touchRouting().moved(touches, event); }
 
-void CollectionViewCell::touchesCancelled(const TouchSet& touches, const Event& event) {
-    auto cv = collectionView();
-    if (!cv) {
-        View::touchesCancelled(touches, event);
-        return;
-    }
-    touchDown_ = false;
-    cv->cellTouchCancelled(*this);
-}
+void CollectionViewCell::touchesEnded(const TouchSet& touches, const Event& event) { touchRouting().ended(touches, event); }
+
+void CollectionViewCell::touchesCancelled(const TouchSet& touches, const Event& event) { touchRouting().cancelled(touches, event); }
 
 }  // namespace ui

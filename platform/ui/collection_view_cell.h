@@ -10,6 +10,8 @@
 namespace ui {
 
 class CollectionView;
+template <class Cell, class Owner>
+class ListCellTouches;
 
 // A view a collection view places from layout attributes and reuses by
 // identifier: the base of cells and of supplementary views (headers and
@@ -63,6 +65,8 @@ public:
 private:
     friend class CollectionView;
     void updateBackgrounds();
+    // Routes this cell's touches to its collection view.
+    ListCellTouches<CollectionViewCell, CollectionView> touchRouting();
 
     std::weak_ptr<CollectionView> collectionView_;
     std::shared_ptr<View> contentView_;

@@ -36,6 +36,13 @@ std::optional<IndexPath> ListUpdateBatch::Mapping::map(const IndexPath& old) con
     return rows[static_cast<std::size_t>(old.row)];
 }
 
+std::set<IndexPath> ListUpdateBatch::Mapping::map(const std::set<IndexPath>& old) const {
+    std::set<IndexPath> result;
+    for (const IndexPath& ip : old)
+        if (auto moved = map(ip)) result.insert(*moved);
+    return result;
+}
+
 namespace {
 
 std::string text(const IndexPath& p) { return p.description(); }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +35,24 @@ public:
     struct Mapping {
         std::vector<std::vector<std::optional<IndexPath>>> newPosition;
         std::optional<IndexPath> map(const IndexPath& old) const;
+        // The positions in `old` that survived, at their new places (a
+        // list's selection after the update).
+        std::set<IndexPath> map(const std::set<IndexPath>& old) const;
+
+        // Moves a list's visible views to their positions after the update;
+        // each view whose position went is handed to `drop(old, view)` for
+        // reuse. `drop` may touch `visible`: it is replaced afterwards.
+        template <class V, class Drop>
+        void remap(std::map<IndexPath, std::shared_ptr<V>>& visible, Drop&& drop) const {
+            std::map<IndexPath, std::shared_ptr<V>> kept;
+            for (auto& [ip, view] : std::map(visible)) {
+                if (auto moved = map(ip))
+                    kept[*moved] = view;
+                else
+                    drop(ip, view);
+            }
+            visible = std::move(kept);
+        }
     };
 
     // The mapping, or nullopt with `error` set when the batch does not fit

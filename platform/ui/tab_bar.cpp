@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/ui/bar_drawing.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/observed_bar_items.h"
 
 namespace ui {
 
@@ -114,15 +116,10 @@ TabBar::TabBar(const Rect& frame) : View(frame) {
     setAutoresizingMask(AutoresizingMask::FlexibleWidth | AutoresizingMask::FlexibleTopMargin);
 }
 
-TabBar::~TabBar() {
-    for (auto& item : items_) item->removeObserver(this);
-}
+TabBar::~TabBar() { stopObservingBarItems(items_, this); }
 
 void TabBar::setItems(std::vector<std::shared_ptr<TabBarItem>> items, bool) {
-    std::erase(items, nullptr);
-    for (auto& item : items_) item->removeObserver(this);
-    items_ = std::move(items);
-    for (auto& item : items_) item->addObserver(this, [this] { refresh(); });
+    replaceObservedBarItems(items_, std::move(items), this, [this] { refresh(); });
     if (selected_ && std::find(items_.begin(), items_.end(), selected_) == items_.end()) selected_ = nullptr;
     rebuild();
 }
@@ -198,22 +195,11 @@ void TabBar::layoutSubviews() {
 
 void TabBar::draw(Canvas& canvas, const Rect&) {
     const Rect b = bounds();
-    if (backgroundImage_) {
-        canvas.drawImage(backgroundImage_, b);
-    } else {
-        Color color = barStyle_ == BarStyle::Default ? Color::withWhite(0.97, 0.94) : Color::withWhite(0.1, 0.94);
-        if (barTintColor_) color = *barTintColor_;
-        if (!translucent_) color = color.withAlpha(1);
-        canvas.fillRect(b, color);
-    }
+    drawBarBackground(canvas, b, backgroundImage_, barStyle_, barTintColor_, translucent_);
     if (selectionIndicator_)
         for (auto& button : buttons_)
             if (button->isSelected()) canvas.drawImage(selectionIndicator_, button->frame());
-    if (shadowImage_)
-        canvas.drawImage(shadowImage_, {b.minX(), b.minY() - shadowImage_->size().height, b.width(),
-                                        shadowImage_->size().height});
-    else
-        canvas.fillRect({b.minX(), b.minY(), b.width(), 0.5}, Color::withWhite(0, 0.3));
+    drawBarTopEdge(canvas, b, shadowImage_);
 }
 
 }  // namespace ui

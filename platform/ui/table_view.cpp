@@ -294,18 +294,8 @@ void TableView::applyBatch() {
             endSwipe(true);
     }
     highlighted_.reset();
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> kept;
-    for (auto& [ip, cell] : std::map(visibleCells_)) {
-        if (auto moved = mapping->map(ip))
-            kept[*moved] = cell;
-        else
-            enqueue(ip, cell);
-    }
-    visibleCells_ = std::move(kept);
-    std::set<IndexPath> selected;
-    for (const IndexPath& ip : selected_)
-        if (auto moved = mapping->map(ip)) selected.insert(*moved);
-    selected_ = std::move(selected);
+    mapping->remap(visibleCells_, [this](const IndexPath& ip, const auto& cell) { enqueue(ip, cell); });
+    selected_ = mapping->map(selected_);
     dropHeaderFooterViews();
     queryDetails(newCounts);
     updateSectionIndex();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ui/event.h"
+#include "platform/ui/list_cell_touches.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view.h"
 
@@ -480,44 +481,16 @@ Size TableViewCell::sizeThatFits(Size size) const {
 
 // --- Touches: the table decides what a tap means ---
 
-void TableViewCell::touchesBegan(const TouchSet& touches, const Event& event) {
-    auto table = tableView();
-    if (!table) {
-        View::touchesBegan(touches, event);
-        return;
-    }
-    touchDown_ = true;
-    table->cellTouchBegan(*this);
+ListCellTouches<TableViewCell, TableView> TableViewCell::touchRouting() {
+    return {*this, tableView(), touchDown_, {&TableView::cellTouchBegan, &TableView::cellTapped, &TableView::cellTouchCancelled}};
 }
 
-void TableViewCell::touchesMoved(const TouchSet& touches, const Event& event) {
-    if (!tableView()) View::touchesMoved(touches, event);
-}
+void TableViewCell::touchesBegan(const TouchSet& touches, const Event& event) { touchRouting().began(touches, event); }
 
-void TableViewCell::touchesEnded(const TouchSet& touches, const Event& event) {
-    auto table = tableView();
-    if (!table) {
-        View::touchesEnded(touches, event);
-        return;
-    }
-    if (!touchDown_) return;
-    touchDown_ = false;
-    bool inside = true;
-    if (!touches.empty() && touches.front()) inside = pointInside(touches.front()->locationInView(this), &event);
-    if (inside)
-        table->cellTapped(*this);
-    else
-        table->cellTouchCancelled(*this);
-}
+void TableViewCell::touchesMoved(const TouchSet& touches, const Event& event) { touchRouting().moved(touches, event); }
 
-void TableViewCell::touchesCancelled(const TouchSet& touches, const Event& event) {
-    auto table = tableView();
-    if (!table) {
-        View::touchesCancelled(touches, event);
-        return;
-    }
-    touchDown_ = false;
-    table->cellTouchCancelled(*this);
-}
+void TableViewCell::touchesEnded(const TouchSet& touches, const Event& event) { touchRouting().ended(touches, event); }
+
+void TableViewCell::touchesCancelled(const TouchSet& touches, const Event& event) { touchRouting().cancelled(touches, event); }
 
 }  // namespace ui

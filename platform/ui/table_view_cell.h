@@ -14,6 +14,8 @@
 namespace ui {
 
 class TableView;
+template <class Cell, class Owner>
+class ListCellTouches;
 
 enum class TableViewCellStyle { Default, Value1, Value2, Subtitle };
 enum class TableViewCellSelectionStyle { None, Blue, Gray, Default };
@@ -144,6 +146,9 @@ public:
 
 private:
     friend class TableView;
+
+    // Routes this cell's touches to its table.
+    ListCellTouches<TableViewCell, TableView> touchRouting();
 
     // Table side.
     void attach(const std::shared_ptr<TableView>& table) { table_ = table; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/ui/bar_button_item.h"
+#include "platform/ui/bar_drawing.h"
+#include "platform/ui/observed_bar_items.h"
 
 namespace ui {
 
@@ -10,15 +12,10 @@ Toolbar::Toolbar(const Rect& frame) : View(frame) {
     setAutoresizingMask(AutoresizingMask::FlexibleWidth | AutoresizingMask::FlexibleTopMargin);
 }
 
-Toolbar::~Toolbar() {
-    for (auto& item : items_) item->removeObserver(this);
-}
+Toolbar::~Toolbar() { stopObservingBarItems(items_, this); }
 
 void Toolbar::setItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool) {
-    std::erase(items, nullptr);
-    for (auto& item : items_) item->removeObserver(this);
-    items_ = std::move(items);
-    for (auto& item : items_) item->addObserver(this, [this] { rebuild(); });
+    replaceObservedBarItems(items_, std::move(items), this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -110,19 +107,9 @@ void Toolbar::layoutSubviews() {
 
 void Toolbar::draw(Canvas& canvas, const Rect&) {
     const Rect b = bounds();
-    if (auto image = backgroundImage(BarPosition::Bottom, BarMetrics::Default)) {
-        canvas.drawImage(image, b);
-    } else {
-        Color color = barStyle_ == BarStyle::Default ? Color::withWhite(0.97, 0.94) : Color::withWhite(0.1, 0.94);
-        if (barTintColor_) color = *barTintColor_;
-        if (!translucent_) color = color.withAlpha(1);
-        canvas.fillRect(b, color);
-    }
-    if (shadowImage_)
-        canvas.drawImage(shadowImage_, {b.minX(), b.minY() - shadowImage_->size().height, b.width(),
-                                        shadowImage_->size().height});
-    else
-        canvas.fillRect({b.minX(), b.minY(), b.width(), 0.5}, Color::withWhite(0, 0.3));
+    drawBarBackground(canvas, b, backgroundImage(BarPosition::Bottom, BarMetrics::Default), barStyle_, barTintColor_,
+                      translucent_);
+    drawBarTopEdge(canvas, b, shadowImage_);
 }
 
 }  // namespace ui
