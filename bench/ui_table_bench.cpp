@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/mixed_text_rows.h"
+
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/label.h"
@@ -25,27 +27,6 @@ namespace {
 
 constexpr ui::Float kTextWidth = 290;
 constexpr ui::Float kPadding = 10;
-
-std::vector<std::string> rowTexts() {
-    static const char* const kStops[] = {"人民广场", "火车站", "Century Park", "市图书馆", "Riverside 码头",
-                                         "体育中心", "Tech Park East", "老城区"};
-    static const char* const kNotes[] = {
-        "车辆即将到站，请做好准备 The bus is arriving, please get ready",
-        "违章记录已更新 Violation records updated",
-        "Bicycle rental: 3 bikes free 可借车辆",
-        "今日限行尾号 2 和 7; plates ending in 2 and 7 may not drive today, 请合理安排出行",
-    };
-    std::vector<std::string> out;
-    out.reserve(1000);
-    for (int i = 0; i < 1000; ++i) {
-        std::string row = "第" + std::to_string(i + 1) + "条 Route " + std::to_string(100 + i % 37) + " → ";
-        row += kStops[i % 8];
-        row += " · ";
-        row += kNotes[i % 4];
-        out.push_back(std::move(row));
-    }
-    return out;
-}
 
 // A cell with one wrapping label placed from its measured size.
 class NoteCell : public ui::TableViewCell {
@@ -68,7 +49,7 @@ public:
 
 class NotesSource : public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
-    std::vector<std::string> texts = rowTexts();
+    std::vector<std::string> texts = mixedTextRows();
     ui::Font font = ui::Font::systemFont(14);
 
     int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return static_cast<int>(texts.size()); }

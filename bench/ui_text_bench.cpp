@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+
+#include "bench/mixed_text_rows.h"
 #include <vector>
 
 #include "platform/ui/canvas.h"
@@ -13,29 +15,8 @@
 
 namespace {
 
-std::vector<std::string> rows() {
-    static const char* const kStops[] = {"人民广场", "火车站", "Century Park", "市图书馆", "Riverside 码头",
-                                         "体育中心", "Tech Park East", "老城区"};
-    static const char* const kNotes[] = {
-        "车辆即将到站，请做好准备 The bus is arriving, please get ready",
-        "违章记录已更新 Violation records updated",
-        "Bicycle rental: 3 bikes free 可借车辆",
-        "今日限行尾号 2 和 7; plates ending in 2 and 7 may not drive today, 请合理安排出行",
-    };
-    std::vector<std::string> out;
-    out.reserve(1000);
-    for (int i = 0; i < 1000; ++i) {
-        std::string row = "第" + std::to_string(i + 1) + "条 Route " + std::to_string(100 + i % 37) + " → ";
-        row += kStops[i % 8];
-        row += " · ";
-        row += kNotes[i % 4];
-        out.push_back(std::move(row));
-    }
-    return out;
-}
-
 void BM_SingleLineSizes(benchmark::State& state) {
-    const std::vector<std::string> texts = rows();
+    const std::vector<std::string> texts = mixedTextRows();
     const ui::Font font = ui::Font::systemFont(15);
     ui::TextMeasurer& measurer = ui::TextMeasurer::shared();
     for (auto _ : state) {
@@ -48,7 +29,7 @@ void BM_SingleLineSizes(benchmark::State& state) {
 BENCHMARK(BM_SingleLineSizes)->Unit(benchmark::kMillisecond);
 
 void BM_WrappedRects(benchmark::State& state) {
-    const std::vector<std::string> texts = rows();
+    const std::vector<std::string> texts = mixedTextRows();
     const ui::Font font = ui::Font::systemFont(14);
     ui::TextMeasurer& measurer = ui::TextMeasurer::shared();
     for (auto _ : state) {
@@ -64,7 +45,7 @@ BENCHMARK(BM_WrappedRects)->Unit(benchmark::kMillisecond);
 // A list screen: navigation bar, then cells of a title, a wrapped detail
 // line and a separator.
 ui::Canvas screenCanvas() {
-    const std::vector<std::string> texts = rows();
+    const std::vector<std::string> texts = mixedTextRows();
     ui::Canvas canvas;
     canvas.fillRect(ui::Rect{0, 0, 320, 568}, ui::Color::groupTableViewBackground());
     canvas.fillRect(ui::Rect{0, 0, 320, 64}, ui::Color::hex(0x47C9BC));
