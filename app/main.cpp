@@ -1,5 +1,6 @@
-// The Vimbo program: chooses its home, reads its settings, shows its first
-// screen and runs the main loop, taking device-console commands from its
+// The Vimbo program: chooses its home, reads its settings, launches the
+// application (whose delegate starts the services and chooses the first
+// screen) and runs the main loop, taking device-console commands from its
 // input, until the input ends, `quit` comes or it is asked to stop (SIGINT,
 // SIGTERM).
 #include <csignal>
@@ -9,16 +10,15 @@
 
 #include "app/common/qr_console_commands.h"
 #include "app/common/web_console_commands.h"
-#include "app/shell/sample_screen.h"
+#include "app/shell/app_delegate.h"
 #include "platform/bundle/bundle.h"
 #include "platform/bundle/settings.h"
 #include "platform/runtime/line_input.h"
 #include "platform/runtime/run_loop.h"
 #include "platform/store/sandbox.h"
-#include "platform/ui/color.h"
+#include "platform/ui/application.h"
 #include "platform/ui/console/console.h"
 #include "platform/ui/console/device_commands.h"
-#include "platform/ui/window.h"
 
 namespace {
 
@@ -51,10 +51,9 @@ int main(int argc, char** argv) {
                 platform::Sandbox::home().c_str());
     std::fflush(stdout);
 
-    auto window = std::make_shared<ui::Window>();
-    window->setBackgroundColor(ui::Color::white());
-    window->setRootViewController(makeSampleScreen());
-    window->makeKeyAndVisible();
+    auto& application = ui::Application::shared();
+    application.setDelegate(std::make_shared<AppDelegate>());
+    application.launch();
 
     ui::Console console([](const std::string& text) {
         std::fwrite(text.data(), 1, text.size(), stdout);
@@ -78,6 +77,7 @@ int main(int argc, char** argv) {
         STDIN_FILENO, [&console](const std::string& line) { console.feed(line); },
         [&console] { console.endOfInput(); });
     loop.run();
+    application.terminate();
 
     std::printf("Vimbo: stopped\n");
     return 0;

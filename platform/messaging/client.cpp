@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <mutex>
 
 #include "platform/log/log.h"
 #include "platform/messaging/account_name.h"
@@ -18,9 +19,30 @@ namespace fs = std::filesystem;
 
 // Client
 
-std::shared_ptr<Client> Client::shared() {
-    static std::shared_ptr<Client> client = create(HubTransport::create(Hub::shared()));
+namespace {
+
+std::mutex& sharedMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<Client>& sharedSlot() {
+    static std::shared_ptr<Client> client;
     return client;
+}
+
+}  // namespace
+
+std::shared_ptr<Client> Client::shared() {
+    std::lock_guard lock(sharedMutex());
+    auto& client = sharedSlot();
+    if (!client) client = create(HubTransport::create(Hub::shared()));
+    return client;
+}
+
+void Client::setShared(std::shared_ptr<Client> client) {
+    std::lock_guard lock(sharedMutex());
+    sharedSlot() = std::move(client);
 }
 
 std::shared_ptr<Client> Client::create(std::shared_ptr<Transport> transport, ClientOptions options) {

@@ -29,6 +29,10 @@ class Client {
 public:
     // The application's client, on the process's hub.
     static std::shared_ptr<Client> shared();
+    // Replaces the application's client (tests put one on a hub and home of
+    // their own); with none, the next shared() makes a fresh one on the
+    // process's hub in the current home.
+    static void setShared(std::shared_ptr<Client> client);
     static std::shared_ptr<Client> create(std::shared_ptr<Transport> transport, ClientOptions options = {});
     // Library/chatstore in the current sandbox home.
     static std::string defaultStoreRoot();

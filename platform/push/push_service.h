@@ -30,13 +30,20 @@ inline constexpr const char* kPushCustomMessageNotification = "platform.push.cus
 // "registration_id".
 inline constexpr const char* kPushRegistrationNotification = "platform.push.registered";
 
+// The sound name that asks for the system's default notification sound.
+inline constexpr const char* kLocalNotificationDefaultSound = "default";
+
 // A local notification as the application hands it over.
 struct LocalNotification {
     std::optional<TimeInterval> fireDate;  // none: now
     std::string alertBody;
-    std::string soundName;
+    std::string soundName;                 // empty: silent
     std::optional<long long> badge;
     Value userInfo;
+    std::string alertAction;               // the action's title; empty: the system's
+    // The zone in which the fire date is read as wall-clock time; none: an
+    // absolute moment.
+    std::optional<std::string> timeZone;
 };
 
 // Stand-in for the push service's client library. Main-loop object; the

@@ -30,6 +30,13 @@ inline constexpr char kApplicationDidBecomeActiveNotification[] = "ApplicationDi
 inline constexpr char kApplicationWillTerminateNotification[] = "ApplicationWillTerminateNotification";
 inline constexpr char kApplicationDidReceiveMemoryWarningNotification[] =
     "ApplicationDidReceiveMemoryWarningNotification";
+// The device locked or unlocked with data protection on: protected files
+// become unreadable / readable again. Nothing here models the lock, so only
+// tests and the device console post these (application as sender).
+inline constexpr char kApplicationProtectedDataWillBecomeUnavailableNotification[] =
+    "ApplicationProtectedDataWillBecomeUnavailableNotification";
+inline constexpr char kApplicationProtectedDataDidBecomeAvailableNotification[] =
+    "ApplicationProtectedDataDidBecomeAvailableNotification";
 // When a window becomes or stops being the key window (no sender).
 inline constexpr char kWindowDidBecomeKeyNotification[] = "WindowDidBecomeKeyNotification";
 inline constexpr char kWindowDidResignKeyNotification[] = "WindowDidResignKeyNotification";

@@ -339,6 +339,9 @@ void TextField::didBecomeFirstResponder() {
         attributedText_.reset();
     }
     selection_ = {platform::utf16Length(text_), 0};
+    // A secure field's hidden text cannot be edited in place: the first key
+    // of a new editing session replaces it, as on the phone.
+    replacesSecureTextOnEdit_ = secure_ && !text_.empty();
     updateSideViews();
     if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(ControlEvents::EditingDidBegin);
@@ -348,6 +351,7 @@ void TextField::didBecomeFirstResponder() {
 void TextField::didResignFirstResponder() {
     std::shared_ptr<View> keep = self();
     editing_ = false;
+    replacesSecureTextOnEdit_ = false;
     updateSideViews();
     if (auto d = delegate()) d->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(ControlEvents::EditingDidEnd);
@@ -394,13 +398,20 @@ void TextField::insertText(std::string_view text) {
     std::replace(clean.begin(), clean.end(), '\n', ' ');
     std::replace(clean.begin(), clean.end(), '\r', ' ');
     if (clean.empty()) return;
-    replace(selection_, clean);
+    replace(editRange(selection_), clean);
 }
 
 void TextField::deleteBackward() {
-    const Range range = selection_.length > 0 ? selection_ : composedCharacterRangeBefore(text_, selection_.location);
+    const Range range =
+        editRange(selection_.length > 0 ? selection_ : composedCharacterRangeBefore(text_, selection_.location));
     if (range.length == 0) return;
     replace(range, std::string());
+}
+
+Range TextField::editRange(Range range) {
+    if (!replacesSecureTextOnEdit_) return range;
+    replacesSecureTextOnEdit_ = false;
+    return {0, platform::utf16Length(text_)};
 }
 
 void TextField::handleReturn() {

@@ -177,6 +177,9 @@ private:
     // A user edit: through the delegate, then applied with the events.
     bool replace(Range range, const std::string& replacement);
     void textDidChange();
+    // The range a key edits: the whole text for the first key after a secure
+    // field with text began editing, else `range`.
+    Range editRange(Range range);
     void handleReturn();
     bool modeShows(TextFieldViewMode mode) const;
     void updateSideViews();
@@ -213,6 +216,7 @@ private:
     std::shared_ptr<View> inputView_;
     std::weak_ptr<TextFieldDelegate> delegate_;
     bool editing_ = false;
+    bool replacesSecureTextOnEdit_ = false;
     Range selection_;
 };
 

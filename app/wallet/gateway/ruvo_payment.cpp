@@ -37,6 +37,15 @@ void RuvoPayment::doPayment(const std::shared_ptr<ui::ViewController>& presenter
     navigation->pushViewController(cashier, true);
 }
 
+std::string RuvoPayment::wechatHandle(const std::string& url) {
+    if (url.empty()) return {};
+    // The last character, not the last byte: step back over UTF-8
+    // continuation bytes.
+    size_t start = url.size() - 1;
+    while (start > 0 && (static_cast<unsigned char>(url[start]) & 0xC0) == 0x80) --start;
+    return url.substr(start);
+}
+
 std::shared_ptr<CashierDskControl> RuvoPayment::currentCashier() { return cashierSlot(); }
 
 void RuvoPayment::reset() { cashierSlot().reset(); }

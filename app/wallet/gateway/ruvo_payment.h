@@ -28,6 +28,10 @@ public:
     static void doPayment(const std::shared_ptr<ui::ViewController>& presenter, const std::string& appURLScheme,
                           const platform::Value& param, ResultBlock resultBlock);
 
+    // The WeChat Pay result code of a return address: its last character
+    // ("0" paid); "" for an empty address.
+    static std::string wechatHandle(const std::string& url);
+
     // The cashier of the latest doPayment (kept after it closed); empty
     // before the first.
     static std::shared_ptr<CashierDskControl> currentCashier();

@@ -7,6 +7,8 @@
 #include "platform/camera/camera_scene.h"
 #include "platform/location/location.h"
 #include "platform/location/location_service.h"
+#include "platform/messaging/hub.h"
+#include "platform/messaging/hub_console.h"
 #include "platform/push/push_service.h"
 #include "platform/ui/console/console.h"
 
@@ -48,6 +50,16 @@ void registerDeviceCommands(Console& console) {
                            std::size_t outputs = platform::CameraScene::showCode(text);
                            if (outputs == 0) return c.error("no camera is running");
                            c.print("scanned \"" + text + "\"");
+                       });
+    console.addCommand("hub", "hub COMMAND ...",
+                       "the messaging server: register NAME PASSWORD, remove NAME, accounts, drop NAME, restore "
+                       "NAME, online NAME, pending NAME, inject NAME EVENT [JSON]",
+                       [](Console& c, const ConsoleCommandLine& line) {
+                           std::string command = line.restAfter(0);
+                           if (command.empty()) return c.error("usage: hub COMMAND ...");
+                           std::string answer = platform::im::runHubCommand(*platform::im::Hub::shared(), command);
+                           if (answer.rfind("error: ", 0) == 0) return c.error(answer.substr(7));
+                           c.print("hub: " + answer);
                        });
 }
 

@@ -8,6 +8,7 @@ class Console;
 //   push TYPE CONTENT   a custom push message with "content_type" TYPE
 //   location LAT LON    the device's position
 //   scan TEXT           a QR code held up to the running camera
+//   hub COMMAND ...     the messaging server (accounts, connections, events)
 void registerDeviceCommands(Console& console);
 
 }  // namespace ui

@@ -172,6 +172,26 @@ TEST_F(TextInputs, SecureEntryShowsBulletsAndPlaceholderShowsWhenEmpty) {
     EXPECT_EQ(texts[0].text.string(), "\u2022\u2022\u2022");
 }
 
+TEST_F(TextInputs, FirstKeyInASecureFieldReplacesItsHiddenText) {
+    field->setSecureTextEntry(true);
+    field->setText("old");
+    ASSERT_TRUE(field->becomeFirstResponder());
+    field->insertText("n");
+    field->insertText("w");
+    EXPECT_EQ(field->text(), "nw");
+    field->resignFirstResponder();
+    ASSERT_TRUE(field->becomeFirstResponder());
+    field->deleteBackward();
+    EXPECT_EQ(field->text(), "");
+    // A plain field is edited where the cursor stands.
+    field->resignFirstResponder();
+    field->setSecureTextEntry(false);
+    field->setText("ab");
+    ASSERT_TRUE(field->becomeFirstResponder());
+    field->insertText("c");
+    EXPECT_EQ(field->text(), "abc");
+}
+
 TEST_F(TextInputs, KeyboardNotificationsFollowTheFirstResponder) {
     ASSERT_TRUE(field->becomeFirstResponder());
     EXPECT_TRUE(field->isFirstResponder());

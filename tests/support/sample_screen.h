@@ -13,8 +13,8 @@
 #include "platform/ui/text_field.h"
 #include "platform/ui/view_controller.h"
 
-// The program's first screen until the application's own screens exist:
-// plain toolkit controls that show the console, the renderer and the
+// A screen for the console and driver tests, made of
+// plain toolkit controls that exercise the console, the renderer and the
 // drivers at work. A titled screen with a greeting label, a name field, a
 // button that shows an alert (its answer goes into the greeting), a switch,
 // a "Toast" bar button and a table whose rows push a detail screen.

@@ -1,4 +1,4 @@
-#include "app/shell/sample_screen.h"
+#include "tests/support/sample_screen.h"
 
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/color.h"

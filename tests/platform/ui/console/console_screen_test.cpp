@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/sample_screen.h"
+#include "tests/support/sample_screen.h"
 #include "platform/image/png_codec.h"
 #include "platform/store/atomic_file.h"
 #include "platform/ui/application.h"

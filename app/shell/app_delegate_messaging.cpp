@@ -1,0 +1,364 @@
+// AppDelegate(Messaging): starts the messaging client, forwards the
+// application's life cycle to it and handles the account events that matter
+// whatever screen is shown, the version check after an automatic login
+// among them.
+#include "app/shell/app_delegate.h"
+
+#include <string>
+#include <vector>
+
+#include "app/account/city_server.h"
+#include "app/account/city_server_reply.h"
+#include "app/common/alert_with_message.h"
+#include "app/common/model_text.h"
+#include "app/common/user_utils.h"
+#include "app/contacts/chat_db_manager.h"
+#include "app/contacts/chat_model.h"
+#include "app/contacts/kq_apply_view_controller.h"
+#include "app/shell/shell_notifications.h"
+#include "app/shell/ui_manager.h"
+#include "app/shell/version_compare.h"
+#include "platform/bundle/bundle.h"
+#include "platform/bundle/settings.h"
+#include "platform/log/log.h"
+#include "platform/messaging/application_bridge.h"
+#include "platform/messaging/client.h"
+#include "platform/store/user_defaults.h"
+#include "platform/text/percent_escape.h"
+#include "platform/text/text_utils.h"
+
+namespace {
+
+constexpr std::string_view kMessagingAppKeySetting = "messagingAppKey";
+constexpr std::string_view kMessagingCertNameSetting = "messagingApnsCertName";
+
+constexpr CityOperation kGetVersion{CityServlets::kWapUser, "getversion", CityResultTest::OneFails};
+constexpr CityOperation kGetUserInfoByAccount{CityServlets::kUser, "getuserinfobyaccount", CityResultTest::OneFails};
+constexpr CityOperation kGetGroupUsers{CityServlets::kGroupUser, "getgroupusers", CityResultTest::OneFails};
+
+constexpr const char* kUpdateMessage = "检测到新版本, 立即更新";
+constexpr const char* kFetchFailed = "获取失败";
+
+std::shared_ptr<platform::im::Client> messagingClient() { return platform::im::Client::shared(); }
+
+void postLoginState(bool loggedIn) {
+    platform::NotificationCenter::defaultCenter().post(kLoginStateChangeNotification, platform::Value(loggedIn));
+}
+
+// A version field of the reply; "0" when missing or empty.
+std::string versionField(const CityServerReply& reply, std::string_view key) {
+    std::string text = reply.text(key);
+    return text.empty() ? "0" : text;
+}
+
+// Only web addresses go to the system's opener: a download address from the
+// server must not start another application or reach a local file.
+bool isWebAddress(const std::string& address) {
+    const auto colon = address.find(':');
+    if (colon == std::string::npos) return false;
+    const std::string scheme = platform::toLowerAscii(address.substr(0, colon));
+    return scheme == "http" || scheme == "https";
+}
+
+}  // namespace
+
+// --- Start ---
+
+void AppDelegate::messagingApplication(ui::Application& /*app*/, const platform::Value& options) {
+    // A launch from a remote notification has no further effect here.
+    connectionState_ = 0;
+    registerRemoteNotification();
+
+    auto& settings = platform::Settings::shared();
+    auto& bridge = platform::im::ApplicationBridge::shared();
+    if (auto error = bridge.registerApp(settings.string(kMessagingAppKeySetting),
+                                        settings.string(kMessagingCertNameSetting), {.enableConsoleLog = true})) {
+        platform::logWarning("messaging: registration failed: " + error->description);
+    }
+
+    auto& defaults = platform::UserDefaults::standard();
+    auto sound = defaults.stringForKey(kPlaySoundKey);
+    if (!sound || sound->empty()) {
+        defaults.setString(kPlaySoundKey, "0");
+        defaults.setString(kPlayVibrationKey, "0");
+    }
+
+    registerMessagingNotification();
+    bridge.applicationDidFinishLaunching(options);
+    setupNotifiers();
+}
+
+void AppDelegate::registerMessagingNotification() {
+    unRegisterMessagingNotification();
+    auto client = messagingClient();
+    auto self = weak_from_this().lock();
+    if (!client || !self) return;
+    client->chat().addDelegate(std::weak_ptr<platform::im::ChatDelegate>(self));
+    chatClient_ = client;
+}
+
+void AppDelegate::unRegisterMessagingNotification() {
+    if (auto client = chatClient_.lock()) client->chat().removeDelegate(this);
+    if (auto client = messagingClient()) client->chat().removeDelegate(this);
+    chatClient_.reset();
+}
+
+void AppDelegate::observe(const char* name, void (AppDelegate::*handler)(const platform::Notification&)) {
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    platform::NotificationCenter::defaultCenter().addObserver(
+        static_cast<const void*>(this), name, [weak, handler](const platform::Notification& notification) {
+            if (auto self = weak.lock()) (self.get()->*handler)(notification);
+        });
+}
+
+void AppDelegate::setupNotifiers() {
+    observe(ui::kApplicationDidEnterBackgroundNotification, &AppDelegate::appDidEnterBackgroundNotif);
+    observe(ui::kApplicationWillEnterForegroundNotification, &AppDelegate::appWillEnterForeground);
+    observe(ui::kApplicationDidFinishLaunchingNotification, &AppDelegate::appDidFinishLaunching);
+    observe(ui::kApplicationDidBecomeActiveNotification, &AppDelegate::appDidBecomeActiveNotif);
+    observe(ui::kApplicationWillResignActiveNotification, &AppDelegate::appWillResignActiveNotif);
+    observe(ui::kApplicationDidReceiveMemoryWarningNotification, &AppDelegate::appDidReceiveMemoryWarning);
+    observe(ui::kApplicationWillTerminateNotification, &AppDelegate::appWillTerminateNotif);
+    observe(ui::kApplicationProtectedDataWillBecomeUnavailableNotification,
+            &AppDelegate::appProtectedDataWillBecomeUnavailableNotif);
+    observe(ui::kApplicationProtectedDataDidBecomeAvailableNotification,
+            &AppDelegate::appProtectedDataDidBecomeAvailableNotif);
+}
+
+// --- Life cycle, handed to the messaging library ---
+
+void AppDelegate::appDidEnterBackgroundNotif(const platform::Notification&) {
+    platform::im::ApplicationBridge::shared().applicationDidEnterBackground();
+}
+
+void AppDelegate::appWillEnterForeground(const platform::Notification&) {
+    platform::im::ApplicationBridge::shared().applicationWillEnterForeground();
+}
+
+void AppDelegate::appDidFinishLaunching(const platform::Notification&) {
+    platform::im::ApplicationBridge::shared().applicationDidFinishLaunching(platform::Value());
+}
+
+void AppDelegate::appDidBecomeActiveNotif(const platform::Notification&) {
+    platform::NotificationCenter::defaultCenter().post(kRefreshUnreadMessageCountNotification);
+    platform::im::ApplicationBridge::shared().applicationDidBecomeActive();
+}
+
+void AppDelegate::appWillResignActiveNotif(const platform::Notification&) {
+    platform::im::ApplicationBridge::shared().applicationWillResignActive();
+}
+
+void AppDelegate::appDidReceiveMemoryWarning(const platform::Notification&) {
+    platform::im::ApplicationBridge::shared().applicationDidReceiveMemoryWarning();
+}
+
+void AppDelegate::appWillTerminateNotif(const platform::Notification&) {
+    platform::im::ApplicationBridge::shared().applicationWillTerminate();
+}
+
+void AppDelegate::appProtectedDataWillBecomeUnavailableNotif(const platform::Notification&) {
+    platform::im::ApplicationBridge::shared().applicationProtectedDataWillBecomeUnavailable();
+}
+
+void AppDelegate::appProtectedDataDidBecomeAvailableNotif(const platform::Notification&) {
+    platform::im::ApplicationBridge::shared().applicationProtectedDataDidBecomeAvailable();
+}
+
+// --- Automatic login ---
+
+void AppDelegate::willAutoLogin(const platform::Value& /*loginInfo*/, const platform::im::OptionalError& error) {
+    if (error) {
+        postLoginState(false);
+        return;
+    }
+    auto client = messagingClient();
+    if (!client) return;
+    // A fresh database is filled (and read) by the import; an existing one
+    // is read as it is.
+    if (!client->account().importDataToNewDatabase()) client->account().loadDataFromDatabase();
+}
+
+void AppDelegate::didAutoLogin(const platform::Value& /*loginInfo*/, const platform::im::OptionalError& error) {
+    if (error) {
+        postLoginState(false);
+        return;
+    }
+    requestVersion();
+    if (auto client = messagingClient()) client->groups().fetchMyGroups([](const auto&, const auto&) {});
+}
+
+// --- Version check ---
+
+void AppDelegate::requestVersion() {
+    std::string token = UserUtils::userInfo().token.value_or("");
+    if (token == "NULL" || token == "null") token.clear();
+    CityForm form;
+    // The user's token: sent, never logged.
+    form.addSecret("model.myinvitation", token);
+    form.add(CityServer::kMobileTypeField, CityServer::mobileTypeFor(bundle_.bundleIdentifier()));
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    CityServer::post(CityRequest{kGetVersion, form}, [weak](std::optional<std::string> body) {
+        if (auto self = weak.lock()) self->handleVersionReply(body);
+    });
+}
+
+void AppDelegate::handleVersionReply(const std::optional<std::string>& body) {
+    if (!body) return;
+    const auto reply = CityServerReply::parse(*body);
+    if (reply.resultCode() == 1) {
+        platform::logInfo(kFetchFailed);
+        return;
+    }
+    if (reply.root()["flag"].integerValue() == 0) {
+        UIManager::sharedInstance()->showLoginPage(true);
+        return;
+    }
+
+    auto& defaults = platform::UserDefaults::standard();
+    const auto& url = reply.root()["url"];
+    if (url.isString() || url.isNumber()) {
+        defaults.setString(kDownUrlKey, url.stringValue());
+    } else {
+        defaults.removeObject(kDownUrlKey);
+    }
+    defaults.synchronize();
+
+    const std::string current = bundle_.infoValue("CFBundleShortVersionString").stringValue();
+    std::weak_ptr<ui::AlertViewDelegate> delegate =
+        std::static_pointer_cast<ui::AlertViewDelegate>(weak_from_this().lock());
+    std::shared_ptr<ui::AlertView> alert;
+    if (isVersionNewer(versionField(reply, "lowestversionno"), current)) {
+        alert = ui::AlertView::create(localized("app_name"), kUpdateMessage, delegate, std::nullopt, {"确定"});
+        alert->setTag(kForcedUpdateAlertTag);
+    } else if (isVersionNewer(versionField(reply, "versionno"), current)) {
+        alert = ui::AlertView::create(localized("app_name"), kUpdateMessage, delegate, std::string("取消"), {"确定"});
+        alert->setTag(kOptionalUpdateAlertTag);
+    }
+    if (alert) alert->show();
+}
+
+void AppDelegate::alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
+    if (buttonIndex == alert.cancelButtonIndex()) return;
+    const int tag = alert.tag();
+    if (tag != kForcedUpdateAlertTag && tag != kOptionalUpdateAlertTag) return;
+    const std::string address = platform::UserDefaults::standard().stringForKey(kDownUrlKey).value_or("");
+    if (tag == kForcedUpdateAlertTag) platform::logInfo("强制升级");
+    if (address.empty()) return;
+    const std::string escaped = platform::escapeAddress(address);
+    if (!isWebAddress(escaped)) {
+        platform::logWarning("download address is not a web address, not opened: " + escaped);
+        return;
+    }
+    ui::Application::shared().openURL(escaped);
+}
+
+// --- Friends and groups ---
+
+void AppDelegate::didReceiveBuddyRequest(const std::string& username, const std::string& message) {
+    if (username.empty()) return;
+    const std::string text = message.empty() ? localizedFormat("friend.somebodyAddWithName", {username}) : message;
+    KQ_ApplyViewController::shareController()->addNewApply(platform::Value::object({
+        {"title", username},
+        {"username", username},
+        {"applyMessage", text},
+        {"applyStyle", 0},
+    }));
+    auto known = ChatDBManager::getChatDBManager().getChatModelByUserAccount(username);
+    if (!known || known->user_account.value_or("").empty()) getUserInfo(username);
+}
+
+void AppDelegate::getUserInfo(const std::string& account) {
+    CityForm form;
+    form.add("model.user_account", account);
+    CityServer::post(CityRequest{kGetUserInfoByAccount, form}, [](std::optional<std::string> body) {
+        const auto reply = CityServerReply::parse(body.value_or(""));
+        if (!body || reply.resultCode() == 1) {
+            platform::logInfo(kFetchFailed);
+            return;
+        }
+        ChatModel model;
+        model.user_account = modelText(reply.root(), "model.user_account");
+        model.username = modelText(reply.root(), "model.user_name");
+        model.image = modelText(reply.root(), "model.extend3");
+        model.groupid = "0";
+        // A profile without its account would be a row nobody can find.
+        if (model.user_account->empty()) {
+            platform::logInfo(kFetchFailed);
+            return;
+        }
+        ChatDBManager::getChatDBManager().insertWithChatModelData({model});
+    });
+}
+
+void AppDelegate::getGroupInfo(const std::string& groupId) {
+    CityForm form;
+    form.add("model.group_code", groupId);
+    form.add("model.user_id", UserUtils::userInfo().userid.value_or(""));
+    CityServer::post(CityRequest{kGetGroupUsers, form}, [groupId](std::optional<std::string> body) {
+        if (!body) return;
+        const auto reply = CityServerReply::parse(*body);
+        if (reply.resultCode() == 1) {
+            platform::logInfo(kFetchFailed);
+            return;
+        }
+        std::vector<ChatModel> members;
+        for (const auto& row : reply.rows(CityItemReading::WholeReply)) {
+            auto member = ChatModel::initWithDataDict(row);
+            member.groupid = groupId;
+            members.push_back(std::move(member));
+        }
+        ChatDBManager::getChatDBManager().insertWithChatModelData(members);
+    });
+}
+
+void AppDelegate::didLeaveGroup(const platform::im::Group& group, platform::im::GroupLeaveReason reason,
+                                const platform::im::OptionalError& /*error*/) {
+    std::string name = group.subject;
+    if (name.empty()) {
+        if (auto client = messagingClient()) name = client->groups().groupWithId(group.groupId).subject;
+    }
+    if (reason == platform::im::GroupLeaveReason::BeRemoved) {
+        const std::string text = localizedFormat("group.beKicked", {name});
+        if (!text.empty()) alertWithMessage(text);
+    }
+    ChatDBManager::getChatDBManager().deleteWithGroupId(group.groupId);
+}
+
+void AppDelegate::didReceiveJoinRejection(const std::string& /*groupId*/, const std::string& groupName,
+                                          const std::string& reason, const platform::im::OptionalError& /*error*/) {
+    const std::string message = reason.empty() ? localizedFormat("group.beRefusedToJoin", {groupName}) : reason;
+    ui::AlertView::create(localized("prompt"), message, {}, localized("ok"))->show();
+}
+
+void AppDelegate::didReceiveJoinApplication(const std::string& groupId, const std::string& groupName,
+                                            const std::string& applicant, const std::string& reason,
+                                            const platform::im::OptionalError& error) {
+    if (groupId.empty() || applicant.empty()) return;
+    const std::string text = reason.empty()
+                                 ? localizedFormat("group.applyJoin", {applicant, groupName})
+                                 : localizedFormat("group.applyJoinWithName", {applicant, groupName, reason});
+    if (error) {
+        ui::AlertView::create(localized("error"), localizedFormat("group.sendApplyFail", {text, error->description}),
+                              {}, localized("ok"))
+            ->show();
+        return;
+    }
+    KQ_ApplyViewController::shareController()->addNewApply(platform::Value::object({
+        {"title", groupName},
+        {"username", applicant},
+        {"groupname", groupName},
+        {"groupId", groupId},
+        {"applyMessage", text},
+        {"applyStyle", 2},
+    }));
+}
+
+// --- Device and connection ---
+
+void AppDelegate::didBindDeviceToken(const platform::im::OptionalError& error) {
+    if (error) alertWithMessage(localized("apns.failToBindDeviceToken"));
+}
+
+void AppDelegate::didConnectionStateChanged(platform::im::ConnectionState state) {
+    connectionState_ = static_cast<unsigned>(state);
+}

@@ -1,0 +1,393 @@
+// The logged-in frame as a delegate of the messaging client: new-message
+// alerts, unread counts, the server's command messages, answers to friend
+// requests, and account and connection events.
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "app/account/city_server.h"
+#include "app/account/city_server_reply.h"
+#include "app/common/alert_with_message.h"
+#include "app/common/model_text.h"
+#include "app/common/screen_categories.h"
+#include "app/common/user_utils.h"
+#include "app/contacts/chat_db_manager.h"
+#include "app/contacts/kq_apply_view_controller.h"
+#include "app/shell/kq_main_slide_view_controller.h"
+#include "app/shell/shell_notifications.h"
+#include "platform/bundle/localization.h"
+#include "platform/date/date_settings.h"
+#include "platform/log/log.h"
+#include "platform/messaging/client.h"
+#include "platform/push/push_service.h"
+#include "platform/runtime/notification_center.h"
+#include "platform/store/user_defaults.h"
+#include "platform/ui/application.h"
+
+namespace im = platform::im;
+using platform::Value;
+
+namespace {
+
+// The format with each "%@" replaced by the next argument, "%%" by "%".
+std::string formatText(std::string_view format, std::initializer_list<std::string_view> arguments) {
+    std::string out;
+    auto next = arguments.begin();
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size()) {
+            if (format[i + 1] == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+            if (format[i + 1] == '@') {
+                if (next != arguments.end()) out += *next++;
+                ++i;
+                continue;
+            }
+        }
+        out += format[i];
+    }
+    return out;
+}
+
+std::string text(std::string_view key) { return platform::localizedString(key); }
+
+// A command field as the contact database takes it: none when absent.
+std::optional<std::string> extText(const Value& ext, std::string_view key) {
+    const Value& value = ext[key];
+    if (value.isAbsent() || value.isNull()) return std::nullopt;
+    return modelText(value);
+}
+
+bool isActive() { return ui::Application::shared().applicationState() == ui::ApplicationState::Active; }
+
+// Shown at once, read in the default time zone.
+platform::LocalNotification notificationNow(std::string body) {
+    platform::LocalNotification notification;
+    notification.fireDate = platform::now();
+    notification.alertBody = std::move(body);
+    notification.alertAction = text("open");
+    notification.timeZone = platform::defaultTimeZone();
+    return notification;
+}
+
+std::vector<std::string> split(const std::string& joined, char separator) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = joined.find(separator, start);
+        pieces.push_back(joined.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return pieces;
+        start = at + 1;
+    }
+}
+
+}  // namespace
+
+// --- Messages ---
+
+bool KQ_MainSlideViewController::needShowNotification(const std::string& groupId) const {
+    auto client = im::Client::shared();
+    if (!client) return true;
+    const auto ignored = client->groups().ignoredGroupIds();
+    return std::find(ignored.begin(), ignored.end(), groupId) == ignored.end();
+}
+
+void KQ_MainSlideViewController::didReceiveMessage(const std::shared_ptr<im::Message>& message) {
+    if (!message) return;
+    if (message->isGroup() && !needShowNotification(message->conversationChatter())) return;
+    if (isActive()) playSoundAndVibration();
+    else showNotificationWithMessage(message);
+}
+
+void KQ_MainSlideViewController::playSoundAndVibration() {
+    const platform::TimeInterval now = platform::now();
+    if (lastPlaySoundDate_ && now - *lastPlaySoundDate_ < kRingInterval) {
+        platform::logDebug(formatText("skip ringing & vibration %@, %@",
+                                      {Value::date(now).description(), Value::date(*lastPlaySoundDate_).description()}));
+        return;
+    }
+    lastPlaySoundDate_ = now;
+    auto client = im::Client::shared();
+    if (!client) return;
+    auto& defaults = platform::UserDefaults::standard();
+    if (defaults.stringForKey(kPlaySoundKey) == "0") client->device().playNewMessageSound();
+    if (defaults.stringForKey(kPlayVibrationKey) == "0") client->device().playVibration();
+}
+
+void KQ_MainSlideViewController::showNotificationWithMessage(const std::shared_ptr<im::Message>& message) {
+    auto client = im::Client::shared();
+    if (!message || !client) return;
+    std::optional<std::string> messageText;
+    if (client->account().pushOptions().displayStyle == 1) {
+        if (auto body = message->firstBody()) {
+            switch (body->kind()) {
+                case im::BodyKind::Text: messageText = body->text(); break;
+                case im::BodyKind::Image: messageText = text("message.image"); break;
+                case im::BodyKind::Video: messageText = text("message.vidio"); break;
+                case im::BodyKind::Location: messageText = text("message.location"); break;
+                case im::BodyKind::Voice: messageText = text("message.voice"); break;
+                // Files and commands have nothing to show: the plain notice.
+                default: break;
+            }
+        }
+    }
+    std::string body;
+    if (messageText) {
+        std::string title = message->from();
+        if (message->isGroup()) {
+            for (const auto& group : client->groups().groupList()) {
+                if (group.groupId != message->conversationChatter()) continue;
+                const std::string sender = message->groupSenderName().empty() ? message->from() : message->groupSenderName();
+                title = formatText("%@(%@)", {sender, group.subject});
+                break;
+            }
+        }
+        body = formatText("%@:%@", {title, *messageText});
+    } else {
+        body = text("receiveMessage");
+    }
+    auto notification = notificationNow(std::move(body));
+    notification.soundName = platform::kLocalNotificationDefaultSound;
+    ui::Application::shared().presentLocalNotificationNow(notification);
+}
+
+void KQ_MainSlideViewController::didUpdateConversationList(const std::vector<std::shared_ptr<im::Conversation>>&) {
+    setupUnreadMessageCount();
+}
+
+void KQ_MainSlideViewController::didUnreadMessagesCountChanged() { setupUnreadMessageCount(); }
+
+void KQ_MainSlideViewController::didReceiveOfflineMessages(const std::vector<std::shared_ptr<im::Message>>&) {
+    setupUnreadMessageCount();
+}
+
+// --- Command messages ---
+
+void KQ_MainSlideViewController::didReceiveCommandMessage(const std::shared_ptr<im::Message>& message) {
+    if (!message) return;
+    const Value ext = message->ext();
+    if (!ext.isObject() || ext.members().empty()) return;
+    if (!msgDic_) msgDic_.emplace();
+    const std::string msgId = modelText(ext, "msgId");
+    // A command without an id cannot be told from a repeat: it is applied
+    // each time it comes, as its operations only set or remove rows.
+    if (!msgId.empty()) {
+        if (msgDic_->contains(msgId)) return;
+        msgDic_->insert(msgId);
+    }
+    applyCommand(ext);
+}
+
+void KQ_MainSlideViewController::applyCommand(const Value& ext) {
+    auto& db = ChatDBManager::getChatDBManager();
+    const auto groupId = extText(ext, "groupId");
+    switch (ext["operType"].integerValue()) {
+        case 1:
+            if (groupId && !groupId->empty()) getGroupInfo(*groupId);
+            break;
+        case 2:
+            if (groupId && !groupId->empty())
+                db.updateNickNameByInfo(groupId, extText(ext, "nickname"), extText(ext, "userVNo"));
+            break;
+        case 3:
+            db.updateNickName(extText(ext, "nickname"), extText(ext, "userVNo"), extText(ext, "photo"));
+            break;
+        case 4:
+            if (auto accounts = extText(ext, "userVNos"))
+                for (const auto& account : split(*accounts, ',')) db.deleteWithGroupId(groupId, account);
+            break;
+        default:
+            break;
+    }
+}
+
+void KQ_MainSlideViewController::getGroupInfo(const std::string& groupId) {
+    CityForm form;
+    form.addModel("group_code", groupId);
+    form.addModel("user_id", UserUtils::userInfo().userid.value_or(""));
+    const CityOperation operation{CityServlets::kGroupUser, "getgroupusers", CityResultTest::OneFails};
+    CityServer::post(CityRequest{operation, form}, [groupId, test = operation.test](std::optional<std::string> body) {
+        if (!body) return;
+        const auto reply = CityServerReply::parse(*body);
+        if (!reply.succeeded(test)) {
+            platform::logInfo("获取失败");
+            return;
+        }
+        std::vector<ChatModel> members;
+        for (const auto& row : reply.rows(CityItemReading::WholeReply)) {
+            auto member = ChatModel::initWithDataDict(row);
+            member.groupid = groupId;
+            members.push_back(std::move(member));
+        }
+        ChatDBManager::getChatDBManager().updateGroupMeb(groupId, members);
+    });
+}
+
+// --- Friends ---
+
+void KQ_MainSlideViewController::didReceiveBuddyRequest(const std::string& username, const std::string& /*message*/) {
+    playSoundAndVibration();
+    if (!isActive())
+        ui::Application::shared().presentLocalNotificationNow(
+            notificationNow(formatText(text("friend.somebodyAddWithName"), {username})));
+    setupUnreadMessageCount();
+}
+
+void KQ_MainSlideViewController::didUpdateBuddyList(const std::vector<im::Buddy>& changed, bool isAdd) {
+    if (!isAdd) {
+        std::vector<std::string> accounts;
+        for (const auto& buddy : changed) accounts.push_back(buddy.username);
+        if (auto client = im::Client::shared(); client && !accounts.empty())
+            client->chat().removeConversations(accounts, true, true);
+    }
+    setupUnreadMessageCount();
+}
+
+void KQ_MainSlideViewController::didRemovedByBuddy(const std::string& username) {
+    if (auto client = im::Client::shared()) client->chat().removeConversation(username, true, true);
+    setupUnreadMessageCount();
+}
+
+void KQ_MainSlideViewController::didAcceptedByBuddy(const std::string& username) {
+    getUserInfo(username, 2);
+    setupUnreadMessageCount();
+}
+
+void KQ_MainSlideViewController::didRejectedByBuddy(const std::string& username) {
+    getUserInfo(username, 3);
+    setupUnreadMessageCount();
+}
+
+void KQ_MainSlideViewController::getUserInfo(const std::string& account, int type) {
+    CityForm form;
+    form.addModel("user_account", account);
+    const CityOperation operation{CityServlets::kUser, "getuserinfobyaccount", CityResultTest::OneFails};
+    CityServer::post(CityRequest{operation, form}, [account, type, test = operation.test](std::optional<std::string> body) {
+        if (!body) return;
+        const auto reply = CityServerReply::parse(*body);
+        if (!reply.succeeded(test)) {
+            platform::logInfo("获取失败");
+            return;
+        }
+        const Value& root = reply.root();
+        const std::string name = modelText(root, "model.user_name");
+        const std::string image = modelText(root, "model.extend3");
+        std::string friendAccount = modelText(root, "model.user_account");
+        // A profile without its account still belongs to the one asked for.
+        if (friendAccount.empty()) friendAccount = account;
+
+        auto& db = ChatDBManager::getChatDBManager();
+        NotiDBModel record;
+        record.useraccount = account;
+        record.username = name;
+        record.image = image;
+        record.type = type == 2 ? "2" : "3";
+        record.content = formatText(type == 2 ? "%@已同意您的请求" : "%@已拒绝您的请求", {name});
+        record.userid = UserUtils::userInfo().userid.value_or("");
+        db.insertNotification(record);
+
+        ChatModel profile;
+        profile.user_account = friendAccount;
+        profile.username = name;
+        profile.image = image;
+        profile.groupid = "0";
+        // The user's own remark for the friend outlives the profile refresh.
+        if (auto existing = db.getChatModelByUserAccount(friendAccount);
+            existing && existing->user_account && !existing->user_account->empty())
+            profile.remark = existing->remark;
+        db.updateChatModelByInfo(profile);
+
+        KQ_ApplyViewController::shareController()->loadDataSourceFromLocalDB();
+    });
+}
+
+// --- Groups ---
+
+void KQ_MainSlideViewController::didReceiveGroupInvitation(const std::string&, const std::string&, const std::string&) {
+    playSoundAndVibration();
+}
+
+void KQ_MainSlideViewController::didReceiveJoinApplication(const std::string&, const std::string&, const std::string&,
+                                                           const std::string&, const im::OptionalError& error) {
+    if (!error) playSoundAndVibration();
+}
+
+void KQ_MainSlideViewController::didReceiveGroupRejection(const std::string&, const std::string& invitee,
+                                                          const std::string&) {
+    alertWithMessage(formatText(text("friend.beRefusedToAdd"), {invitee}));
+}
+
+void KQ_MainSlideViewController::didAcceptJoinApplication(const std::string&, const std::string& groupName) {
+    HUDCategory::showHint(*this, formatText(text("group.agreedToJoin"), {groupName}));
+}
+
+// --- Account and connection ---
+
+void KQ_MainSlideViewController::showAccountAlert(int tag, const std::string& message, std::optional<std::string> cancel,
+                                                  std::vector<std::string> others) {
+    auto alert = ui::AlertView::create(text("prompt"), message,
+                                       std::weak_ptr<ui::AlertViewDelegate>(sharedAs<KQ_MainSlideViewController>()),
+                                       std::move(cancel), std::move(others));
+    alert->setTag(tag);
+    alert->show();
+}
+
+void KQ_MainSlideViewController::didLogin(const Value&, const im::OptionalError& error) {
+    if (!error) return;
+    showAccountAlert(kLoginFailedAlertTag, text("reconnection.retry"), text("reconnection.wait"), {text("logout")});
+}
+
+void KQ_MainSlideViewController::logoffAndAlert(int tag, const char* messageKey) {
+    auto client = im::Client::shared();
+    if (!client) return;
+    std::weak_ptr<KQ_MainSlideViewController> weak = sharedAs<KQ_MainSlideViewController>();
+    client->account().logoff(false, [weak, tag, messageKey](const im::OptionalError&) {
+        if (auto self = weak.lock()) self->showAccountAlert(tag, text(messageKey), text("ok"), {});
+    });
+}
+
+void KQ_MainSlideViewController::didLoginFromOtherDevice() { logoffAndAlert(kOtherDeviceAlertTag, "loginAtOtherDevice"); }
+
+void KQ_MainSlideViewController::didRemovedFromServer() {
+    logoffAndAlert(kRemovedFromServerAlertTag, "loginUserRemoveFromServer");
+}
+
+void KQ_MainSlideViewController::willAutoReconnect() {
+    HUDCategory::hideHud(*this);
+    HUDCategory::showHint(*this, text("reconnection.ongoing"));
+}
+
+void KQ_MainSlideViewController::didAutoReconnectFinished(const im::OptionalError& error) {
+    HUDCategory::hideHud(*this);
+    HUDCategory::showHint(*this, text(error ? "reconnection.fail" : "reconnection.success"));
+}
+
+void KQ_MainSlideViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
+    const auto loggedOut = [] {
+        platform::NotificationCenter::defaultCenter().post(kLoginStateChangeNotification, Value(false));
+    };
+    switch (alert.tag()) {
+        case kLoginFailedAlertTag: {
+            if (buttonIndex == alert.cancelButtonIndex()) return;
+            auto client = im::Client::shared();
+            if (!client) return;
+            client->account().logoff(true, [loggedOut](const im::OptionalError&) {
+                KQ_ApplyViewController::shareController()->clear();
+                loggedOut();
+            });
+            break;
+        }
+        case kOtherDeviceAlertTag:
+            unregisterNotifications();
+            loggedOut();
+            break;
+        case kRemovedFromServerAlertTag:
+            loggedOut();
+            break;
+        default:
+            break;
+    }
+}
