@@ -69,29 +69,6 @@ std::string formatWithIcu(double value, bool currency) {
     return currency ? platform::trimWhitespace(text) : text;
 }
 
-// The format with its first "%@" replaced by the argument and "%%" by "%".
-std::string formatWithText(std::string_view format, std::string_view argument) {
-    std::string out;
-    bool used = false;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size()) {
-            if (format[i + 1] == '%') {
-                out += '%';
-                ++i;
-                continue;
-            }
-            if (format[i + 1] == '@' && !used) {
-                out += argument;
-                used = true;
-                ++i;
-                continue;
-            }
-        }
-        out += format[i];
-    }
-    return out;
-}
-
 platform::Value makeLocalCodes() {
     static constexpr std::array<std::pair<const char*, const char*>, 239> kCodes = {{
         {"IL", "972"}, {"AF", "93"},  {"AL", "355"}, {"DZ", "213"}, {"AS", "1"},   {"AD", "376"},
@@ -248,7 +225,7 @@ bool KTTool::isFristNumbrt(std::string_view text) {
 }
 
 std::string KTTool::getOutOfTextNumberLimit(long number) {
-    return formatWithText(platform::localizedString("Number of enter"), std::to_string(number));
+    return platform::formatWithObjects(platform::localizedString("Number of enter"), {std::to_string(number)});
 }
 
 std::string KTTool::getNumSerialBySplit(std::string_view text, int index, std::string_view split) {

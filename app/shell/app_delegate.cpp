@@ -23,6 +23,7 @@
 #include "platform/social/backend_service.h"
 #include "platform/social/social_service.h"
 #include "platform/store/user_defaults.h"
+#include "platform/text/text_utils.h"
 #include "platform/ui/color.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/toast.h"
@@ -264,30 +265,5 @@ std::string AppDelegate::localized(std::string_view key) const { return bundle_.
 
 std::string AppDelegate::localizedFormat(std::string_view key,
                                          std::initializer_list<std::string_view> arguments) const {
-    // Only the table's own text is read as a format: the arguments (names,
-    // reasons from the network) go in as they are, "%@" in them included.
-    const std::string format = localized(key);
-    std::string out;
-    auto next = arguments.begin();
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size()) {
-            if (format[i + 1] == '@') {
-                if (next != arguments.end()) {
-                    out.append(*next);
-                    ++next;
-                } else {
-                    out.append("(null)");
-                }
-                ++i;
-                continue;
-            }
-            if (format[i + 1] == '%') {
-                out += '%';
-                ++i;
-                continue;
-            }
-        }
-        out += format[i];
-    }
-    return out;
+    return platform::formatWithObjects(localized(key), arguments);
 }

@@ -2,6 +2,7 @@
 // application's life cycle to it and handles the account events that matter
 // whatever screen is shown, the version check after an automatic login
 // among them.
+#include "app/shell/contact_requests.h"
 #include "app/shell/app_delegate.h"
 
 #include <string>
@@ -33,8 +34,6 @@ constexpr std::string_view kMessagingAppKeySetting = "messagingAppKey";
 constexpr std::string_view kMessagingCertNameSetting = "messagingApnsCertName";
 
 constexpr CityOperation kGetVersion{CityServlets::kWapUser, "getversion", CityResultTest::OneFails};
-constexpr CityOperation kGetUserInfoByAccount{CityServlets::kUser, "getuserinfobyaccount", CityResultTest::OneFails};
-constexpr CityOperation kGetGroupUsers{CityServlets::kGroupUser, "getgroupusers", CityResultTest::OneFails};
 
 constexpr const char* kUpdateMessage = "检测到新版本, 立即更新";
 constexpr const char* kFetchFailed = "获取失败";
@@ -268,45 +267,13 @@ void AppDelegate::didReceiveBuddyRequest(const std::string& username, const std:
 }
 
 void AppDelegate::getUserInfo(const std::string& account) {
-    CityForm form;
-    form.add("model.user_account", account);
-    CityServer::post(CityRequest{kGetUserInfoByAccount, form}, [](std::optional<std::string> body) {
-        const auto reply = CityServerReply::parse(body.value_or(""));
-        if (!body || reply.resultCode() == 1) {
-            platform::logInfo(kFetchFailed);
-            return;
-        }
-        ChatModel model;
-        model.user_account = modelText(reply.root(), "model.user_account");
-        model.username = modelText(reply.root(), "model.user_name");
-        model.image = modelText(reply.root(), "model.extend3");
-        model.groupid = "0";
-        // A profile without its account would be a row nobody can find.
-        if (model.user_account->empty()) {
-            platform::logInfo(kFetchFailed);
-            return;
-        }
-        ChatDBManager::getChatDBManager().insertWithChatModelData({model});
+    requestFriendProfile(account, [](const ChatModel& profile) {
+        ChatDBManager::getChatDBManager().insertWithChatModelData({profile});
     });
 }
 
 void AppDelegate::getGroupInfo(const std::string& groupId) {
-    CityForm form;
-    form.add("model.group_code", groupId);
-    form.add("model.user_id", UserUtils::userInfo().userid.value_or(""));
-    CityServer::post(CityRequest{kGetGroupUsers, form}, [groupId](std::optional<std::string> body) {
-        if (!body) return;
-        const auto reply = CityServerReply::parse(*body);
-        if (reply.resultCode() == 1) {
-            platform::logInfo(kFetchFailed);
-            return;
-        }
-        std::vector<ChatModel> members;
-        for (const auto& row : reply.rows(CityItemReading::WholeReply)) {
-            auto member = ChatModel::initWithDataDict(row);
-            member.groupid = groupId;
-            members.push_back(std::move(member));
-        }
+    requestGroupMembers(groupId, [](std::vector<ChatModel> members) {
         ChatDBManager::getChatDBManager().insertWithChatModelData(members);
     });
 }

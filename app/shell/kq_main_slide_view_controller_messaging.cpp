@@ -14,6 +14,7 @@
 #include "app/common/user_utils.h"
 #include "app/contacts/chat_db_manager.h"
 #include "app/contacts/kq_apply_view_controller.h"
+#include "app/shell/contact_requests.h"
 #include "app/shell/kq_main_slide_view_controller.h"
 #include "app/shell/shell_notifications.h"
 #include "platform/bundle/localization.h"
@@ -23,34 +24,13 @@
 #include "platform/push/push_service.h"
 #include "platform/runtime/notification_center.h"
 #include "platform/store/user_defaults.h"
+#include "platform/text/text_utils.h"
 #include "platform/ui/application.h"
 
 namespace im = platform::im;
 using platform::Value;
 
 namespace {
-
-// The format with each "%@" replaced by the next argument, "%%" by "%".
-std::string formatText(std::string_view format, std::initializer_list<std::string_view> arguments) {
-    std::string out;
-    auto next = arguments.begin();
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size()) {
-            if (format[i + 1] == '%') {
-                out += '%';
-                ++i;
-                continue;
-            }
-            if (format[i + 1] == '@') {
-                if (next != arguments.end()) out += *next++;
-                ++i;
-                continue;
-            }
-        }
-        out += format[i];
-    }
-    return out;
-}
 
 std::string text(std::string_view key) { return platform::localizedString(key); }
 
@@ -71,17 +51,6 @@ platform::LocalNotification notificationNow(std::string body) {
     notification.alertAction = text("open");
     notification.timeZone = platform::defaultTimeZone();
     return notification;
-}
-
-std::vector<std::string> split(const std::string& joined, char separator) {
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    for (;;) {
-        const size_t at = joined.find(separator, start);
-        pieces.push_back(joined.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return pieces;
-        start = at + 1;
-    }
 }
 
 }  // namespace
@@ -105,7 +74,7 @@ void KQ_MainSlideViewController::didReceiveMessage(const std::shared_ptr<im::Mes
 void KQ_MainSlideViewController::playSoundAndVibration() {
     const platform::TimeInterval now = platform::now();
     if (lastPlaySoundDate_ && now - *lastPlaySoundDate_ < kRingInterval) {
-        platform::logDebug(formatText("skip ringing & vibration %@, %@",
+        platform::logDebug(platform::formatWithObjects("skip ringing & vibration %@, %@",
                                       {Value::date(now).description(), Value::date(*lastPlaySoundDate_).description()}));
         return;
     }
@@ -141,11 +110,11 @@ void KQ_MainSlideViewController::showNotificationWithMessage(const std::shared_p
             for (const auto& group : client->groups().groupList()) {
                 if (group.groupId != message->conversationChatter()) continue;
                 const std::string sender = message->groupSenderName().empty() ? message->from() : message->groupSenderName();
-                title = formatText("%@(%@)", {sender, group.subject});
+                title = platform::formatWithObjects("%@(%@)", {sender, group.subject});
                 break;
             }
         }
-        body = formatText("%@:%@", {title, *messageText});
+        body = platform::formatWithObjects("%@:%@", {title, *messageText});
     } else {
         body = text("receiveMessage");
     }
@@ -197,7 +166,7 @@ void KQ_MainSlideViewController::applyCommand(const Value& ext) {
             break;
         case 4:
             if (auto accounts = extText(ext, "userVNos"))
-                for (const auto& account : split(*accounts, ',')) db.deleteWithGroupId(groupId, account);
+                for (const auto& account : platform::split(*accounts, ",")) db.deleteWithGroupId(groupId, account);
             break;
         default:
             break;
@@ -205,23 +174,7 @@ void KQ_MainSlideViewController::applyCommand(const Value& ext) {
 }
 
 void KQ_MainSlideViewController::getGroupInfo(const std::string& groupId) {
-    CityForm form;
-    form.addModel("group_code", groupId);
-    form.addModel("user_id", UserUtils::userInfo().userid.value_or(""));
-    const CityOperation operation{CityServlets::kGroupUser, "getgroupusers", CityResultTest::OneFails};
-    CityServer::post(CityRequest{operation, form}, [groupId, test = operation.test](std::optional<std::string> body) {
-        if (!body) return;
-        const auto reply = CityServerReply::parse(*body);
-        if (!reply.succeeded(test)) {
-            platform::logInfo("获取失败");
-            return;
-        }
-        std::vector<ChatModel> members;
-        for (const auto& row : reply.rows(CityItemReading::WholeReply)) {
-            auto member = ChatModel::initWithDataDict(row);
-            member.groupid = groupId;
-            members.push_back(std::move(member));
-        }
+    requestGroupMembers(groupId, [groupId](std::vector<ChatModel> members) {
         ChatDBManager::getChatDBManager().updateGroupMeb(groupId, members);
     });
 }
@@ -232,7 +185,7 @@ void KQ_MainSlideViewController::didReceiveBuddyRequest(const std::string& usern
     playSoundAndVibration();
     if (!isActive())
         ui::Application::shared().presentLocalNotificationNow(
-            notificationNow(formatText(text("friend.somebodyAddWithName"), {username})));
+            notificationNow(platform::formatWithObjects(text("friend.somebodyAddWithName"), {username})));
     setupUnreadMessageCount();
 }
 
@@ -262,38 +215,21 @@ void KQ_MainSlideViewController::didRejectedByBuddy(const std::string& username)
 }
 
 void KQ_MainSlideViewController::getUserInfo(const std::string& account, int type) {
-    CityForm form;
-    form.addModel("user_account", account);
-    const CityOperation operation{CityServlets::kUser, "getuserinfobyaccount", CityResultTest::OneFails};
-    CityServer::post(CityRequest{operation, form}, [account, type, test = operation.test](std::optional<std::string> body) {
-        if (!body) return;
-        const auto reply = CityServerReply::parse(*body);
-        if (!reply.succeeded(test)) {
-            platform::logInfo("获取失败");
-            return;
-        }
-        const Value& root = reply.root();
-        const std::string name = modelText(root, "model.user_name");
-        const std::string image = modelText(root, "model.extend3");
-        std::string friendAccount = modelText(root, "model.user_account");
-        // A profile without its account still belongs to the one asked for.
-        if (friendAccount.empty()) friendAccount = account;
-
+    requestFriendProfile(account, [type](const ChatModel& answered) {
+        const std::string friendAccount = answered.user_account.value_or("");
+        const std::string name = answered.username.value_or("");
+        const std::string image = answered.image.value_or("");
         auto& db = ChatDBManager::getChatDBManager();
         NotiDBModel record;
-        record.useraccount = account;
+        record.useraccount = friendAccount;
         record.username = name;
         record.image = image;
         record.type = type == 2 ? "2" : "3";
-        record.content = formatText(type == 2 ? "%@已同意您的请求" : "%@已拒绝您的请求", {name});
+        record.content = platform::formatWithObjects(type == 2 ? "%@已同意您的请求" : "%@已拒绝您的请求", {name});
         record.userid = UserUtils::userInfo().userid.value_or("");
         db.insertNotification(record);
 
-        ChatModel profile;
-        profile.user_account = friendAccount;
-        profile.username = name;
-        profile.image = image;
-        profile.groupid = "0";
+        ChatModel profile = answered;
         // The user's own remark for the friend outlives the profile refresh.
         if (auto existing = db.getChatModelByUserAccount(friendAccount);
             existing && existing->user_account && !existing->user_account->empty())
@@ -317,11 +253,11 @@ void KQ_MainSlideViewController::didReceiveJoinApplication(const std::string&, c
 
 void KQ_MainSlideViewController::didReceiveGroupRejection(const std::string&, const std::string& invitee,
                                                           const std::string&) {
-    alertWithMessage(formatText(text("friend.beRefusedToAdd"), {invitee}));
+    alertWithMessage(platform::formatWithObjects(text("friend.beRefusedToAdd"), {invitee}));
 }
 
 void KQ_MainSlideViewController::didAcceptJoinApplication(const std::string&, const std::string& groupName) {
-    HUDCategory::showHint(*this, formatText(text("group.agreedToJoin"), {groupName}));
+    HUDCategory::showHint(*this, platform::formatWithObjects(text("group.agreedToJoin"), {groupName}));
 }
 
 // --- Account and connection ---

@@ -82,6 +82,22 @@ std::vector<std::string> split(std::string_view text, std::string_view separator
     }
 }
 
+std::string formatWithObjects(std::string_view format, std::initializer_list<std::string_view> arguments) {
+    std::string out;
+    auto next = arguments.begin();
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() && (format[i + 1] == '@' || format[i + 1] == '%')) {
+            if (format[i + 1] == '%') out += '%';
+            else if (next != arguments.end()) out.append(*next++);
+            else out.append("(null)");
+            ++i;
+            continue;
+        }
+        out += format[i];
+    }
+    return out;
+}
+
 std::string replaceAll(std::string_view text, std::string_view target, std::string_view replacement) {
     if (target.empty()) return std::string(text);
     std::string out;

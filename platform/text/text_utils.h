@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,12 @@ std::vector<std::string> split(std::string_view text, std::string_view separator
 // Every occurrence, left to right, without overlaps; an empty target changes
 // nothing.
 std::string replaceAll(std::string_view text, std::string_view target, std::string_view replacement);
+
+// A text format of the platform's object form: each "%@" takes the next
+// argument, "%%" is "%"; a "%@" without an argument left gives "(null)". The
+// arguments go in as they are (a "%@" inside one is not read), so texts from
+// outside can never act as a format.
+std::string formatWithObjects(std::string_view format, std::initializer_list<std::string_view> arguments);
 
 // ASCII letters only; other bytes are kept.
 std::string toLowerAscii(std::string_view text);

@@ -58,3 +58,12 @@ TEST(TextUtils, AsciiCase) {
 
 }  // namespace
 }  // namespace platform
+
+TEST(TextUtils, FormatWithObjects) {
+    EXPECT_EQ(platform::formatWithObjects("%@(%@)", {"李雷", "邻里群"}), "李雷(邻里群)");
+    EXPECT_EQ(platform::formatWithObjects("100%% %@", {"done"}), "100% done");
+    // An argument's own "%@" is not read; a missing argument is "(null)".
+    EXPECT_EQ(platform::formatWithObjects("%@ asks %@", {"%@%%"}), "%@%% asks (null)");
+    EXPECT_EQ(platform::formatWithObjects("trailing %", {}), "trailing %");
+    EXPECT_EQ(platform::formatWithObjects("%d %@", {"x"}), "%d x");
+}

@@ -1,0 +1,67 @@
+#include "app/shell/contact_requests.h"
+
+#include <optional>
+#include <utility>
+
+#include "app/account/city_server.h"
+#include "app/account/city_server_reply.h"
+#include "app/common/model_text.h"
+#include "app/common/user_utils.h"
+#include "platform/log/log.h"
+
+namespace {
+
+constexpr CityOperation kGetUserInfoByAccount{CityServlets::kUser, "getuserinfobyaccount", CityResultTest::OneFails};
+constexpr CityOperation kGetGroupUsers{CityServlets::kGroupUser, "getgroupusers", CityResultTest::OneFails};
+constexpr const char* kFetchFailed = "获取失败";
+
+// The reply of a request that answered, or none (logged) when it failed.
+std::optional<CityServerReply> readReply(const std::string& body, CityResultTest test) {
+    auto reply = CityServerReply::parse(body);
+    if (!reply.succeeded(test)) {
+        platform::logInfo(kFetchFailed);
+        return std::nullopt;
+    }
+    return reply;
+}
+
+}  // namespace
+
+void requestFriendProfile(const std::string& account, std::function<void(const ChatModel& profile)> onProfile) {
+    CityForm form;
+    form.addModel("user_account", account);
+    CityServer::post(CityRequest{kGetUserInfoByAccount, form},
+                     [account, onProfile = std::move(onProfile)](std::optional<std::string> body) {
+                         if (!body) return;
+                         auto reply = readReply(*body, kGetUserInfoByAccount.test);
+                         if (!reply) return;
+                         const auto& root = reply->root();
+                         ChatModel profile;
+                         profile.user_account = modelText(root, "model.user_account");
+                         // A profile without its account still belongs to the one asked for.
+                         if (profile.user_account->empty()) profile.user_account = account;
+                         profile.username = modelText(root, "model.user_name");
+                         profile.image = modelText(root, "model.extend3");
+                         profile.groupid = "0";
+                         if (onProfile) onProfile(profile);
+                     });
+}
+
+void requestGroupMembers(const std::string& groupId, std::function<void(std::vector<ChatModel> members)> onMembers) {
+    CityForm form;
+    form.addModel("group_code", groupId);
+    form.addModel("user_id", UserUtils::userInfo().userid.value_or(""));
+    CityServer::post(CityRequest{kGetGroupUsers, form},
+                     [groupId, onMembers = std::move(onMembers)](std::optional<std::string> body) {
+                         if (!body) return;
+                         auto reply = readReply(*body, kGetGroupUsers.test);
+                         if (!reply) return;
+                         std::vector<ChatModel> members;
+                         for (const auto& row : reply->rows(CityItemReading::WholeReply)) {
+                             auto member = ChatModel::initWithDataDict(row);
+                             member.groupid = groupId;
+                             members.push_back(std::move(member));
+                         }
+                         if (onMembers) onMembers(std::move(members));
+                     });
+}

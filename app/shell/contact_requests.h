@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/contacts/chat_model.h"
+
+// The city-server requests with which the shell brings the contact database
+// up to date when a messaging event names a user or a group. Completions run
+// on the main thread; no reply calls nothing, a failed reply ("result" 1,
+// missing or unreadable) logs "获取失败" and calls nothing.
+
+// A user's profile as a friend row (group "0"): account, name and avatar
+// path from "model.user_account" (the asked account when the reply has
+// none), "model.user_name" and "model.extend3".
+void requestFriendProfile(const std::string& account, std::function<void(const ChatModel& profile)> onProfile);
+
+// The members of a group, each row with the group's id.
+void requestGroupMembers(const std::string& groupId, std::function<void(std::vector<ChatModel> members)> onMembers);
