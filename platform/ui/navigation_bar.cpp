@@ -296,6 +296,10 @@ void NavigationBar::layoutSubviews() {
     if (!title) return;
     Size size = title->frame().size;
     if (title == titleLabel_) size = titleLabel_->sizeThatFits({kFloatMax, h});
+    // A label given as title view is as wide as its text needs, as the
+    // phone's bar sizes it by its content, within the room left.
+    else if (auto label = std::dynamic_pointer_cast<Label>(title))
+        size.width = std::max(size.width, label->sizeThatFits({kFloatMax, h}).width);
     const Float room = std::max<Float>(0, right - left);
     size.width = std::min(size.width, room);
     size.height = std::min(size.height, h);

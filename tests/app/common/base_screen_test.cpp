@@ -135,8 +135,9 @@ TEST_F(BaseScreen, TitleIsAWhiteBoldLabelAndTheMosaicTitleHasNoText) {
     EXPECT_EQ(label->font(), ui::Font::boldSystemFont(18));
     EXPECT_EQ(label->textColor(), ui::Color::white());
     EXPECT_EQ(label->textAlignment(), ui::TextAlignment::Center);
-    // Made 50 × 20; the bar centres it.
-    EXPECT_EQ(label->frame().size, ui::Size(50, 20));
+    // Made 50 × 20; the bar centres it and lets it grow to its text.
+    EXPECT_EQ(label->frame().height(), 20);
+    EXPECT_GE(label->frame().width(), label->sizeThatFits({1000, 20}).width);
     EXPECT_EQ(screen->title(), std::nullopt);
     EXPECT_EQ(screen->getTitle(), "办事大厅");
     driver.runLayout();

@@ -260,6 +260,18 @@ TEST_F(NavigationTest, BarShowsTheTopItemAndItsBackButtonPops) {
     EXPECT_TRUE(bar->titleLabel()->isHidden());
     EXPECT_EQ(titleView->superview(), bar);
     EXPECT_EQ(titleView->frame().midX(), bar->bounds().midX());
+    // A label given as title view grows to its text, within the room left.
+    auto titleLabel = std::make_shared<ui::Label>(ui::Rect{0, 0, 50, 20});
+    titleLabel->setFont(ui::Font::boldSystemFont(18));
+    titleLabel->setText("切换地区");
+    b->navigationItem()->setTitleView(titleLabel);
+    EXPECT_GT(titleLabel->frame().width(), 50);
+    EXPECT_GE(titleLabel->frame().width(), titleLabel->sizeThatFits({1000, 44}).width);
+    EXPECT_EQ(titleLabel->frame().midX(), bar->bounds().midX());
+    titleLabel->setText(std::string(60, 'W'));
+    bar->layoutSubviews();
+    EXPECT_LE(titleLabel->frame().maxX(), bar->bounds().width());
+    b->navigationItem()->setTitleView(titleView);
 
     bar->backButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
     EXPECT_EQ(nav->topViewController(), a);
