@@ -1,6 +1,5 @@
 #pragma once
 
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "platform/store/user_defaults.h"
 #include "tests/support/main_loop_fixture.h"
 #include "tests/support/sandbox_home.h"
+#include "tests/support/sqlite_rows.h"
 
 // A fresh home with a signed-in user "1024", the shared tables set up and a
 // remark file shaped like the server's download (text columns).
@@ -50,34 +50,7 @@ protected:
     // ("<NULL>" for NULL).
     static std::vector<std::vector<std::string>> exec(const std::string& path, const std::string& sql,
                                                       const RowValues& params = {}) {
-        std::vector<std::vector<std::string>> rows;
-        sqlite3* db = nullptr;
-        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
-            ADD_FAILURE() << "cannot open " << path;
-            sqlite3_close(db);
-            return rows;
-        }
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-            ADD_FAILURE() << sqlite3_errmsg(db) << " in " << sql;
-            sqlite3_close(db);
-            return rows;
-        }
-        for (size_t i = 0; i < params.size(); ++i) {
-            if (params[i]) sqlite3_bind_text(stmt, int(i) + 1, params[i]->c_str(), -1, SQLITE_TRANSIENT);
-            else sqlite3_bind_null(stmt, int(i) + 1);
-        }
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            std::vector<std::string> row;
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-                auto text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                row.push_back(text ? text : "<NULL>");
-            }
-            rows.push_back(row);
-        }
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-        return rows;
+        return sqliteRows(path, sql, params);
     }
 
     std::vector<std::vector<std::string>> remarkRows(const std::string& userid = "1024") {

@@ -1,4 +1,3 @@
-#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +17,7 @@
 #include "platform/ui/alert_view.h"
 #include "platform/ui/navigation_controller.h"
 #include "tests/app/shell/shell_fixture.h"
+#include "tests/support/sqlite_rows.h"
 
 namespace im = platform::im;
 using platform::Value;
@@ -154,34 +154,7 @@ protected:
         return exec("SELECT user_account, user_name, user_remark, group_id, image FROM remarkData ORDER BY rowid");
     }
     std::vector<std::vector<std::string>> exec(const std::string& sql, const Row& params = {}) {
-        std::vector<std::vector<std::string>> out;
-        sqlite3* db = nullptr;
-        if (sqlite3_open(remarkPath().c_str(), &db) != SQLITE_OK) {
-            ADD_FAILURE() << "cannot open the remark file";
-            sqlite3_close(db);
-            return out;
-        }
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-            ADD_FAILURE() << sqlite3_errmsg(db);
-            sqlite3_close(db);
-            return out;
-        }
-        for (size_t i = 0; i < params.size(); ++i) {
-            if (params[i]) sqlite3_bind_text(stmt, int(i) + 1, params[i]->c_str(), -1, SQLITE_TRANSIENT);
-            else sqlite3_bind_null(stmt, int(i) + 1);
-        }
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            std::vector<std::string> row;
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-                auto t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                row.push_back(t ? t : "<NULL>");
-            }
-            out.push_back(row);
-        }
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-        return out;
+        return sqliteRows(remarkPath(), sql, params);
     }
 
     std::shared_ptr<KQ_MainSlideViewController> frame;
