@@ -117,3 +117,7 @@ private:
     std::vector<std::thread> connections_;
     std::vector<int> connectionFds_;
 };
+
+// A loopback port on which nothing listens (it was free a moment ago), for
+// requests that must find no server.
+int closedLoopbackPort();

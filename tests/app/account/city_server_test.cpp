@@ -2,11 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <memory>
 #include <optional>
 #include <regex>
@@ -28,19 +23,6 @@ using platform::Settings;
 using platform::Value;
 
 constexpr CityOperation kLogin = CityAccount::kKqmlogin;
-
-// A loopback port with nothing listening on it.
-int closedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t length = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
 
 void setBase(const std::string& base) { Settings::shared().setOverride(CityServer::kBaseSetting, Value(base)); }
 
@@ -268,7 +250,7 @@ TEST_F(CityServerCallTest, NoReplyGivesNothing) {
         std::function<void()> arrange;
     };
     const Case cases[] = {
-        {"closed port", [] { setBase("http://127.0.0.1:" + std::to_string(closedPort()) + "/city"); }},
+        {"closed port", [] { setBase("http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/city"); }},
         {"dropped connection",
          [this] { server.route("POST", "/city/city/kqmuser.cw", FakeHttpReply::drop()); }},
         {"time-out", [this] { server.route("POST", "/city/city/kqmuser.cw", FakeHttpReply::neverAnswer()); }},

@@ -2,13 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <memory>
-#include <netinet/in.h>
 #include <optional>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/log/log.h"
@@ -35,18 +31,6 @@ public:
 private:
     std::shared_ptr<std::vector<Answer>> answers_;
 };
-
-int closedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t length = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
 
 class DataAccessTest : public MainLoopTest {
 protected:
@@ -105,7 +89,7 @@ TEST_F(DataAccessTest, TransportFailuresAnswerOnceWithoutDataAndWithTheAction) {
         std::string url;
     };
     const std::vector<Case> cases = {
-            {"closed port", "http://127.0.0.1:" + std::to_string(closedPort()) + "/x"},
+            {"closed port", "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/x"},
             {"time-out", server.url("/hang")},
             {"dropped connection", server.url("/drop")},
             {"invalid address", "not a url"},

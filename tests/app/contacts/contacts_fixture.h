@@ -16,6 +16,7 @@
 #include "platform/store/user_defaults.h"
 #include "tests/support/main_loop_fixture.h"
 #include "tests/support/sandbox_home.h"
+#include "tests/app/contacts/remark_file.h"
 #include "tests/support/sqlite_rows.h"
 
 // A fresh home with a signed-in user "1024", the shared tables set up and a
@@ -38,12 +39,7 @@ protected:
     // given as {account, name, remark, group, image} (nullopt stores NULL).
     using RowValues = std::vector<std::optional<std::string>>;
     void downloadRemarkFile(const std::string& userid, const std::vector<RowValues>& rows = {}) {
-        std::string path = chatStore(userid + ".db");
-        std::remove(path.c_str());
-        exec(path, "CREATE TABLE remarkData(user_account varchar, user_name varchar, user_remark varchar, "
-                   "group_id varchar, image varchar)");
-        for (const auto& r : rows)
-            exec(path, "INSERT INTO remarkData VALUES (?, ?, ?, ?, ?)", r);
+        writeRemarkFile(chatStore(userid + ".db"), rows);
     }
 
     // Runs one statement on a file directly; the rows read back as text
@@ -54,8 +50,7 @@ protected:
     }
 
     std::vector<std::vector<std::string>> remarkRows(const std::string& userid = "1024") {
-        return exec(chatStore(userid + ".db"),
-                    "SELECT user_account, user_name, user_remark, group_id, image FROM remarkData ORDER BY rowid");
+        return readRemarkFile(chatStore(userid + ".db"));
     }
 
     SandboxHome home;

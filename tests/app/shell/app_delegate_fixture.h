@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -27,6 +25,7 @@
 #include "platform/ui/alert_view.h"
 #include "platform/ui/message_banner.h"
 #include "platform/ui/navigation_controller.h"
+#include "tests/app/contacts/remark_file.h"
 #include "tests/app/shell/shell_fixture.h"
 
 // The shell fixture with the application delegate launched the way the
@@ -137,16 +136,7 @@ protected:
     // The signed-in user's contact-profile file, as the login downloads it.
     void placeRemarkFile(const std::string& userid) {
         platform::UserDefaults::standard().setString("userid", userid);
-        const std::string path = home.file("Library/chatstore/" + userid + ".db");
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db,
-                               "CREATE TABLE remarkData(user_account varchar, user_name varchar, "
-                               "user_remark varchar, group_id varchar, image varchar)",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
+        writeRemarkFile(home.file("Library/chatstore/" + userid + ".db"));
         ChatDBManager::getChatDBManager().initDB();
     }
 

@@ -1,11 +1,5 @@
 #include "app/shell/kq_main_guide_view_controller.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sqlite3.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -26,6 +20,8 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/text_field.h"
+#include "tests/app/contacts/remark_file.h"
+#include "tests/support/fake_http_server.h"
 #include "tests/app/shell/shell_fixture.h"
 
 namespace {
@@ -38,19 +34,6 @@ std::string goodReply(const std::string& extra = "") {
     return R"({"result":"0","message":"","model.pkid":"42","model.user_account":"u1","model.user_phone":"13800000000",)"
            R"("model.hxuserpasswd":"hxpw","model.token":"tk")" +
            extra + "}";
-}
-
-// A port on which nothing listens.
-int closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
 }
 
 class MainGuideTest : public ShellTest {
@@ -189,7 +172,7 @@ TEST_F(MainGuideTest, TheFormGoesOutOnceWithEachValueEscapedOnce) {
 
 TEST_F(MainGuideTest, NoServerShowsTheConnectionError) {
     showPage();
-    const std::string bases[] = {"http://127.0.0.1:" + std::to_string(closedPort()) + "/city", ""};
+    const std::string bases[] = {"http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/city", ""};
     for (const auto& base : bases) {
         SCOPED_TRACE(base.empty() ? "dropped" : "closed port");
         if (base.empty()) {
@@ -510,15 +493,7 @@ TEST_F(MainGuideTest, RemarkRowsOfOneFriendGoIntoTheContactDatabase) {
     info.userid = "42";
     info.useraccount = "u1";
     UserUtils::setUserInfo(info);
-    ASSERT_TRUE(home.write("Library/chatstore/.keep", ""));
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(home.file("Library/chatstore/42.db").c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "CREATE TABLE remarkData (user_account TEXT, user_name TEXT, user_remark TEXT, "
-                           "group_id TEXT, image TEXT)",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+    writeRemarkFile(home.file("Library/chatstore/42.db"));
     city.route("POST", kRemarkPath, [](const FakeHttpRequest& request) {
         const auto other = request.formField("model.user2_account").value_or("");
         if (other == "u9")

@@ -16,7 +16,7 @@
 #include "platform/ui/alert_view.h"
 #include "platform/ui/navigation_controller.h"
 #include "tests/app/shell/shell_fixture.h"
-#include "tests/support/sqlite_rows.h"
+#include "tests/app/contacts/remark_file.h"
 
 namespace im = platform::im;
 using platform::Value;
@@ -143,18 +143,8 @@ protected:
 
     // --- the contact database's remark file, as the login downloads it ---
     std::string remarkPath() const { return home.file("Library/chatstore/1024.db"); }
-    void remarkFile(const std::vector<Row>& rows) {
-        std::remove(remarkPath().c_str());
-        exec("CREATE TABLE remarkData(user_account varchar, user_name varchar, user_remark varchar, group_id varchar, "
-             "image varchar)");
-        for (const auto& r : rows) exec("INSERT INTO remarkData VALUES (?, ?, ?, ?, ?)", r);
-    }
-    std::vector<std::vector<std::string>> rows() {
-        return exec("SELECT user_account, user_name, user_remark, group_id, image FROM remarkData ORDER BY rowid");
-    }
-    std::vector<std::vector<std::string>> exec(const std::string& sql, const Row& params = {}) {
-        return sqliteRows(remarkPath(), sql, params);
-    }
+    void remarkFile(const std::vector<Row>& rows) { writeRemarkFile(remarkPath(), rows); }
+    std::vector<std::vector<std::string>> rows() { return readRemarkFile(remarkPath()); }
 
     std::shared_ptr<KQ_MainSlideViewController> frame;
     std::shared_ptr<ui::NavigationController> navigation;

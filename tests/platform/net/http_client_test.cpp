@@ -2,13 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 #include "tests/support/fake_http_server.h"
 #include "tests/support/main_loop_fixture.h"
@@ -25,19 +21,6 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// A loopback port with nothing listening on it.
-int closedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t length = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
-    close(fd);
-    return ntohs(addr.sin_port);
 }
 
 class HttpClientTest : public MainLoopTest {
@@ -212,7 +195,7 @@ TEST_F(HttpClientTest, TransportFailuresComeBackWithinTheirTimeOut) {
         HttpErrorCode code;
     };
     const Case cases[] = {
-        {"http://127.0.0.1:" + std::to_string(closedPort()) + "/", 1.0, HttpErrorCode::CouldNotConnect},
+        {"http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/", 1.0, HttpErrorCode::CouldNotConnect},
         {server.url("/silent"), 0.3, HttpErrorCode::TimedOut},
         {server.url("/dropped"), 1.0, HttpErrorCode::ConnectionLost},
     };
@@ -371,7 +354,7 @@ TEST_F(HttpClientTest, SyncRequestRunsOnTheCallingThread) {
     std::optional<HttpResult> refused;
     std::thread worker([&] {
         result = HttpClient::sendSync(HttpRequest::postRaw(server.url("/sync"), "abc"));
-        HttpRequest r = HttpRequest::get("http://127.0.0.1:" + std::to_string(closedPort()) + "/");
+        HttpRequest r = HttpRequest::get("http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/");
         r.timeoutSeconds = 1.0;
         refused = HttpClient::sendSync(r);
     });
@@ -443,7 +426,7 @@ TEST_F(HttpClientTest, StreamDeliversChunksInOrderThenFinished) {
     EXPECT_EQ(blank.events, (std::vector<std::string>{"response 503", "finished 503"}));
 
     StreamTrace refused;
-    HttpClient::shared().stream(HttpRequest::get("http://127.0.0.1:" + std::to_string(closedPort()) + "/"),
+    HttpClient::shared().stream(HttpRequest::get("http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/"),
                                 refused.callbacks(loop()));
     ASSERT_TRUE(runUntil([&] { return refused.done; }, 3.0));
     EXPECT_EQ(refused.events, (std::vector<std::string>{"failed could not connect"}));

@@ -13,6 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "tests/support/fake_http_server.h"
 #include "tests/support/main_loop_fixture.h"
 
 namespace {
@@ -163,16 +164,7 @@ TEST_F(TcpStreamTest, BytesAvailableComesAgainOnlyAfterARead) {
 }
 
 TEST_F(TcpStreamTest, RefusedOrInvalidAddressReportsAnError) {
-    // A port with nothing listening on it.
-    int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t length = sizeof addr;
-    getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &length);
-    close(probe);
-    const int closedPort = ntohs(addr.sin_port);
+    const int closedPort = closedLoopbackPort();
 
     struct Case {
         std::string host;

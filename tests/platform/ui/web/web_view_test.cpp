@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include "platform/ui/script_syntax.h"
@@ -22,19 +19,6 @@ using ui::WebErrorCode;
 using ui::WebView;
 using ui::WebViewNavigationType;
 using Nav = WebViewNavigationType;
-
-// A loopback port with nothing listening on it.
-int closedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t length = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
 
 std::string page(const std::string& title, const std::string& body = "") {
     return "<html><head><title>" + title + "</title></head><body>" + body + "</body></html>";
@@ -134,7 +118,7 @@ TEST_F(WebViewTest, AnErrorStatusStillFinishesWithItsPage) {
 }
 
 TEST_F(WebViewTest, TransportFailuresFailTheLoad) {
-    const std::string url = "http://127.0.0.1:" + std::to_string(closedPort()) + "/x.html";
+    const std::string url = "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/x.html";
     webView->loadRequest(UrlRequest(url));
     settle();
     ASSERT_EQ(delegate->errors.size(), 1u);
