@@ -3,6 +3,7 @@
 // whatever screen is shown, the version check after an automatic login
 // among them.
 #include "app/shell/contact_requests.h"
+#include "app/shell/update_prompt.h"
 #include "app/shell/app_delegate.h"
 
 #include <string>
@@ -35,28 +36,12 @@ constexpr std::string_view kMessagingCertNameSetting = "messagingApnsCertName";
 
 constexpr CityOperation kGetVersion{CityServlets::kWapUser, "getversion", CityResultTest::OneFails};
 
-constexpr const char* kUpdateMessage = "检测到新版本, 立即更新";
 constexpr const char* kFetchFailed = "获取失败";
 
 std::shared_ptr<platform::im::Client> messagingClient() { return platform::im::Client::shared(); }
 
 void postLoginState(bool loggedIn) {
     platform::NotificationCenter::defaultCenter().post(kLoginStateChangeNotification, platform::Value(loggedIn));
-}
-
-// A version field of the reply; "0" when missing or empty.
-std::string versionField(const CityServerReply& reply, std::string_view key) {
-    std::string text = reply.text(key);
-    return text.empty() ? "0" : text;
-}
-
-// Only web addresses go to the system's opener: a download address from the
-// server must not start another application or reach a local file.
-bool isWebAddress(const std::string& address) {
-    const auto colon = address.find(':');
-    if (colon == std::string::npos) return false;
-    const std::string scheme = platform::toLowerAscii(address.substr(0, colon));
-    return scheme == "http" || scheme == "https";
 }
 
 }  // namespace
@@ -225,30 +210,18 @@ void AppDelegate::handleVersionReply(const std::optional<std::string>& body) {
     const std::string current = bundle_.infoValue("CFBundleShortVersionString").stringValue();
     std::weak_ptr<ui::AlertViewDelegate> delegate =
         std::static_pointer_cast<ui::AlertViewDelegate>(weak_from_this().lock());
-    std::shared_ptr<ui::AlertView> alert;
-    if (isVersionNewer(versionField(reply, "lowestversionno"), current)) {
-        alert = ui::AlertView::create(localized("app_name"), kUpdateMessage, delegate, std::nullopt, {"确定"});
-        alert->setTag(kForcedUpdateAlertTag);
-    } else if (isVersionNewer(versionField(reply, "versionno"), current)) {
-        alert = ui::AlertView::create(localized("app_name"), kUpdateMessage, delegate, std::string("取消"), {"确定"});
-        alert->setTag(kOptionalUpdateAlertTag);
-    }
-    if (alert) alert->show();
+    if (isVersionNewer(versionOrZero(reply.text("lowestversionno")), current))
+        makeUpdateAlert(localized("app_name"), delegate, true, kForcedUpdateAlertTag)->show();
+    else if (isVersionNewer(versionOrZero(reply.text("versionno")), current))
+        makeUpdateAlert(localized("app_name"), delegate, false, kOptionalUpdateAlertTag)->show();
 }
 
 void AppDelegate::alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
     if (buttonIndex == alert.cancelButtonIndex()) return;
     const int tag = alert.tag();
     if (tag != kForcedUpdateAlertTag && tag != kOptionalUpdateAlertTag) return;
-    const std::string address = platform::UserDefaults::standard().stringForKey(kDownUrlKey).value_or("");
     if (tag == kForcedUpdateAlertTag) platform::logInfo("强制升级");
-    if (address.empty()) return;
-    const std::string escaped = platform::escapeAddress(address);
-    if (!isWebAddress(escaped)) {
-        platform::logWarning("download address is not a web address, not opened: " + escaped);
-        return;
-    }
-    ui::Application::shared().openURL(escaped);
+    openDownloadAddress(platform::UserDefaults::standard().stringForKey(kDownUrlKey).value_or(""));
 }
 
 // --- Friends and groups ---

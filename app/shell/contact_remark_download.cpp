@@ -7,12 +7,15 @@
 #include <system_error>
 #include <utility>
 
+#include "app/account/city_account_operations.h"
+#include "app/account/city_server.h"
 #include "app/account/city_server_reply.h"
 #include "app/common/user_utils.h"
 #include "app/contacts/chat_db_manager.h"
 #include "platform/log/log.h"
 #include "platform/net/http_client.h"
 #include "platform/store/atomic_file.h"
+#include "platform/text/percent_escape.h"
 #include "platform/text/uuid.h"
 
 namespace fs = std::filesystem;
@@ -23,26 +26,6 @@ void finish(const ContactRemarkDownload::Completion& completion, ContactRemarkDo
     if (outcome != ContactRemarkDownload::Outcome::Replaced)
         platform::logInfo(std::string("contact remarks: the remark file stays as it was (") + toString(outcome) + ")");
     if (completion) completion(outcome);
-}
-
-// A path as the file part of an SQLite URI: everything but unreserved
-// characters and "/" percent-escaped, so "?", "#" and "%" in a home folder
-// cannot start the query.
-std::string uriPath(const std::string& path) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : path) {
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
-                     c == '-' || c == '_' || c == '.' || c == '~';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        }
-    }
-    return out;
 }
 
 // The files SQLite keeps beside a database.
@@ -91,12 +74,10 @@ void ContactRemarkDownload::requestBuddyInfo(Completion completion) {
         platform::logWarning("contact remarks: the user id names no file; nothing is fetched");
         return finish(completion, Outcome::NoFileName);
     }
-    CityForm form;
-    form.add(kUserIdField, userid);
-    CityServer::post(CityRequest{kGetRemark, form}, [path, completion](std::optional<std::string> body) {
+    CityServer::post(CityAccount::getremarkByUserId(userid), [path, completion](std::optional<std::string> body) {
         if (!body) return finish(completion, Outcome::NoReply);
         CityServerReply reply = CityServerReply::parse(*body);
-        if (!reply.succeeded(kGetRemark.test)) {
+        if (!reply.succeeded(CityAccount::kGetremark.test)) {
             platform::logInfo("获取失败");
             return finish(completion, Outcome::RequestFailed);
         }
@@ -164,7 +145,10 @@ ContactRemarkDownload::Outcome ContactRemarkDownload::replaceRemarkFile(const st
 
 bool ContactRemarkDownload::passesQuickCheck(const std::string& path) {
     sqlite3* raw = nullptr;
-    const std::string uri = "file:" + uriPath(path) + "?mode=ro&immutable=1";
+    // Every byte of the path but letters, digits, "-", "." and "_" escaped
+    // (SQLite decodes them), so "?", "#" or "%" in a folder cannot start the
+    // URI's query.
+    const std::string uri = "file:" + platform::escapeFormValue(path) + "?mode=ro&immutable=1";
     int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     std::unique_ptr<sqlite3, DbCloser> db(raw);
     if (rc != SQLITE_OK) {
@@ -175,11 +159,6 @@ bool ContactRemarkDownload::passesQuickCheck(const std::string& path) {
     sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
-    if (sqlite3_exec(raw, "PRAGMA trusted_schema=OFF", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        platform::logWarning(std::string("contact remarks: the download is not a usable database: ") +
-                             sqlite3_errmsg(raw));
-        return false;
-    }
     sqlite3_stmt* rawStmt = nullptr;
     if (sqlite3_prepare_v2(raw, "PRAGMA quick_check", -1, &rawStmt, nullptr) != SQLITE_OK) {
         platform::logWarning(std::string("contact remarks: the download is not a usable database: ") +

@@ -34,8 +34,6 @@ public:
     };
     using Completion = std::function<void(Outcome)>;
 
-    static constexpr CityOperation kGetRemark{CityServlets::kUserLink, "getremark", CityResultTest::OneFails};
-    static constexpr std::string_view kUserIdField = "model.user1_id";
     // The 16 bytes every SQLite 3 database file starts with.
     static constexpr std::string_view kSQLiteHeader{"SQLite format 3\0", 16};
 

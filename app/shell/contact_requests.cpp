@@ -3,7 +3,6 @@
 #include <optional>
 #include <utility>
 
-#include "app/account/city_server.h"
 #include "app/account/city_server_reply.h"
 #include "app/common/model_text.h"
 #include "app/common/user_utils.h"
@@ -47,21 +46,25 @@ void requestFriendProfile(const std::string& account, std::function<void(const C
                      });
 }
 
+void requestContactRows(CityRequest request, std::function<void(std::vector<ChatModel> rows)> onRows) {
+    const CityResultTest test = request.operation.test;
+    CityServer::post(std::move(request), [test, onRows = std::move(onRows)](std::optional<std::string> body) {
+        if (!body) return;
+        auto reply = readReply(*body, test);
+        if (!reply) return;
+        std::vector<ChatModel> rows;
+        for (const auto& row : reply->rows(CityItemReading::WholeReply)) rows.push_back(ChatModel::initWithDataDict(row));
+        if (onRows) onRows(std::move(rows));
+    });
+}
+
 void requestGroupMembers(const std::string& groupId, std::function<void(std::vector<ChatModel> members)> onMembers) {
     CityForm form;
     form.addModel("group_code", groupId);
     form.addModel("user_id", UserUtils::userInfo().userid.value_or(""));
-    CityServer::post(CityRequest{kGetGroupUsers, form},
-                     [groupId, onMembers = std::move(onMembers)](std::optional<std::string> body) {
-                         if (!body) return;
-                         auto reply = readReply(*body, kGetGroupUsers.test);
-                         if (!reply) return;
-                         std::vector<ChatModel> members;
-                         for (const auto& row : reply->rows(CityItemReading::WholeReply)) {
-                             auto member = ChatModel::initWithDataDict(row);
-                             member.groupid = groupId;
-                             members.push_back(std::move(member));
-                         }
-                         if (onMembers) onMembers(std::move(members));
-                     });
+    requestContactRows(CityRequest{kGetGroupUsers, form},
+                       [groupId, onMembers = std::move(onMembers)](std::vector<ChatModel> members) {
+                           for (auto& member : members) member.groupid = groupId;
+                           if (onMembers) onMembers(std::move(members));
+                       });
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/account/city_server.h"
 #include "app/contacts/chat_model.h"
 
 // The city-server requests with which the shell brings the contact database
@@ -15,6 +16,10 @@
 // path from "model.user_account" (the asked account when the reply has
 // none), "model.user_name" and "model.extend3".
 void requestFriendProfile(const std::string& account, std::function<void(const ChatModel& profile)> onProfile);
+
+// The contact rows of a reply: each element of "item", or the whole reply as
+// the one row when "item" is a single object.
+void requestContactRows(CityRequest request, std::function<void(std::vector<ChatModel> rows)> onRows);
 
 // The members of a group, each row with the group's id.
 void requestGroupMembers(const std::string& groupId, std::function<void(std::vector<ChatModel> members)> onMembers);

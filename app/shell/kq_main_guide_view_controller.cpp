@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/account/city_account_operations.h"
 #include "app/account/city_server.h"
 #include "app/account/city_server_reply.h"
 #include "app/common/address_origin.h"
@@ -16,7 +17,9 @@
 #include "app/contacts/chat_db_manager.h"
 #include "app/contacts/chat_model.h"
 #include "app/shell/contact_remark_download.h"
+#include "app/shell/contact_requests.h"
 #include "app/shell/shell_notifications.h"
+#include "app/shell/update_prompt.h"
 #include "app/shell/version_compare.h"
 #include "platform/bundle/localization.h"
 #include "platform/log/log.h"
@@ -39,7 +42,6 @@
 
 namespace {
 
-constexpr CityOperation kLogin{CityServlets::kUser, "kqmlogin", CityResultTest::NotZeroFails};
 
 constexpr ui::Color kFieldTextColor = ui::Color::rgb(73, 73, 73);
 constexpr ui::Color kLineColor = ui::Color::rgb(194, 194, 194);
@@ -53,7 +55,6 @@ constexpr const char* kAccountEmpty = "Vimbo号/手机号码不能为空";
 constexpr const char* kPasswordEmpty = "密码不能为空";
 constexpr const char* kNoServer = "服务器连接错误";
 constexpr const char* kLoginFailed = "登录失败";
-constexpr const char* kUpdateMessage = "检测到新版本, 立即更新";
 
 // The message for a failed messaging login, by the client's error code.
 std::string messagingFailureText(int code) {
@@ -64,7 +65,6 @@ std::string messagingFailureText(int code) {
     return kLoginFailed;
 }
 
-std::string orZero(std::string version) { return version.empty() ? "0" : version; }
 
 }  // namespace
 
@@ -344,14 +344,8 @@ void KQ_MainGuideViewController::loginAction() {
     isClicked_ = true;
     ui::ProgressHUD::show(std::string("登录中"));
 
-    CityForm form;
-    form.add("model.user_account", account)
-        .addSecret("model.user_pwd", password)
-        .addSessionId(CityServer::kSessionIdField)
-        .addMobileType()
-        .addClientId();
     auto weak = weakSelf();
-    CityServer::post(CityRequest{kLogin, form}, [weak](std::optional<std::string> body) {
+    CityServer::post(CityAccount::kqmlogin(account, password), [weak](std::optional<std::string> body) {
         if (auto self = weak.lock()) self->handleLoginReply(body);
     });
 }
@@ -365,7 +359,7 @@ void KQ_MainGuideViewController::handleLoginReply(const std::optional<std::strin
     std::string text = *body;
     text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
     const CityServerReply reply = CityServerReply::parse(text);
-    if (!reply.succeeded(kLogin.test)) {
+    if (!reply.succeeded(CityAccount::kKqmlogin.test)) {
         const std::string message = reply.message();
         ui::ProgressHUD::showError(message.empty() ? kLoginFailed : message);
         isClicked_ = false;
@@ -373,9 +367,9 @@ void KQ_MainGuideViewController::handleLoginReply(const std::optional<std::strin
     }
 
     const std::string current = getAppVersion();
-    const std::string lowest = orZero(reply.text("model.lowestversionno"));
-    const std::string newest = orZero(reply.text("model.version"));
-    downLoadUrl_ = reply.text("model.url");
+    const std::string lowest = versionOrZero(reply.text(CityAccount::ReplyKey::kLowestVersion));
+    const std::string newest = versionOrZero(reply.text(CityAccount::ReplyKey::kVersion));
+    downLoadUrl_ = reply.text(CityAccount::ReplyKey::kUrl);
     if (isVersionNewer(lowest, current)) {
         ui::ProgressHUD::dismiss();
         showUpdateAlert(kForcedUpdateAlertTag, false);
@@ -402,10 +396,7 @@ void KQ_MainGuideViewController::handleLoginReply(const std::optional<std::strin
 }
 
 void KQ_MainGuideViewController::showUpdateAlert(int tag, bool withCancel) {
-    auto alert = ui::AlertView::create(platform::localizedString("app_name"), std::string(kUpdateMessage), relay_,
-                                       withCancel ? std::optional<std::string>("取消") : std::nullopt, {"确定"});
-    alert->setTag(tag);
-    alert->show();
+    makeUpdateAlert(platform::localizedString("app_name"), relay_, !withCancel, tag)->show();
 }
 
 void KQ_MainGuideViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
@@ -420,19 +411,7 @@ void KQ_MainGuideViewController::alertViewClickedButtonAtIndex(ui::AlertView& al
     }
     isClicked_ = false;
     if (tag == kForcedUpdateAlertTag) platform::logInfo("强制升级");
-    openDownloadAddress();
-}
-
-void KQ_MainGuideViewController::openDownloadAddress() {
-    if (downLoadUrl_.empty()) return;
-    // The address comes from the server: only a web page is handed to the
-    // system, never another application's scheme.
-    auto origin = addressOrigin(downLoadUrl_);
-    if (!origin || (origin->scheme != "http" && origin->scheme != "https")) {
-        platform::logWarning("entry page: the download address is not a web address; not opened");
-        return;
-    }
-    ui::Application::shared().openURL(platform::escapeAddress(downLoadUrl_));
+    openDownloadAddress(downLoadUrl_);
 }
 
 void KQ_MainGuideViewController::save2File(const platform::Value& reply) {
@@ -532,18 +511,8 @@ void KQ_MainGuideViewController::downLoadDBFile(const std::string& address) {
 }
 
 void KQ_MainGuideViewController::requestDataByIsEnd(bool /*isEnd*/, const std::string& account) {
-    CityForm form;
-    form.add("model.user1_account", UserUtils::userInfo().useraccount.value_or(""))
-        .add("model.user2_account", account);
-    CityServer::post(CityRequest{ContactRemarkDownload::kGetRemark, form}, [](std::optional<std::string> body) {
-        if (!body) return;
-        const CityServerReply reply = CityServerReply::parse(*body);
-        if (!reply.succeeded(ContactRemarkDownload::kGetRemark.test)) {
-            platform::logInfo("获取失败");
-            return;
-        }
-        std::vector<ChatModel> models;
-        for (const auto& row : reply.rows(CityItemReading::WholeReply)) models.push_back(ChatModel::initWithDataDict(row));
-        if (!models.empty()) ChatDBManager::getChatDBManager().insertWithChatModelData(models);
-    });
+    requestContactRows(CityAccount::getremarkByAccounts(UserUtils::userInfo().useraccount.value_or(""), account),
+                       [](std::vector<ChatModel> rows) {
+                           if (!rows.empty()) ChatDBManager::getChatDBManager().insertWithChatModelData(rows);
+                       });
 }

@@ -142,7 +142,6 @@ private:
     void stopListening();
     void handleLoginReply(const std::optional<std::string>& body);
     void finishMessagingLogin(const platform::Value& loginInfo, const platform::im::OptionalError& error);
-    void openDownloadAddress();
     void showUpdateAlert(int tag, bool withCancel);
     std::weak_ptr<KQ_MainGuideViewController> weakSelf() const;
 
