@@ -51,8 +51,6 @@ constexpr const char* kNewNoticeText = "您有一条新通知,请查看";
 
 std::string setting(std::string_view key) { return platform::Settings::shared().string(key); }
 
-std::shared_ptr<platform::im::Client> messagingClient() { return platform::im::Client::shared(); }
-
 }  // namespace
 
 AppDelegate::AppDelegate() : AppDelegate(platform::Bundle::main()) {}
@@ -74,7 +72,7 @@ void AppDelegate::installStartupWiring() {
     UINavigationItemEx::installTitleSetter();
     CityServer::setClientIdProvider([] { return platform::PushService::shared().registrationID(); });
     KQ_ApplyViewController::shareController()->setLoginAccountProvider([] {
-        auto client = messagingClient();
+        auto client = platform::im::Client::shared();
         return client ? client->account().currentUsername() : std::string();
     });
 }
@@ -155,7 +153,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& app, const plat
 // --- Choosing the screen ---
 
 void AppDelegate::loginStateChange(const platform::Notification* notification) {
-    auto client = messagingClient();
+    auto client = platform::im::Client::shared();
     const bool isAutoLogin = client && client->account().isAutoLoginEnabled();
     const bool loginSuccess = notification && notification->object.boolValue();
     auto manager = UIManager::sharedInstance();
@@ -219,7 +217,7 @@ void AppDelegate::registerRemoteNotification() {
 
 void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(ui::Application& /*app*/,
                                                                    const platform::Bytes& deviceToken) {
-    if (auto client = messagingClient()) client->account().bindDeviceToken(deviceToken);
+    if (auto client = platform::im::Client::shared()) client->account().bindDeviceToken(deviceToken);
     platform::PushService::shared().registerDeviceToken(deviceToken);
 }
 
@@ -247,8 +245,7 @@ void AppDelegate::applicationWillEnterForeground(ui::Application& app) {
 }
 
 void AppDelegate::showHud(const std::string& text) {
-    std::weak_ptr<ui::MessageBannerDelegate> delegate = std::static_pointer_cast<ui::MessageBannerDelegate>(
-        weak_from_this().lock());
+    std::weak_ptr<ui::MessageBannerDelegate> delegate = weak_from_this();
     ui::MessageBanner::show(std::nullopt, text, window_, kNoticeBannerDuration, delegate);
 }
 

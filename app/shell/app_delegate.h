@@ -46,7 +46,8 @@ public:
     static constexpr double kNoticeBannerDuration = 5;
     static constexpr double kNetworkToastDuration = 1;
     // Badge, sound and alert.
-    static constexpr unsigned kNotificationTypes = 7;
+    static constexpr unsigned kNotificationTypes =
+        ui::kUserNotificationTypeBadge | ui::kUserNotificationTypeSound | ui::kUserNotificationTypeAlert;
     // The sharing library's client type that may authorise through the web.
     static constexpr int kWebAuthorizedClientType = 6;
 

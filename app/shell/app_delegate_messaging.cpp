@@ -12,7 +12,6 @@
 #include "app/account/city_server.h"
 #include "app/account/city_server_reply.h"
 #include "app/common/alert_with_message.h"
-#include "app/common/model_text.h"
 #include "app/common/user_utils.h"
 #include "app/contacts/chat_db_manager.h"
 #include "app/contacts/chat_model.h"
@@ -38,11 +37,6 @@ constexpr CityOperation kGetVersion{CityServlets::kWapUser, "getversion", CityRe
 
 constexpr const char* kFetchFailed = "获取失败";
 
-std::shared_ptr<platform::im::Client> messagingClient() { return platform::im::Client::shared(); }
-
-void postLoginState(bool loggedIn) {
-    platform::NotificationCenter::defaultCenter().post(kLoginStateChangeNotification, platform::Value(loggedIn));
-}
 
 }  // namespace
 
@@ -74,7 +68,7 @@ void AppDelegate::messagingApplication(ui::Application& /*app*/, const platform:
 
 void AppDelegate::registerMessagingNotification() {
     unRegisterMessagingNotification();
-    auto client = messagingClient();
+    auto client = platform::im::Client::shared();
     auto self = weak_from_this().lock();
     if (!client || !self) return;
     client->chat().addDelegate(std::weak_ptr<platform::im::ChatDelegate>(self));
@@ -83,7 +77,7 @@ void AppDelegate::registerMessagingNotification() {
 
 void AppDelegate::unRegisterMessagingNotification() {
     if (auto client = chatClient_.lock()) client->chat().removeDelegate(this);
-    if (auto client = messagingClient()) client->chat().removeDelegate(this);
+    if (auto client = platform::im::Client::shared()) client->chat().removeDelegate(this);
     chatClient_.reset();
 }
 
@@ -152,10 +146,10 @@ void AppDelegate::appProtectedDataDidBecomeAvailableNotif(const platform::Notifi
 
 void AppDelegate::willAutoLogin(const platform::Value& /*loginInfo*/, const platform::im::OptionalError& error) {
     if (error) {
-        postLoginState(false);
+        postLoginStateChange(false);
         return;
     }
-    auto client = messagingClient();
+    auto client = platform::im::Client::shared();
     if (!client) return;
     // A fresh database is filled (and read) by the import; an existing one
     // is read as it is.
@@ -164,18 +158,17 @@ void AppDelegate::willAutoLogin(const platform::Value& /*loginInfo*/, const plat
 
 void AppDelegate::didAutoLogin(const platform::Value& /*loginInfo*/, const platform::im::OptionalError& error) {
     if (error) {
-        postLoginState(false);
+        postLoginStateChange(false);
         return;
     }
     requestVersion();
-    if (auto client = messagingClient()) client->groups().fetchMyGroups([](const auto&, const auto&) {});
+    if (auto client = platform::im::Client::shared()) client->groups().fetchMyGroups([](const auto&, const auto&) {});
 }
 
 // --- Version check ---
 
 void AppDelegate::requestVersion() {
     std::string token = UserUtils::userInfo().token.value_or("");
-    if (token == "NULL" || token == "null") token.clear();
     CityForm form;
     // The user's token: sent, never logged.
     form.addSecret("model.myinvitation", token);
@@ -189,7 +182,7 @@ void AppDelegate::requestVersion() {
 void AppDelegate::handleVersionReply(const std::optional<std::string>& body) {
     if (!body) return;
     const auto reply = CityServerReply::parse(*body);
-    if (reply.resultCode() == 1) {
+    if (!reply.succeeded(kGetVersion.test)) {
         platform::logInfo(kFetchFailed);
         return;
     }
@@ -208,8 +201,7 @@ void AppDelegate::handleVersionReply(const std::optional<std::string>& body) {
     defaults.synchronize();
 
     const std::string current = bundle_.infoValue("CFBundleShortVersionString").stringValue();
-    std::weak_ptr<ui::AlertViewDelegate> delegate =
-        std::static_pointer_cast<ui::AlertViewDelegate>(weak_from_this().lock());
+    std::weak_ptr<ui::AlertViewDelegate> delegate = weak_from_this();
     if (isVersionNewer(versionOrZero(reply.text("lowestversionno")), current))
         makeUpdateAlert(localized("app_name"), delegate, true, kForcedUpdateAlertTag)->show();
     else if (isVersionNewer(versionOrZero(reply.text("versionno")), current))
@@ -255,7 +247,7 @@ void AppDelegate::didLeaveGroup(const platform::im::Group& group, platform::im::
                                 const platform::im::OptionalError& /*error*/) {
     std::string name = group.subject;
     if (name.empty()) {
-        if (auto client = messagingClient()) name = client->groups().groupWithId(group.groupId).subject;
+        if (auto client = platform::im::Client::shared()) name = client->groups().groupWithId(group.groupId).subject;
     }
     if (reason == platform::im::GroupLeaveReason::BeRemoved) {
         const std::string text = localizedFormat("group.beKicked", {name});

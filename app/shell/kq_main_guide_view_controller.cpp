@@ -481,7 +481,7 @@ void KQ_MainGuideViewController::finishMessagingLogin(const platform::Value& log
         });
     // A database that was there before is not imported; then it is loaded.
     if (!client->account().importDataToNewDatabase()) client->account().loadDataFromDatabase();
-    platform::NotificationCenter::defaultCenter().post(kLoginStateChangeNotification, platform::Value(true));
+    postLoginStateChange(true);
     ui::ProgressHUD::showSuccess("登录成功");
     platform::Timer::scheduled(0, false, [weak](platform::Timer&) {
         if (auto self = weak.lock()) self->gotoMain();

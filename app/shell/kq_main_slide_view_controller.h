@@ -53,9 +53,6 @@ public:
     static constexpr int kLoginFailedAlertTag = 99;
     static constexpr int kOtherDeviceAlertTag = 100;
     static constexpr int kRemovedFromServerAlertTag = 101;
-    // The user-defaults switches; "0" is on.
-    static constexpr const char* kPlaySoundKey = "playsound";
-    static constexpr const char* kPlayVibrationKey = "playvibration";
 
     KQ_MainSlideViewController();
     ~KQ_MainSlideViewController() override;

@@ -6,14 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/account/city_server.h"
-#include "app/account/city_server_reply.h"
 #include "app/common/alert_with_message.h"
 #include "app/common/model_text.h"
 #include "app/common/screen_categories.h"
 #include "app/common/user_utils.h"
 #include "app/contacts/chat_db_manager.h"
 #include "app/contacts/kq_apply_view_controller.h"
+#include "app/shell/app_delegate.h"
 #include "app/shell/contact_requests.h"
 #include "app/shell/kq_main_slide_view_controller.h"
 #include "app/shell/shell_notifications.h"
@@ -82,8 +81,8 @@ void KQ_MainSlideViewController::playSoundAndVibration() {
     auto client = im::Client::shared();
     if (!client) return;
     auto& defaults = platform::UserDefaults::standard();
-    if (defaults.stringForKey(kPlaySoundKey) == "0") client->device().playNewMessageSound();
-    if (defaults.stringForKey(kPlayVibrationKey) == "0") client->device().playVibration();
+    if (defaults.stringForKey(AppDelegate::kPlaySoundKey) == "0") client->device().playNewMessageSound();
+    if (defaults.stringForKey(AppDelegate::kPlayVibrationKey) == "0") client->device().playVibration();
 }
 
 void KQ_MainSlideViewController::showNotificationWithMessage(const std::shared_ptr<im::Message>& message) {
@@ -215,21 +214,19 @@ void KQ_MainSlideViewController::didRejectedByBuddy(const std::string& username)
 }
 
 void KQ_MainSlideViewController::getUserInfo(const std::string& account, int type) {
-    requestFriendProfile(account, [type](const ChatModel& answered) {
-        const std::string friendAccount = answered.user_account.value_or("");
-        const std::string name = answered.username.value_or("");
-        const std::string image = answered.image.value_or("");
+    requestFriendProfile(account, [type](ChatModel profile) {
+        const std::string friendAccount = profile.user_account.value_or("");
+        const std::string name = profile.username.value_or("");
         auto& db = ChatDBManager::getChatDBManager();
         NotiDBModel record;
         record.useraccount = friendAccount;
         record.username = name;
-        record.image = image;
+        record.image = profile.image.value_or("");
         record.type = type == 2 ? "2" : "3";
         record.content = platform::formatWithObjects(type == 2 ? "%@已同意您的请求" : "%@已拒绝您的请求", {name});
         record.userid = UserUtils::userInfo().userid.value_or("");
         db.insertNotification(record);
 
-        ChatModel profile = answered;
         // The user's own remark for the friend outlives the profile refresh.
         if (auto existing = db.getChatModelByUserAccount(friendAccount);
             existing && existing->user_account && !existing->user_account->empty())
@@ -302,9 +299,7 @@ void KQ_MainSlideViewController::didAutoReconnectFinished(const im::OptionalErro
 }
 
 void KQ_MainSlideViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
-    const auto loggedOut = [] {
-        platform::NotificationCenter::defaultCenter().post(kLoginStateChangeNotification, Value(false));
-    };
+    const auto loggedOut = [] { postLoginStateChange(false); };
     switch (alert.tag()) {
         case kLoginFailedAlertTag: {
             if (buttonIndex == alert.cancelButtonIndex()) return;

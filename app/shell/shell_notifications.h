@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/notification_center.h"
+
 // Application-wide notifications of the shell, posted on
 // platform::NotificationCenter::defaultCenter() on the main thread.
 
@@ -11,3 +13,8 @@ inline constexpr char kLoginStateChangeNotification[] = "loginStateChange";
 inline constexpr char kRefreshUnreadMessageCountNotification[] = "refreshUnreadMessageCount";
 // Object: the one-character WeChat Pay result code.
 inline constexpr char kWXPayNotification[] = "WXPayNotification";
+
+// Announces the login state to the application delegate.
+inline void postLoginStateChange(bool loggedIn) {
+    platform::NotificationCenter::defaultCenter().post(kLoginStateChangeNotification, platform::Value(loggedIn));
+}
