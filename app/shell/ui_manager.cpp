@@ -213,9 +213,14 @@ void UIManager::beginSwitch(const std::shared_ptr<ui::ViewController>& root, Ent
     }
 }
 
-void UIManager::animationDidStopGoToMain(const std::shared_ptr<ui::ViewController>& root) {
+// Every switch ends alike: touches back on, the new root set once more.
+void UIManager::settleRoot(const std::shared_ptr<ui::ViewController>& root) {
     root->view()->setUserInteractionEnabled(true);
     if (auto window = firstWindow()) window->setRootViewController(root);
+}
+
+void UIManager::animationDidStopGoToMain(const std::shared_ptr<ui::ViewController>& root) {
+    settleRoot(root);
     if (!hooks_.walletUserLoaded || !hooks_.loadWalletUser) {
         platform::logInfo("UIManager: no wallet user to load");
         return;
@@ -224,15 +229,13 @@ void UIManager::animationDidStopGoToMain(const std::shared_ptr<ui::ViewControlle
 }
 
 void UIManager::animationDidStopGoToLogin(const std::shared_ptr<ui::ViewController>& root) {
-    root->view()->setUserInteractionEnabled(true);
     root->setHidesBottomBarWhenPushed(true);
-    if (auto window = firstWindow()) window->setRootViewController(root);
+    settleRoot(root);
 }
 
 void UIManager::animationDidStopGoToNEW(const std::shared_ptr<ui::ViewController>& root) {
-    root->view()->setUserInteractionEnabled(true);
     root->setHidesBottomBarWhenPushed(true);
-    if (auto window = firstWindow()) window->setRootViewController(root);
+    settleRoot(root);
 }
 
 // --- Queries ---

@@ -120,6 +120,7 @@ private:
     // switch has started meanwhile.
     void beginSwitch(const std::shared_ptr<ui::ViewController>& root, Entrance entrance, double duration,
                      void (UIManager::*atEnd)(const std::shared_ptr<ui::ViewController>&));
+    void settleRoot(const std::shared_ptr<ui::ViewController>& root);
     void animationDidStopGoToMain(const std::shared_ptr<ui::ViewController>& root);
     void animationDidStopGoToLogin(const std::shared_ptr<ui::ViewController>& root);
     void animationDidStopGoToNEW(const std::shared_ptr<ui::ViewController>& root);
