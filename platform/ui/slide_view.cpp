@@ -53,7 +53,7 @@ std::shared_ptr<ViewController> SlideView::loadedControllerAt(int index) const {
     return it == controllers_.end() ? nullptr : it->second;
 }
 
-void SlideView::setSelectedIndex(int index) { select(index, true); }
+void SlideView::setSelectedIndex(int index) { select(index); }
 
 bool SlideView::isSlideEnabled() const { return pages_->isScrollEnabled(); }
 void SlideView::setSlideEnabled(bool enabled) { pages_->setScrollEnabled(enabled); }
@@ -104,8 +104,7 @@ void SlideView::layoutSubviews() {
     }
     const Float top = std::min(size.height, tabbarHeight_ + tabbarBottomSpacing_);
     pages_->setFrame(Rect(0, top, size.width, size.height - top));
-    const int count = dataSource() ? pageCount() : 0;
-    pages_->setContentSize(Size(size.width * count, size.height - top));
+    updateContentSize();
     for (const auto& [index, controller] : controllers_)
         if (auto view = controller->viewIfLoaded(); view && view->superview() == pages_) view->setFrame(pageFrame(index));
     if (selected_ >= 0 && !pages_->isDragging() && !pages_->isDecelerating())
@@ -120,21 +119,29 @@ std::shared_ptr<ViewController> SlideView::controllerAt(int index) {
     if (!controller) return nullptr;
     controllers_[index] = controller;
     if (auto base = baseViewController()) {
+        // A child's view is in place before it is told it moved in.
         base->addChildViewController(controller);
-        showPage(index);
+        placePage(index, *controller);
         controller->didMoveToParentViewController(base.get());
     }
     return controller;
 }
 
-void SlideView::showPage(int index) {
-    if (index < 0 || index >= pageCount()) return;
-    auto controller = controllerAt(index);
-    if (!controller) return;
-    auto view = controller->view();
+void SlideView::placePage(int index, ViewController& controller) {
+    auto view = controller.view();
     view->setAutoresizingMask(AutoresizingMask::None);
     view->setFrame(pageFrame(index));
     if (view->superview() != pages_) pages_->addSubview(view);
+}
+
+void SlideView::showPage(int index) {
+    if (index < 0 || index >= pageCount()) return;
+    if (auto controller = controllerAt(index)) placePage(index, *controller);
+}
+
+void SlideView::updateContentSize() {
+    const Size size = pages_->bounds().size;
+    pages_->setContentSize(Size(size.width * pageCount(), size.height));
 }
 
 void SlideView::dropHiddenPages() {
@@ -144,7 +151,7 @@ void SlideView::dropHiddenPages() {
     }
 }
 
-void SlideView::select(int index, bool report) {
+void SlideView::select(int index) {
     if (index < 0 || index >= pageCount()) return;
     // Ends a drag's motion first; its settling must not select on its own.
     if (pages_->isDecelerating() || pages_->isScrollAnimating()) {
@@ -155,11 +162,11 @@ void SlideView::select(int index, bool report) {
     const bool changed = index != selected_;
     selected_ = index;
     showPage(index);
-    pages_->setContentSize(Size(pages_->bounds().size.width * pageCount(), pages_->bounds().size.height));
+    updateContentSize();
     pages_->setContentOffset(Point(pageFrame(index).origin.x, 0));
     dropHiddenPages();
     updateTabs();
-    if (changed && report)
+    if (changed)
         if (auto d = delegate()) d->slideViewDidSelectAt(*this, index);
 }
 
@@ -174,7 +181,7 @@ void SlideView::dragSettled() {
     const int count = pageCount();
     if (width <= 0 || count == 0) return;
     const int index = std::clamp(static_cast<int>(std::lround(pages_->contentOffset().x / width)), 0, count - 1);
-    select(index, true);
+    select(index);
 }
 
 void SlideView::updateTabs() {

@@ -92,9 +92,11 @@ private:
     std::shared_ptr<ViewController> controllerAt(int index);
     // Puts the page's view in place in the container.
     void showPage(int index);
+    void placePage(int index, ViewController& controller);
+    void updateContentSize();
     // Takes the views of every page but the selected one out of the tree.
     void dropHiddenPages();
-    void select(int index, bool report);
+    void select(int index);
     void dragBegan();
     void dragSettled();
     void updateTabs();
