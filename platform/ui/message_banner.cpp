@@ -14,11 +14,6 @@ namespace {
 
 constexpr Float kLineGap = 4;
 
-std::vector<std::shared_ptr<MessageBanner>>& registry() {
-    static std::vector<std::shared_ptr<MessageBanner>> banners;
-    return banners;
-}
-
 std::shared_ptr<Label> makeLabel(const Font& font) {
     auto label = std::make_shared<Label>();
     label->setFont(font);
@@ -29,6 +24,12 @@ std::shared_ptr<Label> makeLabel(const Font& font) {
 }
 
 }  // namespace
+
+template <>
+std::vector<std::shared_ptr<MessageBanner>>& TransientOverlay<MessageBanner>::shownList() {
+    static std::vector<std::shared_ptr<MessageBanner>> banners;
+    return banners;
+}
 
 MessageBanner::MessageBanner(std::optional<std::string> title, std::string message)
     : title_(std::move(title)), message_(std::move(message)) {
@@ -49,26 +50,13 @@ std::shared_ptr<MessageBanner> MessageBanner::show(std::optional<std::string> ti
                                                    const std::shared_ptr<View>& view, double duration,
                                                    std::weak_ptr<MessageBannerDelegate> delegate) {
     auto banner = std::make_shared<MessageBanner>(std::move(title), std::move(message));
-    banner->duration_ = duration;
     banner->delegate_ = std::move(delegate);
     std::weak_ptr<MessageBanner> weak = banner;
     banner->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer& recognizer) {
         if (recognizer.state() != GestureRecognizerState::Recognized) return;
         if (auto b = weak.lock()) b->tapped();
     }));
-    std::shared_ptr<View> parent = view;
-    if (!parent) parent = Application::shared().frontmostNormalWindow();
-    if (parent) {
-        banner->placeIn(*parent);
-        parent->addSubview(banner);
-    }
-    banner->shown_ = true;
-    registry().push_back(banner);
-    if (duration > 0) {
-        platform::RunLoop::main().postAfter(duration, [weak]() {
-            if (auto b = weak.lock()) b->hide();
-        });
-    }
+    present(banner, view, duration);
     if (auto listener = banner->delegate_.lock()) listener->messageBannerDidShow(*banner);
     return banner;
 }
@@ -97,32 +85,21 @@ void MessageBanner::layoutSubviews() {
 }
 
 void MessageBanner::tapped() {
-    if (!shown_) return;
+    if (!isShown()) return;
     auto keep = sharedAs<MessageBanner>();
     if (auto listener = delegate_.lock()) listener->messageBannerWasTapped(*this);
     hide();
 }
 
-void MessageBanner::hide() {
-    if (!shown_) return;
-    auto keep = sharedAs<MessageBanner>();
-    shown_ = false;
-    removeFromSuperview();
-    std::erase_if(registry(), [this](const auto& b) { return b.get() == this; });
+void MessageBanner::didHide() {
     if (auto listener = delegate_.lock()) listener->messageBannerDidHide(*this);
 }
 
-std::vector<std::shared_ptr<MessageBanner>> MessageBanner::visibleBanners() { return registry(); }
-
 std::vector<std::string> MessageBanner::visibleMessages() {
     std::vector<std::string> messages;
-    for (auto& banner : registry()) messages.push_back(banner->message());
+    for (auto& banner : visible()) messages.push_back(banner->message());
     return messages;
 }
 
-void MessageBanner::hideAll() {
-    auto banners = registry();
-    for (auto& banner : banners) banner->hide();
-}
 
 }  // namespace ui

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/view.h"
+#include "platform/ui/transient_overlay.h"
 
 namespace ui {
 
@@ -29,7 +29,7 @@ public:
 // loop's clock; a duration that is not positive keeps it until it is tapped
 // or hidden), and a tap on it closes it. Several may show at once, each
 // keeping itself alive until it closes. Main thread only.
-class MessageBanner : public View {
+class MessageBanner : public TransientOverlay<MessageBanner> {
 public:
     static constexpr double kDefaultDuration = 3;
     static constexpr Float kMargin = 8;
@@ -46,31 +46,30 @@ public:
 
     const std::optional<std::string>& title() const { return title_; }
     const std::string& message() const { return message_; }
-    double duration() const { return duration_; }
-    bool isShown() const { return shown_; }
-    void hide();
 
     const std::shared_ptr<Label>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<Label>& messageLabel() const { return messageLabel_; }
 
     // The banners on screen, oldest first, and their messages.
-    static std::vector<std::shared_ptr<MessageBanner>> visibleBanners();
+    static std::vector<std::shared_ptr<MessageBanner>> visibleBanners() { return visible(); }
     static std::vector<std::string> visibleMessages();
-    static void hideAll();
 
     void layoutSubviews() override;
 
 private:
-    void placeIn(const View& parent);
+    void placeIn(const View& parent) override;
+    void didHide() override;
     void tapped();
 
     std::optional<std::string> title_;
     std::string message_;
-    double duration_ = kDefaultDuration;
-    bool shown_ = false;
     std::weak_ptr<MessageBannerDelegate> delegate_;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<Label> messageLabel_;
 };
+
+// The one list of the banners shown, defined beside the class.
+template <>
+std::vector<std::shared_ptr<MessageBanner>>& TransientOverlay<MessageBanner>::shownList();
 
 }  // namespace ui

@@ -14,12 +14,13 @@ namespace {
 constexpr Float kPaddingX = 12;
 constexpr Float kPaddingY = 8;
 
-std::vector<std::shared_ptr<Toast>>& registry() {
+}  // namespace
+
+template <>
+std::vector<std::shared_ptr<Toast>>& TransientOverlay<Toast>::shownList() {
     static std::vector<std::shared_ptr<Toast>> toasts;
     return toasts;
 }
-
-}  // namespace
 
 Toast::Toast(std::string text, ToastPosition position) : text_(std::move(text)), position_(position) {
     setUserInteractionEnabled(false);
@@ -39,21 +40,7 @@ Toast::Toast(std::string text, ToastPosition position) : text_(std::move(text)),
 std::shared_ptr<Toast> Toast::show(std::string text, const std::shared_ptr<View>& view, double duration,
                                    ToastPosition position) {
     auto toast = std::make_shared<Toast>(std::move(text), position);
-    toast->duration_ = duration;
-    std::shared_ptr<View> parent = view;
-    if (!parent) parent = Application::shared().frontmostNormalWindow();
-    if (parent) {
-        toast->placeIn(*parent);
-        parent->addSubview(toast);
-    }
-    toast->shown_ = true;
-    registry().push_back(toast);
-    if (duration > 0) {
-        std::weak_ptr<Toast> weak = toast;
-        platform::RunLoop::main().postAfter(duration, [weak]() {
-            if (auto t = weak.lock()) t->hide();
-        });
-    }
+    present(toast, view, duration);
     return toast;
 }
 
@@ -78,25 +65,10 @@ void Toast::layoutSubviews() {
                       std::max<Float>(0, b.height() - 2 * kPaddingY)});
 }
 
-void Toast::hide() {
-    if (!shown_) return;
-    auto keep = sharedAs<Toast>();
-    shown_ = false;
-    removeFromSuperview();
-    std::erase_if(registry(), [this](const auto& t) { return t.get() == this; });
-}
-
-std::vector<std::shared_ptr<Toast>> Toast::visibleToasts() { return registry(); }
-
 std::vector<std::string> Toast::visibleTexts() {
     std::vector<std::string> texts;
-    for (auto& toast : registry()) texts.push_back(toast->text());
+    for (auto& toast : visible()) texts.push_back(toast->text());
     return texts;
-}
-
-void Toast::hideAll() {
-    auto toasts = registry();
-    for (auto& toast : toasts) toast->hide();
 }
 
 }  // namespace ui

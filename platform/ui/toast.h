@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/view.h"
+#include "platform/ui/transient_overlay.h"
 
 namespace ui {
 
@@ -15,7 +15,7 @@ enum class ToastPosition { Top, Center, Bottom };
 // A short text in a dark rounded box over a view that goes by itself after
 // its duration (on the main loop's clock). Touches pass through it. Several
 // toasts may show at once; each keeps itself alive until it goes.
-class Toast : public View {
+class Toast : public TransientOverlay<Toast> {
 public:
     static constexpr double kDefaultDuration = 1.5;
 
@@ -29,27 +29,25 @@ public:
     explicit Toast(std::string text, ToastPosition position = ToastPosition::Bottom);
 
     const std::string& text() const { return text_; }
-    double duration() const { return duration_; }
     ToastPosition position() const { return position_; }
     const std::shared_ptr<Label>& label() const { return label_; }
-    bool isShown() const { return shown_; }
-    void hide();
 
     // The toasts on screen, oldest first, and their texts.
-    static std::vector<std::shared_ptr<Toast>> visibleToasts();
+    static std::vector<std::shared_ptr<Toast>> visibleToasts() { return visible(); }
     static std::vector<std::string> visibleTexts();
-    static void hideAll();
 
     void layoutSubviews() override;
 
 private:
-    void placeIn(const View& parent);
+    void placeIn(const View& parent) override;
 
     std::string text_;
     ToastPosition position_;
-    double duration_ = kDefaultDuration;
-    bool shown_ = false;
     std::shared_ptr<Label> label_;
 };
+
+// The one list of the toasts shown, defined beside the class.
+template <>
+std::vector<std::shared_ptr<Toast>>& TransientOverlay<Toast>::shownList();
 
 }  // namespace ui
