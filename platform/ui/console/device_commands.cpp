@@ -7,6 +7,7 @@
 #include "platform/camera/camera_scene.h"
 #include "platform/location/location.h"
 #include "platform/location/location_service.h"
+#include "platform/messaging/client.h"
 #include "platform/messaging/hub.h"
 #include "platform/messaging/hub_console.h"
 #include "platform/push/push_service.h"
@@ -57,7 +58,10 @@ void registerDeviceCommands(Console& console) {
                        [](Console& c, const ConsoleCommandLine& line) {
                            std::string command = line.restAfter(0);
                            if (command.empty()) return c.error("usage: hub COMMAND ...");
-                           std::string answer = platform::im::runHubCommand(*platform::im::Hub::shared(), command);
+                           // The hub the application's client talks to: in the process
+                           // or in the messaging server it is connected to.
+                           std::string answer =
+                               platform::im::runHubCommand(*platform::im::Client::shared()->transport(), command);
                            if (answer.rfind("error: ", 0) == 0) return c.error(answer.substr(7));
                            c.print("hub: " + answer);
                        });
