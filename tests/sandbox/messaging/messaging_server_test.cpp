@@ -1,0 +1,149 @@
+#include <algorithm>
+
+#include "platform/messaging/hub_console.h"
+#include "tests/sandbox/messaging/server_fixture.h"
+
+namespace {
+
+std::vector<std::string> texts(const std::vector<std::shared_ptr<im::Message>>& list) {
+    std::vector<std::string> out;
+    for (const auto& m : list) out.push_back(textOf(m));
+    return out;
+}
+
+}  // namespace
+
+TEST_F(MessagingServerTest, RequestsAreAnsweredAndPushesArriveInOrder) {
+    ASSERT_FALSE(hub->registerAccount("bob", "bob-pw"));
+    auto bob = device("bob");
+    EXPECT_EQ(login(bob, "bob", "wrong")->code, static_cast<int>(im::ErrorCode::AuthenticationFailed));
+    EXPECT_EQ(login(bob, "nobody", "x")->code, static_cast<int>(im::ErrorCode::AuthenticationFailed));
+    ASSERT_FALSE(login(bob, "bob", "bob-pw"));
+    auto bobLog = watch(bob);
+    auto alice = signIn("alice");
+
+    for (const char* text : {"one", "two", "three", "four"}) {
+        auto m = im::Message::create("bob", {im::MessageBody::text(text)});
+        alice->chat().sendMessage(m);
+    }
+    ASSERT_TRUE(runUntil([&] { return bobLog->received.size() == 4; }));
+    EXPECT_EQ(texts(bobLog->received), (std::vector<std::string>{"one", "two", "three", "four"}));
+    EXPECT_EQ(bobLog->received[0]->from(), "alice");
+    // Each push was confirmed: nothing waits for bob.
+    ASSERT_TRUE(runUntil([&] { return hub->pendingCount("bob") == 0; }));
+    // A synchronous call from the main thread gets its answer.
+    EXPECT_FALSE(alice->buddies().sendBuddyRequest("bob", "hi"));
+    EXPECT_TRUE(alice->buddies().sendBuddyRequest("nobody", "hi"));
+}
+
+TEST_F(MessagingServerTest, ADroppedConnectionReportsDisconnectedAndReconnects) {
+    auto alice = signIn("alice");
+    auto bob = signIn("bob");
+    auto bobLog = watch(bob);
+
+    ASSERT_TRUE(hub->dropConnection("bob"));
+    ASSERT_TRUE(runUntil([&] { return bobLog->count("willReconnect") == 1; }));
+    EXPECT_EQ(bob->account().connectionState(), im::ConnectionState::Disconnected);
+    // While the connection is down a request answers at once.
+    auto pendingText = sendText(alice, "bob", "while away");
+    auto failed = im::Message::create("alice", {im::MessageBody::text("lost")});
+    bob->chat().sendMessage(failed);
+    ASSERT_TRUE(runUntil([&] { return bobLog->count("sent") == 1; }));
+    EXPECT_EQ(failed->deliveryState(), im::DeliveryState::Failed);
+
+    // The retry is timed on the main loop's clock.
+    advance(kFirstRetry);
+    ASSERT_TRUE(runUntil([&] { return bobLog->count("reconnected") == 1; }));
+    EXPECT_EQ(bob->account().connectionState(), im::ConnectionState::Connected);
+    ASSERT_TRUE(runUntil([&] { return bobLog->offline.size() == 1; }));
+    EXPECT_EQ(bobLog->offline[0]->messageId(), pendingText->messageId());
+}
+
+TEST_F(MessagingServerTest, AStoppedServerFailsWaitingRequestsAndIsFoundAgainWhenBack) {
+    auto bob = signIn("bob");
+    auto bobLog = watch(bob);
+    auto t = bob->transport();
+    int port = port_;
+    stopServer();
+    ASSERT_TRUE(runUntil([&] { return !t->isConnected(); }));
+    ASSERT_TRUE(runUntil([&] { return bobLog->count("willReconnect") == 1; }));
+
+    // Closed: ConnectionFailed at once, on the caller's thread.
+    std::optional<im::Response> answer;
+    t->send(im::Request{"buddyList", platform::Value::object()}, [&](im::Response r) { answer = std::move(r); });
+    ASSERT_TRUE(answer);
+    ASSERT_TRUE(answer->error);
+    EXPECT_EQ(answer->error->code, static_cast<int>(im::ErrorCode::ConnectionFailed));
+
+    // Attempts back off while nobody listens; the session survives the
+    // restart, so the client resumes it.
+    advance(kFirstRetry);
+    runUntilIdle();
+    startServer(port);
+    ASSERT_TRUE(port_ == port);
+    advance(2 * kFirstRetry);
+    ASSERT_TRUE(runUntil([&] { return bobLog->count("reconnected") + bobLog->count("reconnectFailed") >= 1; }, 10));
+    EXPECT_EQ(bobLog->count("reconnected"), 1);
+    EXPECT_TRUE(bob->account().isLoggedIn());
+}
+
+TEST_F(MessagingServerTest, AccountsAndQueuedMessagesOutliveARestart) {
+    auto alice = signIn("alice");
+    ASSERT_FALSE(hub->registerAccount("bob", "bob-pw"));
+    auto first = sendText(alice, "bob", "first");
+    auto second = sendText(alice, "bob", "second");
+    std::optional<im::Group> club;
+    alice->groups().createGroup("club", "", {"bob"}, "", im::GroupStyleSetting{im::GroupStyle::PrivateMemberCanInvite, 10},
+                                [&](const std::optional<im::Group>& g, const im::OptionalError&) { club = g; });
+    ASSERT_TRUE(runUntil([&] { return club.has_value(); }));
+    int port = port_;
+    stopServer();
+    startServer(port);
+
+    EXPECT_TRUE(hub->hasAccount("alice"));
+    EXPECT_TRUE(hub->hasAccount("bob"));
+    auto bob = device("bob");
+    auto bobLog = watch(bob);
+    EXPECT_TRUE(login(bob, "bob", "alice-pw"));  // the salted hash came back, not just the name
+    ASSERT_FALSE(login(bob, "bob", "bob-pw"));
+    ASSERT_TRUE(runUntil([&] { return bobLog->offline.size() == 2; }));
+    EXPECT_EQ(texts(bobLog->offline), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(bobLog->offline[0]->messageId(), first->messageId());
+    auto kept = hub->group(club->groupId);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->subject, "club");
+    EXPECT_EQ(kept->occupants, (std::vector<std::string>{"alice", "bob"}));
+
+    // Handed over and confirmed: a third run has nothing left for bob.
+    ASSERT_TRUE(runUntil([&] { return hub->pendingCount("bob") == 0; }));
+    logoff(bob);
+    stopServer();
+    startServer(port);
+    EXPECT_EQ(hub->pendingCount("bob"), 0u);
+}
+
+TEST_F(MessagingServerTest, AMessageSentWhileLoggedOutArrivesAtTheNextLogin) {
+    auto alice = signIn("alice");
+    auto bob = signIn("bob");
+    auto bobLog = watch(bob);
+    logoff(bob);
+    auto sent = sendText(alice, "bob", "while you were out");
+    EXPECT_TRUE(bobLog->received.empty());
+    ASSERT_FALSE(login(bob, "bob", "bob-pw"));
+    ASSERT_TRUE(runUntil([&] { return bobLog->offline.size() == 1; }));
+    EXPECT_EQ(bobLog->offline[0]->messageId(), sent->messageId());
+    EXPECT_EQ(bobLog->offline[0]->from(), "alice");
+}
+
+TEST_F(MessagingServerTest, TheHubConsoleReachesTheServerOverTheConnection) {
+    auto bob = signIn("bob");
+    auto bobLog = watch(bob);
+    auto& t = *bob->transport();
+    EXPECT_EQ(im::runHubCommand(t, "register carol carol-pw"), "ok");
+    EXPECT_TRUE(hub->hasAccount("carol"));
+    EXPECT_EQ(im::runHubCommand(t, "online bob"), "yes");
+    EXPECT_EQ(im::runHubCommand(t, "frobnicate"), "error: unknown or incomplete command");
+    EXPECT_EQ(im::runHubCommand(t, "inject bob loginFromOtherDevice"), "ok");
+    ASSERT_TRUE(runUntil([&] { return bobLog->count("otherDevice") == 1; }));
+    EXPECT_FALSE(bob->account().isLoggedIn());
+}
