@@ -1,6 +1,9 @@
 #include <algorithm>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include "platform/messaging/hub_console.h"
+#include "platform/net/unique_fd.h"
 #include "tests/sandbox/messaging/server_fixture.h"
 
 namespace {
@@ -146,4 +149,28 @@ TEST_F(MessagingServerTest, TheHubConsoleReachesTheServerOverTheConnection) {
     EXPECT_EQ(im::runHubCommand(t, "inject bob loginFromOtherDevice"), "ok");
     ASSERT_TRUE(runUntil([&] { return bobLog->count("otherDevice") == 1; }));
     EXPECT_FALSE(bob->account().isLoggedIn());
+}
+
+TEST_F(MessagingServerTest, AMalformedFrameClosesOnlyThatConnection) {
+    auto alice = signIn("alice");
+    auto bob = signIn("bob");
+    auto bobLog = watch(bob);
+    const std::string garbage[] = {
+        std::string("\x00\x00\x00\x05{oops", 9),
+        std::string("\x7f\xff\xff\xff", 4),  // larger than any frame may be
+        std::string("\x00\x00\x00\x0b{\"op\":\"x\"}", 15),  // no request id
+    };
+    for (const auto& bytes : garbage) {
+        platform::UniqueFd raw(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(port_));
+        ASSERT_EQ(connect(raw.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::send(raw.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+        char buffer[64];
+        EXPECT_EQ(recv(raw.get(), buffer, sizeof buffer, 0), 0) << "the server closes the connection";
+    }
+    sendText(alice, "bob", "still here");
+    ASSERT_TRUE(runUntil([&] { return bobLog->received.size() == 1; }));
 }
