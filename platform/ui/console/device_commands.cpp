@@ -1,6 +1,7 @@
 #include "platform/ui/console/device_commands.h"
 
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "platform/messaging/client.h"
 #include "platform/messaging/hub.h"
 #include "platform/messaging/hub_console.h"
+#include "platform/messaging/message.h"
 #include "platform/push/push_service.h"
 #include "platform/ui/console/console.h"
 
@@ -51,6 +53,33 @@ void registerDeviceCommands(Console& console) {
                            std::size_t outputs = platform::CameraScene::showCode(text);
                            if (outputs == 0) return c.error("no camera is running");
                            c.print("scanned \"" + text + "\"");
+                       });
+    // The messaging client as a chat screen drives it, for scripts that try
+    // messaging between programs before such a screen exists.
+    console.addCommand("im", "im send TO TEXT | im messages CHATTER",
+                       "the messaging client: send a text message as the signed-in account, or print the "
+                       "stored messages of the conversation with CHATTER",
+                       [](Console& c, const ConsoleCommandLine& line) {
+                           auto client = platform::im::Client::shared();
+                           if (!client->account().isLoggedIn()) return c.error("the messaging client is not logged in");
+                           const std::string what = line.args.empty() ? std::string() : line.args[0];
+                           if (what == "send" && line.args.size() >= 3) {
+                               auto message = platform::im::Message::create(
+                                   line.args[1], {platform::im::MessageBody::text(line.restAfter(2))});
+                               client->chat().sendMessage(message);
+                               return c.print("im: sending to " + line.args[1]);
+                           }
+                           if (what == "messages" && line.args.size() == 2) {
+                               auto conversation = client->chat().conversationForChatter(line.args[1], false);
+                               auto list = conversation ? conversation->loadMessagesBefore(std::numeric_limits<long long>::max(), 100)
+                                                        : std::vector<std::shared_ptr<platform::im::Message>>{};
+                               for (const auto& m : list) {
+                                   auto body = m->firstBody();
+                                   c.print("im: " + m->from() + ": " + (body ? body->text() : std::string()));
+                               }
+                               return c.print("im: " + std::to_string(list.size()) + " messages");
+                           }
+                           c.error("usage: im send TO TEXT | im messages CHATTER");
                        });
     console.addCommand("hub", "hub COMMAND ...",
                        "the messaging server: register NAME PASSWORD, remove NAME, accounts, drop NAME, restore "
