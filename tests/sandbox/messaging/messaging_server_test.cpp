@@ -2,7 +2,9 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include "platform/image/image_codec.h"
 #include "platform/messaging/hub_console.h"
+#include "platform/store/atomic_file.h"
 #include "platform/net/unique_fd.h"
 #include "tests/sandbox/messaging/server_fixture.h"
 
@@ -173,4 +175,39 @@ TEST_F(MessagingServerTest, AMalformedFrameClosesOnlyThatConnection) {
     }
     sendText(alice, "bob", "still here");
     ASSERT_TRUE(runUntil([&] { return bobLog->received.size() == 1; }));
+}
+
+// Bytes cross the wire in the archive form and the file is kept with the
+// queued message, so a picture sent to an account that is away can be
+// fetched after the server restarted.
+TEST_F(MessagingServerTest, APictureForAnAbsentAccountCanBeFetchedAfterARestart) {
+    auto alice = signIn("alice");
+    ASSERT_FALSE(hub->registerAccount("bob", "bob-pw"));
+    auto bitmap = platform::Bitmap::create(64, 48);
+    ASSERT_TRUE(bitmap);
+    for (size_t i = 0; i < bitmap->pixels.size(); i += 4) bitmap->pixels[i] = 200, bitmap->pixels[i + 3] = 255;
+    auto m = im::Message::create("bob", {im::MessageBody::image(im::Attachment::fromImage(*bitmap, "image.jpg"))});
+    auto aliceLog = watch(alice);
+    alice->chat().sendMessage(m);
+    ASSERT_TRUE(runUntil([&] { return aliceLog->count("sent") == 1; }));
+    ASSERT_FALSE(aliceLog->sendErrors[0]);
+    int port = port_;
+    stopServer();
+    startServer(port);
+
+    auto bob = device("bob");
+    auto bobLog = watch(bob);
+    ASSERT_FALSE(login(bob, "bob", "bob-pw"));
+    ASSERT_TRUE(runUntil([&] { return bobLog->offline.size() == 1; }));
+    auto got = bobLog->offline[0];
+    std::optional<im::OptionalError> fetched;
+    bob->chat().fetchMessageAttachment(got, [&](const std::shared_ptr<im::Message>&, const im::OptionalError& e) { fetched = e; });
+    ASSERT_TRUE(runUntil([&] { return fetched.has_value(); }));
+    ASSERT_FALSE(*fetched);
+    auto bytes = platform::readFile(got->firstBody()->localPath());
+    ASSERT_TRUE(bytes);
+    auto decoded = platform::decodeImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width, 64);
+    EXPECT_EQ(decoded->height, 48);
 }
