@@ -50,6 +50,7 @@ struct Connection {
     std::weak_ptr<HubLink> link;
     bool up = true;
     std::string account;
+    bool confirms = false;  // the link's confirmsPushes(), read once at attach
 };
 struct Relation {
     FollowState follow = FollowState::NotFollowed;
@@ -147,6 +148,8 @@ struct Hub::State {
     void route(Outbox& out, const std::string& account, Push push, bool keep = true) {
         if (!accounts.count(account)) return;
         std::uint64_t live = liveConnection(account);
+        // A push to a link that never confirms is not kept (it would come again at every login).
+        if (live && keep) keep = connections[live].confirms;
         if (keep) {
             auto& q = pending[account];
             if (q.size() >= kMaxPending) {
@@ -481,9 +484,12 @@ std::optional<Group> Hub::group(const std::string& groupId) const {
 }
 
 std::uint64_t Hub::attach(std::weak_ptr<HubLink> link) {
+    auto locked = link.lock();
+    bool confirms = locked && locked->confirmsPushes();
+    locked.reset();  // never the link's last end under the lock
     std::lock_guard l(mutex_);
     std::uint64_t id = state_->nextConnection++;
-    state_->connections[id] = Connection{std::move(link), true, {}};
+    state_->connections[id] = Connection{std::move(link), true, {}, confirms};
     return id;
 }
 

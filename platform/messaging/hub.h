@@ -24,6 +24,9 @@ public:
     virtual ~HubLink() = default;
     virtual void deliverPush(const Push& push) = 0;
     virtual void linkStateChanged(bool connected) = 0;
+    // True when the client behind the link confirms the kept pushes it
+    // handled; a push delivered to a link that never confirms is not kept.
+    virtual bool confirmsPushes() const { return false; }
 };
 
 // The in-process messaging server: it keeps the registered accounts (a

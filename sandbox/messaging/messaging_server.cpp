@@ -79,6 +79,8 @@ struct Connection final : im::HubLink {
         queue(bytes);
     }
 
+    bool confirmsPushes() const override { return true; }
+
     // The hub's scripting cuts a connection by this; the client reconnects by itself.
     void linkStateChanged(bool connected) override {
         if (connected) return;
