@@ -82,8 +82,9 @@ void registerDeviceCommands(Console& console) {
                            c.error("usage: im send TO TEXT | im messages CHATTER");
                        });
     console.addCommand("hub", "hub COMMAND ...",
-                       "the messaging server: register NAME PASSWORD, remove NAME, accounts, drop NAME, restore "
-                       "NAME, online NAME, pending NAME, inject NAME EVENT [JSON]",
+                       "the messaging server (the in-process hub, or the server the program is connected to): "
+                       "register NAME PASSWORD, remove NAME, accounts, drop NAME, restore NAME, online NAME, "
+                       "pending NAME, inject NAME EVENT [JSON]",
                        [](Console& c, const ConsoleCommandLine& line) {
                            std::string command = line.restAfter(0);
                            if (command.empty()) return c.error("usage: hub COMMAND ...");
