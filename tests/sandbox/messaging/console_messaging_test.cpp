@@ -133,10 +133,9 @@ TEST_F(ConsoleMessagingTest, TwoProgramsChatAndAMessageWaitsForItsReceiver) {
     sender = runProgram(*homeA2, loginScript("10001") + "im send 10002 while you were away\nwait 2\nquit\n");
     ASSERT_TRUE(sender);
     ASSERT_TRUE(runUntil([&] { return hub_->pendingCount("10002") == 1; }, 10));
-    int port = server_->port();
     server_.reset();
     hub_.reset();
-    startServer(port);
+    startServer(0);
     auto homeB2 = home();
     received = runProgram(*homeB2, loginScript("10002") + "wait 1\nim messages 10001\nquit\n");
     ASSERT_TRUE(received);

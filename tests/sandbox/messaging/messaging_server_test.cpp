@@ -101,9 +101,8 @@ TEST_F(MessagingServerTest, AccountsAndQueuedMessagesOutliveARestart) {
     alice->groups().createGroup("club", "", {"bob"}, "", im::GroupStyleSetting{im::GroupStyle::PrivateMemberCanInvite, 10},
                                 [&](const std::optional<im::Group>& g, const im::OptionalError&) { club = g; });
     ASSERT_TRUE(runUntil([&] { return club.has_value(); }));
-    int port = port_;
     stopServer();
-    startServer(port);
+    startServer();
 
     EXPECT_TRUE(hub->hasAccount("alice"));
     EXPECT_TRUE(hub->hasAccount("bob"));
@@ -123,7 +122,7 @@ TEST_F(MessagingServerTest, AccountsAndQueuedMessagesOutliveARestart) {
     ASSERT_TRUE(runUntil([&] { return hub->pendingCount("bob") == 0; }));
     logoff(bob);
     stopServer();
-    startServer(port);
+    startServer();
     EXPECT_EQ(hub->pendingCount("bob"), 0u);
 }
 
@@ -191,9 +190,8 @@ TEST_F(MessagingServerTest, APictureForAnAbsentAccountCanBeFetchedAfterARestart)
     alice->chat().sendMessage(m);
     ASSERT_TRUE(runUntil([&] { return aliceLog->count("sent") == 1; }));
     ASSERT_FALSE(aliceLog->sendErrors[0]);
-    int port = port_;
     stopServer();
-    startServer(port);
+    startServer();
 
     auto bob = device("bob");
     auto bobLog = watch(bob);
