@@ -43,6 +43,9 @@ Request translate(const httplib::Request& req) {
 HttpService::HttpService(Router& router, Context& context)
     : router_(router), context_(context), server_(std::make_unique<httplib::Server>()) {
     server_->set_payload_max_length(kMaxBody);
+    // One request per connection: an idle kept-alive connection would hold
+    // stop() for its whole time-out.
+    server_->set_keep_alive_max_count(1);
     auto handle = [this](const httplib::Request& req, httplib::Response& res) {
         Reply reply = router_.dispatch(req.path, translate(req), context_);
         res.status = reply.status;
