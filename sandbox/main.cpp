@@ -80,12 +80,14 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (printSettings) {
+        std::cout << sandbox::Sandbox::settingsFor(options.port, sandbox::Sandbox::defaultMessagingPort(options.port))
+                         .toJSON(true)
+                  << "\n";
+        return 0;
+    }
     try {
         sandbox::Sandbox box(options);
-        if (printSettings) {
-            std::cout << box.settings().toJSON(true) << "\n";
-            return 0;
-        }
         if (!box.start()) {
             std::cerr << "vimbo-sandbox: cannot listen on 127.0.0.1:" << options.port << "\n";
             return 1;

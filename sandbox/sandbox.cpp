@@ -73,11 +73,8 @@ Sandbox::~Sandbox() { stop(); }
 
 bool Sandbox::start() {
     if (!http_->start(options_.port)) return false;
-    if (options_.messagingPort) {
-        messagingPort_ = *options_.messagingPort;
-    } else {
-        messagingPort_ = options_.port == 0 ? 0 : http_->port() + 1;
-    }
+    messagingPort_ = options_.messagingPort ? *options_.messagingPort
+                                            : (options_.port == 0 ? 0 : defaultMessagingPort(http_->port()));
     return true;
 }
 
@@ -89,21 +86,22 @@ int Sandbox::port() const { return http_->running() ? http_->port() : options_.p
 
 int Sandbox::messagingPort() const {
     if (messagingPort_ != 0) return messagingPort_;
-    if (options_.messagingPort) return *options_.messagingPort;
-    return options_.port == 0 ? 0 : options_.port + 1;
+    return options_.messagingPort ? *options_.messagingPort : defaultMessagingPort(options_.port);
 }
 
 std::string Sandbox::address() const { return "http://127.0.0.1:" + std::to_string(port()); }
 
-platform::Value Sandbox::settings() const {
+platform::Value Sandbox::settings() const { return settingsFor(port(), messagingPort()); }
+
+platform::Value Sandbox::settingsFor(int port, int messagingPort) {
     platform::Value settings = platform::Value::object();
-    const std::string host = "127.0.0.1:" + std::to_string(port());
+    const std::string host = "127.0.0.1:" + std::to_string(port);
     for (const auto& base : serverBases()) {
         if (base.settingKey.empty()) continue;
         settings.set(base.settingKey, base.settingIsHost ? host + std::string(base.prefix)
                                                          : "http://" + host + std::string(base.prefix));
     }
-    if (messagingPort() > 0) settings.set("messagingServerAddress", "127.0.0.1:" + std::to_string(messagingPort()));
+    if (messagingPort > 0) settings.set("messagingServerAddress", "127.0.0.1:" + std::to_string(messagingPort));
     return settings;
 }
 

@@ -55,6 +55,10 @@ public:
     // The application settings that point every server base (and the
     // messaging server) at this sandbox.
     platform::Value settings() const;
+    // The same for a sandbox on the given ports (no messaging address for 0).
+    static platform::Value settingsFor(int port, int messagingPort);
+    // The messaging port beside an HTTP port when none is given.
+    static int defaultMessagingPort(int port) { return port == 0 ? 0 : port + 1; }
 
     const std::shared_ptr<platform::im::Hub>& hub() const { return hub_; }
     Database& database() { return *db_; }

@@ -48,6 +48,9 @@ Reply Router::dispatch(std::string_view path, Request request, Context& context)
             break;
         }
     }
+    // The root answers who is listening, so scripts can tell a sandbox
+    // from another program on the port.
+    if (path == "/") return Reply::text(200, "vimbo-sandbox\n");
     if (!found) return Reply::text(404, "no such server");
     request.path = std::string(path.substr(found->prefix.size()));
 
