@@ -42,6 +42,7 @@ void printHelp() {
                  "Sample residents (account / phone / password):\n";
     for (const auto& r : sandbox::sampleResidents())
         std::cout << "  " << r.account << " / " << r.phone << " / " << r.password << "  " << r.name << "\n";
+    std::cout << "\nNo SMS leaves the sandbox: every verification code it sends is 123456.\n";
 }
 
 std::optional<int> parsePort(const char* text) {
