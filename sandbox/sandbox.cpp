@@ -12,6 +12,7 @@
 #include "sandbox/core/file_store.h"
 #include "sandbox/core/http_service.h"
 #include "sandbox/core/installer.h"
+#include "sandbox/core/messaging_sync.h"
 #include "sandbox/core/router.h"
 #include "sandbox/core/servers.h"
 
@@ -65,6 +66,7 @@ Sandbox::Sandbox(Options options) : options_(std::move(options)) {
     // Accounts made in an earlier run: the hub learns them again.
     for (const auto& row : db_->query("SELECT account, messaging_password FROM residents"))
         context_->ensureMessagingAccount(row[0].value_or(""), row[1].value_or(""));
+    syncMessagingRelations(*context_);
 
     http_ = std::make_unique<HttpService>(*router_, *context_);
 }

@@ -27,6 +27,8 @@ CREATE TABLE IF NOT EXISTS group_members (
 void seedGroups(Context& context) {
     auto owner = residentByAccount(context.db, "10001");
     if (!owner) return;
+    // A stand-in code: at start-up the group gets its messaging group and
+    // takes that group's id as its code.
     context.db.run("INSERT INTO groups (code, name, owner_id) VALUES (?, ?, ?)",
                    {std::string("20001"), std::string("邻里互助群"), owner->id});
     const long long group = context.db.lastInsertId();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,13 +54,13 @@ TEST_F(SandboxContactsTest, AProfileNamesTheResidentAndADownloadableAvatar) {
 TEST_F(SandboxContactsTest, GroupMembersComeWithTheirNicknamesForAMember) {
     ASSERT_TRUE(signIn("10003", "vimbo-1003"));
     std::optional<std::vector<ChatModel>> members;
-    requestGroupMembers("20001", [&](std::vector<ChatModel> m) { members = std::move(m); });
+    requestGroupMembers(sampleGroup(), [&](std::vector<ChatModel> m) { members = std::move(m); });
     ASSERT_TRUE(runUntil([&] { return members.has_value(); }));
     ASSERT_EQ(members->size(), 3u);
     EXPECT_EQ((*members)[0].user_account, "10001");
     EXPECT_EQ((*members)[0].remark, "群主林晓");
     EXPECT_EQ((*members)[2].username, "陈默");
-    for (const auto& member : *members) EXPECT_EQ(member.groupid, "20001");
+    for (const auto& member : *members) EXPECT_EQ(member.groupid, sampleGroup());
 
     bool called = false;
     requestGroupMembers("29999", [&](std::vector<ChatModel>) { called = true; });
@@ -75,7 +76,7 @@ TEST_F(SandboxContactsTest, RemarksByAccountPairGiveTheFriendAndTheSharedGroupRo
     ASSERT_EQ(rows->size(), 2u);
     EXPECT_EQ((*rows)[0].remark, "远哥");
     EXPECT_EQ((*rows)[0].groupid, "0");
-    EXPECT_EQ((*rows)[1].groupid, "20001");
+    EXPECT_EQ((*rows)[1].groupid, sampleGroup());
     EXPECT_EQ((*rows)[1].username, "周远");
 }
 
@@ -91,7 +92,7 @@ TEST_F(SandboxContactsTest, TheRemarkFileReplacesTheContactDatabaseAndTheLastOne
     ASSERT_TRUE(friendRow);
     EXPECT_EQ(friendRow->remark, "远哥");
     EXPECT_EQ(friendRow->username, "周远");
-    auto memberRow = contacts.getChatModelByUserAccount(std::string("10003"), std::string("20001"));
+    auto memberRow = contacts.getChatModelByUserAccount(std::string("10003"), sampleGroup());
     ASSERT_TRUE(memberRow);
     EXPECT_EQ(memberRow->remark, "三楼陈默");
 
@@ -110,6 +111,37 @@ TEST_F(SandboxContactsTest, TheRemarkFileReplacesTheContactDatabaseAndTheLastOne
         ASSERT_TRUE(refused) << id;
         EXPECT_FALSE(refused->succeeded(CityAccount::kGetremark.test)) << id;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SandboxContactsTest, TheMessagingAccountsHaveTheSameFriendsAndGroup) {
+    auto reply = signIn("10001", "vimbo-1001");
+    ASSERT_TRUE(reply);
+    bool signedIn = false;
+    client->account().login("10001", reply->text("model.hxuserpasswd"),
+                            [&](const platform::Value&, const platform::im::OptionalError&) { signedIn = true; });
+    ASSERT_TRUE(runUntil([&] { return signedIn; }));
+    ASSERT_TRUE(client->account().isLoggedIn());
+
+    std::optional<std::vector<platform::im::Buddy>> buddies;
+    client->buddies().fetchBuddyList(
+        [&](const std::vector<platform::im::Buddy>& list, const platform::im::OptionalError&) { buddies = list; });
+    ASSERT_TRUE(runUntil([&] { return buddies.has_value(); }));
+    std::vector<std::string> names;
+    for (const auto& buddy : *buddies) names.push_back(buddy.username);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"10002", "10003"}));
+
+    std::optional<std::vector<platform::im::Group>> groups;
+    client->groups().fetchMyGroups(
+        [&](const std::vector<platform::im::Group>& list, const platform::im::OptionalError&) { groups = list; });
+    ASSERT_TRUE(runUntil([&] { return groups.has_value(); }));
+    ASSERT_EQ(groups->size(), 1u);
+    EXPECT_EQ((*groups)[0].groupId, sampleGroup());
+    EXPECT_EQ((*groups)[0].occupants.size(), 3u);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/store/secure_store.h"
 #include "platform/store/user_defaults.h"
 #include "platform/ui/toast.h"
+#include "sandbox/core/database.h"
 #include "tests/app/common/screen_fixture.h"
 #include "tests/support/sandbox_home.h"
 #include "tests/support/sandbox_server.h"
@@ -80,6 +81,9 @@ protected:
         UserUtils::setUserInfo(info);
         return reply;
     }
+
+    // The messaging group id of the sample group, which is its city code too.
+    std::string sampleGroup() { return server.sandbox().database().scalar("SELECT code FROM groups").value_or(""); }
 
     SandboxHome home;
     SandboxServer server;
