@@ -48,7 +48,7 @@ Sandbox::Sandbox(Options options) : options_(std::move(options)) {
     platform::Redactor::shared().addSecretKey("myinvitation");
 
     hub_ = platform::im::Hub::create();
-    db_ = std::make_unique<Database>((folder / kDatabaseFile).string());
+    db_ = std::make_unique<Database>(databasePath());
     files_ = std::make_unique<FileStore>(*db_, (folder / kFilesFolder).string());
     router_ = std::make_unique<Router>();
     context_ = std::make_unique<Context>(Context{*db_, *files_, hub_, options_.resourceDir});
@@ -72,6 +72,8 @@ Sandbox::Sandbox(Options options) : options_(std::move(options)) {
 }
 
 Sandbox::~Sandbox() { stop(); }
+
+std::string Sandbox::databasePath() const { return (fs::path(options_.dataDir) / kDatabaseFile).string(); }
 
 bool Sandbox::start() {
     if (!http_->start(options_.port)) return false;

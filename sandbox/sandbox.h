@@ -60,6 +60,9 @@ public:
     // The messaging port beside an HTTP port when none is given.
     static int defaultMessagingPort(int port) { return port == 0 ? 0 : port + 1; }
 
+    // The SQLite file of the state ("<data>/sandbox.db"); other stores of
+    // the sandbox keep their tables in it too.
+    std::string databasePath() const;
     const std::shared_ptr<platform::im::Hub>& hub() const { return hub_; }
     Database& database() { return *db_; }
     const Options& options() const { return options_; }

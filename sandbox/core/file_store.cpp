@@ -38,7 +38,7 @@ std::optional<std::string> FileStore::store(std::string_view bytes, std::string_
     auto random = platform::randomBytes(16);
     if (!random) return std::nullopt;
     std::string name = platform::hexEncode(*random);
-    if (plainExtension(extension)) name += "." + std::string(extension);
+    if (plainExtension(extension)) name.append(1, '.').append(extension);
     if (!platform::writeFileAtomically(folder_ + "/" + name, bytes, 0600)) return std::nullopt;
     db_.run("INSERT INTO files (name, content_type, kind, owner, size) VALUES (?, ?, ?, ?, ?)",
             {name, std::string(contentType), std::string(kind),
