@@ -1,5 +1,6 @@
 // What a client that does not speak the protocol gets: the servers' own
 // failure replies, never a crash, and a sandbox that serves on.
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,6 +78,38 @@ TEST_F(SandboxBadInputTest, EachMalformedRequestGetsItsServersFailureReply) {
     }
     // And it still serves.
     EXPECT_TRUE(signIn("10001", "vimbo-1001"));
+}
+
+}  // namespace
+
+namespace {
+
+// The listening socket of a port as the kernel lists it: "ADDRESS:PORT" in
+// hex, e.g. "0100007F:1F90" for 127.0.0.1:8080.
+std::vector<std::string> listeningAddresses(int port) {
+    std::vector<std::string> found;
+    char wanted[8];
+    std::snprintf(wanted, sizeof wanted, "%04X", port);
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::FILE* file = std::fopen(table, "r");
+        if (!file) continue;
+        char line[512];
+        while (std::fgets(line, sizeof line, file)) {
+            char local[64] = {}, remote[64] = {};
+            unsigned state = 0;
+            if (std::sscanf(line, " %*d: %63s %63s %x", local, remote, &state) != 3 || state != 0x0A) continue;
+            const std::string address = local;
+            if (address.size() > 5 && address.substr(address.size() - 4) == wanted) found.push_back(address);
+        }
+        std::fclose(file);
+    }
+    return found;
+}
+
+TEST_F(SandboxBadInputTest, ItListensOnLoopbackOnly) {
+    const auto addresses = listeningAddresses(server.sandbox().port());
+    ASSERT_EQ(addresses.size(), 1u);
+    EXPECT_EQ(addresses[0].substr(0, 8), "0100007F") << addresses[0];
 }
 
 }  // namespace
