@@ -26,12 +26,17 @@ namespace sandbox {
 namespace {
 
 constexpr const char* kDatabaseFile = "sandbox.db";
+// The messaging hub's records. A file of their own: the hub writes from the
+// messaging server's thread, and while a seeding transaction holds the
+// state's file the accounts it creates must still be kept.
+constexpr const char* kMessagingFile = "messaging.db";
 constexpr const char* kFilesFolder = "files";
 
 void removeState(const fs::path& folder) {
     std::error_code ignored;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        fs::remove(folder / (std::string(kDatabaseFile) + suffix), ignored);
+    for (const char* file : {kDatabaseFile, kMessagingFile})
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            fs::remove(folder / (std::string(file) + suffix), ignored);
     fs::remove_all(folder / kFilesFolder, ignored);
 }
 
@@ -50,9 +55,9 @@ Sandbox::Sandbox(Options options) : options_(std::move(options)) {
     // The version check sends the token as "model.myinvitation".
     platform::Redactor::shared().addSecretKey("myinvitation");
 
-    // The hub keeps its accounts, relations and queued messages in the same file.
+    // The hub keeps its accounts, relations and queued messages across runs.
     std::string why;
-    auto hubStore = SqliteHubStore::open(databasePath(), &why);
+    auto hubStore = SqliteHubStore::open((folder / kMessagingFile).string(), &why);
     if (!hubStore) throw std::runtime_error("cannot open the messaging store: " + why);
     hub_ = platform::im::Hub::create(hubStore, &why);
     if (!hub_) throw std::runtime_error("cannot read the messaging store: " + why);

@@ -1,5 +1,7 @@
 #include "sandbox/messaging/sqlite_hub_store.h"
 
+#include <filesystem>
+
 #include "platform/log/log.h"
 #include "platform/messaging/database.h"
 
@@ -33,6 +35,10 @@ SqliteHubStore::~SqliteHubStore() = default;
 std::shared_ptr<SqliteHubStore> SqliteHubStore::open(const std::string& path, std::string* error) {
     auto db = Database::open(path, error);
     if (!db) return nullptr;
+    // Password hashes and session digests: for the owner's eyes only.
+    std::error_code ignored;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, ignored);
     if (!db->execute(kSchema)) {
         if (error) *error = db->lastError();
         return nullptr;
