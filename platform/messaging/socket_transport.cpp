@@ -239,10 +239,12 @@ void SocketTransport::Impl::lose(bool wasConnected) {
             retry = true;
         }
     }
+    // The next attempt is timed before anyone hears of the drop, so a test
+    // that moves the clock on hearing it moves it past the attempt.
+    if (retry) scheduleRetry();
     for (auto& [id, handler] : failed)
         if (handler) handler(Response::failure(ErrorCode::ConnectionFailed, "The connection to the server was lost"));
     if (wasConnected) postConnection(false);
-    if (retry) scheduleRetry();
 }
 
 void SocketTransport::Impl::scheduleRetry() {

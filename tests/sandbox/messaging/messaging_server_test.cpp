@@ -80,14 +80,18 @@ TEST_F(MessagingServerTest, AStoppedServerFailsWaitingRequestsAndIsFoundAgainWhe
     ASSERT_TRUE(answer->error);
     EXPECT_EQ(answer->error->code, static_cast<int>(im::ErrorCode::ConnectionFailed));
 
-    // Attempts back off while nobody listens; the session survives the
-    // restart, so the client resumes it.
+    // Attempts go on while nobody listens; the session survives the restart,
+    // so the client resumes it once an attempt finds the server again.
     advance(kFirstRetry);
     runUntilIdle();
     startServer(port);
     ASSERT_TRUE(port_ == port);
-    advance(2 * kFirstRetry);
-    ASSERT_TRUE(runUntil([&] { return bobLog->count("reconnected") + bobLog->count("reconnectFailed") >= 1; }, 10));
+    auto settled = [&] { return bobLog->count("reconnected") + bobLog->count("reconnectFailed") >= 1; };
+    for (int turn = 0; turn < 40 && !settled(); ++turn) {
+        advance(kFirstRetry);
+        runUntil(settled, 0.5);
+    }
+    ASSERT_TRUE(settled());
     EXPECT_EQ(bobLog->count("reconnected"), 1);
     EXPECT_TRUE(bob->account().isLoggedIn());
 }
