@@ -191,12 +191,54 @@ std::optional<Span> valueAfterKey(std::string_view s, std::size_t keyBegin, std:
     return Span{k, end};
 }
 
-void replaceAll(std::string& text, std::string_view needle, std::string_view mask) {
-    std::size_t at = text.find(needle);
-    while (at != std::string::npos) {
-        text.replace(at, needle.size(), mask);
-        at = text.find(needle, at + mask.size());
+// Every occurrence of the needles (longest first, so a secret containing
+// another is masked whole) replaced by `mask`, in one pass over the text:
+// occurrences are marked first and the result is written once, so a long
+// text with many occurrences costs no more than its length times the needles.
+std::string maskOccurrences(std::string_view text, const std::vector<std::string>& needles, std::string_view mask) {
+    enum : unsigned char { Kept, MaskStart, Masked };
+    std::vector<unsigned char> marks;
+    for (const std::string& needle : needles) {
+        for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1)) {
+            if (marks.empty()) marks.assign(text.size(), Kept);
+            // A part of the text that a longer needle already covers stays one mask.
+            if (std::any_of(marks.begin() + static_cast<std::ptrdiff_t>(at),
+                            marks.begin() + static_cast<std::ptrdiff_t>(at + needle.size()),
+                            [](unsigned char m) { return m != Kept; }))
+                continue;
+            marks[at] = MaskStart;
+            std::fill(marks.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                      marks.begin() + static_cast<std::ptrdiff_t>(at + needle.size()), Masked);
+            at += needle.size() - 1;
+        }
     }
+    if (marks.empty()) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (marks[i] == MaskStart) out.append(mask);
+        else if (marks[i] == Kept) out.push_back(text[i]);
+    }
+    return out;
+}
+
+// How many leading digits of the digit run starting at `run` are the hex
+// digits of an escape written just before it (%XX or \uXXXX): "%21" and
+// then an identity number is "!" and the number, or the number with "21"
+// in front; both readings are checked.
+std::size_t escapeDigitsBefore(std::string_view s, std::size_t run) {
+    auto hexRun = [&](std::size_t from, std::size_t count) {
+        if (from + count > s.size()) return false;
+        for (std::size_t k = from; k < from + count; ++k)
+            if (hexValue(s[k]) < 0) return false;
+        return true;
+    };
+    for (std::size_t back = 1; back <= 5 && back <= run; ++back) {
+        std::size_t e = run - back;
+        if (s[e] == '%' && back <= 2 && hexRun(e + 1, 2)) return 3 - back;
+        if (s[e] == '\\' && e + 1 < run && s[e + 1] == 'u' && back >= 2 && hexRun(e + 2, 4)) return 6 - back;
+    }
+    return 0;
 }
 
 std::string percentEncoded(std::string_view s, bool upperHex, bool plusForSpace) {
@@ -311,8 +353,7 @@ std::string Redactor::redact(std::string_view input) const {
     std::shared_lock lock(mutex_);
 
     // 1. Registered values.
-    std::string text(input);
-    for (const std::string& needle : needles_) replaceAll(text, needle, kMask);
+    const std::string text = maskOccurrences(input, needles_, kMask);
 
     // 2. Values of secret keys.
     std::string keyed;
@@ -343,29 +384,38 @@ std::string Redactor::redact(std::string_view input) const {
         i += u.length;
     }
 
-    // 3. Identity-card numbers.
+    // 3. Identity-card numbers. Digits are never escaped in what the program
+    // writes, so runs of plain digits are read in the text as it stands.
     std::string out;
     out.reserve(keyed.size());
     s = keyed;
     i = 0;
+    auto isIdentityNumber = [&](std::size_t begin, std::size_t end) {
+        std::size_t digits = end - begin;
+        bool endsInX = digits == 17 && end < s.size() && (s[end] == 'X' || s[end] == 'x') &&
+                       (end + 1 == s.size() || !isAlnum(s[end + 1]));
+        return digits == 18 || digits == 15 || endsInX;
+    };
     while (i < s.size()) {
-        Unit u = unitAt(s, i);
-        if (u.length == 1 && isDigit(s[i])) {
-            std::size_t j = i;
-            while (j < s.size() && isDigit(s[j])) ++j;
-            std::size_t digits = j - i;
-            bool endsInX = digits == 17 && j < s.size() && (s[j] == 'X' || s[j] == 'x') && (j + 1 == s.size() || !isAlnum(s[j + 1]));
-            if (digits == 18 || digits == 15 || endsInX) {
-                out.append(kMask);
-                i = endsInX ? j + 1 : j;
-            } else {
-                out.append(s.substr(i, digits));
-                i = j;
-            }
+        if (!isDigit(s[i])) {
+            out.push_back(s[i++]);
             continue;
         }
-        out.append(s.substr(i, u.length));
-        i += u.length;
+        std::size_t j = i;
+        while (j < s.size() && isDigit(s[j])) ++j;
+        std::size_t begin = i;
+        if (!isIdentityNumber(begin, j)) {
+            std::size_t escaped = escapeDigitsBefore(s, i);
+            if (escaped > 0 && escaped < j - i && isIdentityNumber(i + escaped, j)) begin = i + escaped;
+        }
+        if (begin == i && !isIdentityNumber(i, j)) {
+            out.append(s.substr(i, j - i));
+            i = j;
+            continue;
+        }
+        out.append(s.substr(i, begin - i));
+        out.append(kMask);
+        i = (j - begin == 17) ? j + 1 : j;  // 17 digits end in X
     }
     return out;
 }
