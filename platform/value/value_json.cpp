@@ -144,6 +144,7 @@ void appendQuoted(std::string& out, std::string_view s) {
 // as another integer, so the exponent form is written instead.
 void appendDouble(std::string& out, double d, bool keepType) {
     std::string text = value_detail::formatDouble(d);
+    if (d == 0 && std::signbit(d)) text = "-0.0";  // "-0" would read back as the integer 0
     if (text.find_first_of(".e") == std::string::npos) {
         if (keepType) {
             text += ".0";
@@ -253,6 +254,12 @@ void write(std::string& out, const Value& v, Mode mode, int depth) {
 }
 
 std::optional<Value> parse(std::string_view text, std::string* error) {
+    // The parser takes a NUL for the end of the input and would accept
+    // whatever follows it; JSON has no place for a NUL outside an escape.
+    if (text.find('\0') != std::string_view::npos) {
+        if (error) *error = "a NUL byte in JSON";
+        return std::nullopt;
+    }
     Builder builder;
     bool ok = false;
     try {

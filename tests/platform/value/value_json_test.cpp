@@ -143,6 +143,23 @@ TEST(ValueJSON, WrittenDoublesReadBackAsTheSameNumber) {
         EXPECT_EQ(*back, Value(d)) << written;
     }
     EXPECT_EQ(Value(9007199254740991.0).toJSON(), "9007199254740991");
+    const auto negativeZero = Value::parseJSON(Value(-0.0).toJSON());
+    ASSERT_TRUE(negativeZero);
+    EXPECT_EQ(negativeZero->type(), Value::Type::Double);
+    EXPECT_TRUE(std::signbit(negativeZero->doubleValue()));
+}
+
+// The parser underneath ends its input at a NUL: what follows one must not
+// pass unread.
+TEST(ValueJSON, ANulByteAnywhereIsNotJSON) {
+    using namespace std::string_literals;
+    for (const std::string& text : {"1\0xyz"s, "{\"a\":1}\0{"s, "\0"s, "[1,\0 2]"s, "\"a\0b\""s}) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        std::string error;
+        EXPECT_FALSE(Value::parseJSON(text, &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(Value::unarchive(text));
+    }
     EXPECT_TRUE(Value::parseJSON(Value("bad\xC3").toJSON()));
 }
 
