@@ -370,6 +370,17 @@ std::string Redactor::redact(std::string_view input) const {
                 std::size_t dot = key.rfind('.');
                 bool authorization = equalsIgnoringCase(dot == std::string_view::npos ? key : key.substr(dot + 1), "authorization");
                 if (auto value = valueAfterKey(s, i, j, authorization)) {
+                    // A value that is itself a secret key with a value of its
+                    // own ("secret: idCard = 1234") is read as that key, so
+                    // the inner value is the one hidden.
+                    std::size_t m = value->begin;
+                    while (m < value->end && isKeyChar(s[m])) ++m;
+                    if (m == value->end && m > value->begin && isSecretKey(s.substr(value->begin, m - value->begin)) &&
+                        valueAfterKey(s, value->begin, m, false)) {
+                        keyed.append(s.substr(i, value->begin - i));
+                        i = value->begin;
+                        continue;
+                    }
                     keyed.append(s.substr(i, value->begin - i));
                     keyed.append(kMask);
                     i = value->end;

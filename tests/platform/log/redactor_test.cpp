@@ -41,6 +41,11 @@ TEST(Redactor, HidesValuesOfSecretKeysInEveryForm) {
         // escaped quotes inside a JSON string value are part of the value
         {R"({"pwd":"a\"b,c"})", R"({"pwd":"***"})"},
         {R"({"pwd":"ends in backslash\\","n":1})", R"({"pwd":"***","n":1})"},
+        // a value that is a secret key with a value of its own is that key
+        {"secret:\nidCard = tn03;", "secret:\nidCard = ***;"},
+        {"password: token=abc&x=1", "password: ***&x=1"},
+        {"password: token =abc&x=1", "password: token =***&x=1"},
+        {"pwd=code", "pwd=***"},
         // an unclosed value is hidden to the end
         {R"({"token":"abc)", R"({"token":"***)"},
     });
