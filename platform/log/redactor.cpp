@@ -86,7 +86,6 @@ Unit unitAt(std::string_view s, std::size_t i) {
 }
 
 bool isQuote(const Unit& u) { return u.c == '"' || u.c == '\''; }
-bool isSpace(const Unit& u) { return u.c == ' ' || u.c == '\t' || u.c == '\r' || u.c == '\n'; }
 
 bool endsUnquotedValue(const Unit& u) {
     switch (u.c) {
@@ -115,12 +114,16 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 struct Span {
     std::size_t begin;
     std::size_t end;
+    bool bare = false;  // written without quotes or tags around it
 };
 
-std::size_t skipSpaces(std::string_view s, std::size_t k) {
+// Blanks between a key, its separator and its value. A line break is not
+// one: a key at the end of a line has no value, so the line after it is read
+// for keys of its own.
+std::size_t skipBlanks(std::string_view s, std::size_t k) {
     while (k < s.size()) {
         Unit u = unitAt(s, k);
-        if (!isSpace(u)) break;
+        if (u.c != ' ' && u.c != '\t') break;
         k += u.length;
     }
     return k;
@@ -146,7 +149,7 @@ std::optional<Span> valueAfterKey(std::string_view s, std::size_t keyBegin, std:
     }
     if (k < s.size() && isQuote(unitAt(s, k))) k += unitAt(s, k).length;  // the key's closing quote
     if (k < s.size() && s[k] == ']') ++k;  // user[password]=...
-    k = skipSpaces(s, k);
+    k = skipBlanks(s, k);
     if (k >= s.size()) return std::nullopt;
     Unit sep = unitAt(s, k);
     if (sep.c != '=' && sep.c != ':') return std::nullopt;
@@ -156,7 +159,7 @@ std::optional<Span> valueAfterKey(std::string_view s, std::size_t keyBegin, std:
         if (sep.c == ':' && next.c == ':') return std::nullopt;  // a scope, as in Token::parse
         if ((sep.c == ':' && next.c == '=') || (sep.c == '=' && (next.c == '=' || next.c == '>'))) k += next.length;  // := == =>
     }
-    k = skipSpaces(s, k);
+    k = skipBlanks(s, k);
     if (k >= s.size()) return std::nullopt;
 
     Unit first = unitAt(s, k);
@@ -185,10 +188,17 @@ std::optional<Span> valueAfterKey(std::string_view s, std::size_t keyBegin, std:
             std::size_t credential = end;
             while (credential < s.size() && s[credential] == ' ') ++credential;
             std::size_t credentialEnd = unquotedEnd(s, credential);
-            if (credentialEnd > credential) return Span{credential, credentialEnd};
+            if (credentialEnd > credential) return Span{credential, credentialEnd, true};
         }
     }
-    return Span{k, end};
+    return Span{k, end, true};
+}
+
+// "authorization", "Authorization", "headers.authorization": its value may
+// start with a scheme word.
+bool isAuthorizationKey(std::string_view key) {
+    std::size_t dot = key.rfind('.');
+    return equalsIgnoringCase(dot == std::string_view::npos ? key : key.substr(dot + 1), "authorization");
 }
 
 // Every occurrence of the needles (longest first, so a secret containing
@@ -367,19 +377,21 @@ std::string Redactor::redact(std::string_view input) const {
             while (j < s.size() && isKeyChar(s[j])) ++j;
             std::string_view key = s.substr(i, j - i);
             if (isSecretKey(key)) {
-                std::size_t dot = key.rfind('.');
-                bool authorization = equalsIgnoringCase(dot == std::string_view::npos ? key : key.substr(dot + 1), "authorization");
-                if (auto value = valueAfterKey(s, i, j, authorization)) {
-                    // A value that is itself a secret key with a value of its
-                    // own ("secret: idCard = 1234") is read as that key, so
-                    // the inner value is the one hidden.
-                    std::size_t m = value->begin;
-                    while (m < value->end && isKeyChar(s[m])) ++m;
-                    if (m == value->end && m > value->begin && isSecretKey(s.substr(value->begin, m - value->begin)) &&
-                        valueAfterKey(s, value->begin, m, false)) {
+                if (auto value = valueAfterKey(s, i, j, isAuthorizationKey(key))) {
+                    // A bare value that is itself a secret key with a value of
+                    // its own ("secret: idCard = 1234") may be either: both
+                    // are hidden, and so on down such a chain.
+                    while (value->bare) {
+                        std::size_t m = value->begin;
+                        while (m < value->end && isKeyChar(s[m])) ++m;
+                        const std::string_view inner = s.substr(value->begin, m - value->begin);
+                        if (m != value->end || !isSecretKey(inner)) break;
+                        auto innerValue = valueAfterKey(s, value->begin, m, isAuthorizationKey(inner));
+                        if (!innerValue) break;
                         keyed.append(s.substr(i, value->begin - i));
-                        i = value->begin;
-                        continue;
+                        keyed.append(kMask);
+                        i = value->end;
+                        value = innerValue;
                     }
                     keyed.append(s.substr(i, value->begin - i));
                     keyed.append(kMask);

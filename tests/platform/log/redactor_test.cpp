@@ -41,11 +41,16 @@ TEST(Redactor, HidesValuesOfSecretKeysInEveryForm) {
         // escaped quotes inside a JSON string value are part of the value
         {R"({"pwd":"a\"b,c"})", R"({"pwd":"***"})"},
         {R"({"pwd":"ends in backslash\\","n":1})", R"({"pwd":"***","n":1})"},
-        // a value that is a secret key with a value of its own is that key
-        {"secret:\nidCard = tn03;", "secret:\nidCard = ***;"},
+        // a value that is a secret key with a value of its own: both are hidden
+        {"secret: idCard = tn03;", "secret: *** = ***;"},
+        {"smsCode: swordsecret : x", "smsCode: *** : ***"},
+        // a key at the end of a line has no value: the next line has keys of its own
+        {"secret:\n\"userToken\":\"K6A0\"", "secret:\n\"userToken\":\"***\""},
+        {"password =\nnext line", "password =\nnext line"},
         {"password: token=abc&x=1", "password: ***&x=1"},
-        {"password: token =abc&x=1", "password: token =***&x=1"},
+        {"password: token =abc&x=1", "password: *** =***&x=1"},
         {"pwd=code", "pwd=***"},
+        {R"("userToken":"token" =%)", R"("userToken":"***" =%)"},
         // an unclosed value is hidden to the end
         {R"({"token":"abc)", R"({"token":"***)"},
     });
