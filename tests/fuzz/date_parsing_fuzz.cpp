@@ -1,10 +1,12 @@
-// Date parsing: a text read in a pattern, formatted again in that pattern,
-// reads back as the same time; the application's fixed forms read any text
-// without failing. Input: pattern \x01 text.
+// Date parsing: a text read in one of the program's patterns, formatted
+// again, reads back as the same time; the application's fixed forms read any
+// text without failing.
 #include "app/common/date_format_time.h"
 #include "platform/date/date_formatter.h"
 #include "platform/date/date_settings.h"
 #include "tests/fuzz/fuzz_support.h"
+
+#include <iterator>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool pinned = [] {
@@ -12,18 +14,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)pinned;
-    const auto p = fuzz::parts(data, size, 2);
-    if (p[0].size() > 64) return 0;
-    const platform::DateFormatter formatter{std::string(p[0])};
-    if (auto date = formatter.date(p[1])) {
+    // The patterns the program reads dates in; the first byte picks one.
+    static const char* const kPatterns[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd", "yyyy/MM/dd HH:mm",
+                                            "yyyyMMdd", "yyyy-MM", "MM-dd HH:mm", "HH:mm",
+                                            "EEE, dd MMM yyyy HH:mm:ss Z"};
+    if (size == 0) return 0;
+    const platform::DateFormatter formatter{std::string(kPatterns[data[0] % std::size(kPatterns)])};
+    const std::string_view text = fuzz::text(data + 1, size - 1);
+    if (auto date = formatter.date(text)) {
         const std::string written = formatter.string(*date);
-        if (!written.empty()) {
-            auto back = formatter.date(written);
-            FUZZ_CHECK(back && formatter.string(*back) == written);
-        }
+        FUZZ_CHECK(!written.empty());
+        auto back = formatter.date(written);
+        FUZZ_CHECK(back && *back == *date);
     }
-    (void)NSDateAddFormatTime::dateFromString(p[1]);
-    (void)NSDateAddFormatTime::getDateFromKTDateString(p[1]);
-    (void)NSDateAddFormatTime::getDateFromDateSSString(p[1]);
+    (void)NSDateAddFormatTime::dateFromString(text);
+    (void)NSDateAddFormatTime::getDateFromKTDateString(text);
+    (void)NSDateAddFormatTime::getDateFromDateSSString(text);
     return 0;
 }

@@ -42,15 +42,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // An identity number with no digit next to it.
     const std::string id = "11010519491231002" + std::string(1, "0123456789X"[form % 11]);
     if (!before.empty() && isDigit(before.back())) before.back() = ' ';
-    if (!after.empty() && (isDigit(after.front()) || (id.back() != 'X' && after.front() == 'X'))) after.front() = ' ';
+    // After a final X, a letter or digit would make it part of a word.
+    auto alnum = [](char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (!after.empty() && (isDigit(after.front()) || (id.back() == 'X' ? alnum(after.front()) : after.front() == 'X' || after.front() == 'x')))
+        after.front() = ' ';
     {
         const std::string text = before + id + after;
         const std::string out = redactor.redact(text);
         FUZZ_CHECK(count(out, id) < count(text, id));
     }
 
-    // The value of a secret key, after a break that ends any key before it.
-    if (secret.size() >= 4) {
+    // The value of a secret key, after a break that ends any key before it
+    // (a value of JSON null stays, by design).
+    if (secret.size() >= 4 && secret != "null") {
         static const char* const kForms[] = {"password=%s&", "\"userToken\":\"%s\"", "smsCode: %s ",
                                              "%%22token%%22%%3A%%22%s%%22", "idCard = %s;"};
         std::string pattern = kForms[form % 5];

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(error.code != platform::MediaError::Code::None);
         return 0;
     }
-    FUZZ_CHECK(audio->samples.size() * 2 <= size);
+    FUZZ_CHECK(audio->samples.size() <= size);  // a byte a sample at the least
     const platform::Bytes written = platform::encodeWav(*audio);
     auto back = platform::parseWav(written);
     FUZZ_CHECK(back && back->samples == audio->samples);
