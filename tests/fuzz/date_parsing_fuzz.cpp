@@ -7,6 +7,7 @@
 #include "tests/fuzz/fuzz_support.h"
 
 #include <iterator>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool pinned = [] {
@@ -19,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                             "yyyyMMdd", "yyyy-MM", "MM-dd HH:mm", "HH:mm",
                                             "EEE, dd MMM yyyy HH:mm:ss Z"};
     if (size == 0) return 0;
-    const platform::DateFormatter formatter{std::string(kPatterns[data[0] % std::size(kPatterns)])};
+    static const std::vector<platform::DateFormatter> formatters(std::begin(kPatterns), std::end(kPatterns));
+    const platform::DateFormatter& formatter = formatters[data[0] % formatters.size()];
     const std::string_view text = fuzz::text(data + 1, size - 1);
     if (auto date = formatter.date(text)) {
         const std::string written = formatter.string(*date);
