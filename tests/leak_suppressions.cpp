@@ -13,5 +13,11 @@ extern "C" const char* __lsan_default_suppressions() {
         // image and the scanner it made, and zbar offers no call that frees
         // the blocks. The library is built without frame pointers, so such a
         // stack ends inside it and only the library itself can be named.
-        "leak:libzbar.so\n";
+        "leak:libzbar.so\n"
+        // fontconfig, when Pango's font map fills its font set on a thread of
+        // its own and a short test program ends while that thread still holds
+        // the patterns: seen only on a loaded machine, never with the thread
+        // done. platform/ui/text_measurer.cpp shuts the font map down and
+        // destroys its configuration; the thread's copies are Pango's.
+        "leak:libfontconfig.so\n";
 }
