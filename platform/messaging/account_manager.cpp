@@ -253,7 +253,9 @@ bool AccountManager::handlePush(const Push& push) {
     bool other = push.event == "loginFromOtherDevice";
     if (!other && push.event != "removedFromServer") return false;
     if (!isLoggedIn()) return true;
-    core_.endSession();
+    // The server has ended the session; the local one stays until the
+    // application logs off, as it does on this notice, so that its log-off
+    // also ends automatic login.
     if (other) core_.chatDelegates.notify([](ChatDelegate& d) { d.didLoginFromOtherDevice(); });
     else core_.chatDelegates.notify([](ChatDelegate& d) { d.didRemovedFromServer(); });
     return true;

@@ -233,6 +233,56 @@ TEST_F(AppDelegateLaunch, AutomaticLoginWithoutNetworkToastsThenShowsTheEntryPag
     EXPECT_TRUE(client->account().isAutoLoginEnabled());
 }
 
+// Signed off by the messaging service while the frame shows: its alert's
+// button leads to the entry page, and so does every later start.
+TEST_F(AppDelegateLaunch, ASignOffByTheServiceEndsInTheEntryPageNowAndAtTheNextStart) {
+    struct Case {
+        const char* account;
+        bool elsewhere;  // a login on another device, else a removal from the server
+        int tag;
+    };
+    const Case cases[] = {
+        {"13800000002", false, KQ_MainSlideViewController::kRemovedFromServerAlertTag},
+        {"13800000001", true, KQ_MainSlideViewController::kOtherDeviceAlertTag},
+    };
+    std::shared_ptr<platform::im::Client> tablet;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.account);
+        // A resident who came through the first-run pages and logged in.
+        platform::UserDefaults::standard().setBool("isFirst", true);
+        restartWithAutomaticLogin(c.account);
+        launch();
+        advance(1);
+        ASSERT_TRUE(showsFrame());
+
+        if (c.elsewhere) {
+            platform::im::ClientOptions options;
+            options.storeRoot = home.file("Library/chatstore-tablet");
+            tablet = platform::im::Client::create(platform::im::HubTransport::create(hub), options);
+            tablet->account().login(c.account, std::string(c.account) + "-pw", nullptr);
+            ASSERT_TRUE(runUntil([&] { return tablet->account().isLoggedIn(); }));
+        } else {
+            ASSERT_TRUE(hub->removeAccount(c.account));
+        }
+        runUntilIdle();
+        auto alert = std::dynamic_pointer_cast<ui::AlertView>(ui::Driver::frontDialog());
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->tag(), c.tag);
+        ASSERT_TRUE(driver.pressAlertButton(0));
+        advance(1);
+        EXPECT_TRUE(showsEntryPage());
+        EXPECT_FALSE(client->account().isAutoLoginEnabled());
+
+        endProcess();
+        newMessagingClient();
+        launch();
+        advance(1);
+        EXPECT_TRUE(showsEntryPage());
+        endProcess();
+        resetStandIns();
+    }
+}
+
 TEST_F(AppDelegateLaunch, EveryLoginStateChangeBuildsTheScreenAgain) {
     launch();  // the first-run pages
     advance(1);

@@ -72,19 +72,24 @@ TEST_F(MessagingTest, ASecondLoginElsewhereSignsTheFirstOut) {
     runUntilIdle();
 
     EXPECT_EQ(firstLog->count("otherDevice"), 1);
-    EXPECT_FALSE(first->account().isLoggedIn());
     EXPECT_TRUE(second->account().isLoggedIn());
 
     auto secondLog = watch(second);
     sendText(bob, "alice", "where?");
     EXPECT_EQ(secondLog->count("message"), 1);
     EXPECT_EQ(firstLog->count("message"), 0);
-    // The app's log-off after the notice has nothing left to end.
-    im::OptionalError e;
+    // The app's log-off after the notice ends the local session and
+    // automatic login, and leaves the new device signed in.
+    first->account().setAutoLoginEnabled(true);
+    im::OptionalError e = im::Error{-1, "no answer"};
     first->account().logoff(false, [&](const im::OptionalError& err) { e = err; });
     runUntilIdle();
-    ASSERT_TRUE(e);
-    EXPECT_EQ(e->code, 1002);
+    EXPECT_FALSE(e);
+    EXPECT_FALSE(first->account().isLoggedIn());
+    EXPECT_FALSE(first->account().isAutoLoginEnabled());
+    EXPECT_TRUE(second->account().isLoggedIn());
+    sendText(bob, "alice", "still there?");
+    EXPECT_EQ(secondLog->count("message"), 2);
 }
 
 TEST_F(MessagingTest, RemovalFromTheServerSignsOut) {
@@ -93,6 +98,8 @@ TEST_F(MessagingTest, RemovalFromTheServerSignsOut) {
     EXPECT_TRUE(hub->removeAccount("alice"));
     runUntilIdle();
     EXPECT_EQ(log->count("removedFromServer"), 1);
+    alice->account().logoff(false, nullptr);
+    runUntilIdle();
     EXPECT_FALSE(alice->account().isLoggedIn());
     EXPECT_TRUE(login(alice, "alice", "alice-pw"));
 }
