@@ -283,6 +283,48 @@ TEST_F(AppDelegateLaunch, ASignOffByTheServiceEndsInTheEntryPageNowAndAtTheNextS
     }
 }
 
+// An automatic login the messaging server cannot take up leads back to the
+// entry page, and the next start begins there.
+TEST_F(AppDelegateLaunch, AFailedAutomaticLoginEndsInTheEntryPageNowAndAtTheNextStart) {
+    struct Case {
+        const char* account;
+        bool newServer;  // the server forgot every session, else it refuses this one
+    };
+    const Case cases[] = {{"13800000001", false}, {"13800000002", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.account);
+        platform::UserDefaults::standard().setBool("isFirst", true);
+        restartWithAutomaticLogin(c.account);
+        if (c.newServer) {
+            hub = platform::im::Hub::create();
+            ASSERT_FALSE(hub->registerAccount(c.account, std::string(c.account) + "-pw"));
+            newMessagingClient();
+        } else {
+            // Signed in and out elsewhere meanwhile: the kept session is void.
+            platform::im::ClientOptions options;
+            options.storeRoot = home.file("Library/chatstore-elsewhere");
+            auto other = platform::im::Client::create(platform::im::HubTransport::create(hub), options);
+            other->account().login(c.account, std::string(c.account) + "-pw", nullptr);
+            ASSERT_TRUE(runUntil([&] { return other->account().isLoggedIn(); }));
+            other->account().logoff(true, nullptr);
+            ASSERT_TRUE(runUntil([&] { return !other->account().isLoggedIn(); }));
+        }
+        launch();
+        ASSERT_TRUE(runUntil([&] { return showsEntryPage(); }));
+        advance(1);
+        EXPECT_TRUE(showsEntryPage());
+        EXPECT_FALSE(client->account().isAutoLoginEnabled());
+
+        endProcess();
+        newMessagingClient();
+        launch();
+        advance(1);
+        EXPECT_TRUE(showsEntryPage());
+        endProcess();
+        resetStandIns();
+    }
+}
+
 TEST_F(AppDelegateLaunch, EveryLoginStateChangeBuildsTheScreenAgain) {
     launch();  // the first-run pages
     advance(1);

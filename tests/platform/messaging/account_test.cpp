@@ -130,6 +130,30 @@ TEST_F(MessagingTest, AutomaticLoginIsKeptAndResumesTheSession) {
     EXPECT_EQ(kept->find("alice-pw"), std::string::npos);  // no password on the client side
 }
 
+TEST_F(MessagingTest, AnAutomaticLoginThatCannotResumeEndsAutomaticLogin) {
+    {
+        auto alice = signIn("alice");
+        alice->account().setAutoLoginEnabled(true);
+    }
+    // Signed in and out on another device: the kept session is void.
+    auto tablet = device("alice-tablet");
+    ASSERT_FALSE(login(tablet, "alice", "alice-pw"));
+    tablet->account().logoff(true, nullptr);
+    runUntilIdle();
+    platform::SecureStore::resetShared();
+    auto again = device("alice");
+    auto log = watch(again);
+    EXPECT_TRUE(again->account().startAutoLogin());
+    runUntilIdle();
+    EXPECT_EQ(log->count("autoLoginFailed"), 1);
+    EXPECT_FALSE(again->account().isLoggedIn());
+    EXPECT_FALSE(again->account().isAutoLoginEnabled());
+    // Nothing is kept to try again with.
+    again->account().setAutoLoginEnabled(true);
+    EXPECT_FALSE(again->account().startAutoLogin());
+    EXPECT_FALSE(again->account().isAutoLoginEnabled());
+}
+
 TEST_F(MessagingTest, ADroppedConnectionReconnectsAndCatchesUp) {
     auto alice = signIn("alice");
     auto bob = signIn("bob");
