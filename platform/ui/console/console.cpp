@@ -6,16 +6,22 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/runtime/clock.h"
+#include "platform/runtime/notification_center.h"
 #include "platform/runtime/run_loop.h"
+#include "platform/ui/application.h"
 #include "platform/ui/collection_view.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/motion.h"
+#include "platform/ui/progress_hud.h"
 #include "platform/ui/render/view_renderer.h"
 #include "platform/ui/responder.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view.h"
+#include "platform/ui/view_controller.h"
 
 namespace ui {
 
@@ -128,9 +134,28 @@ std::optional<ConsoleCommandLine> ConsoleCommandLine::parse(std::string_view lin
 
 // --- Console ---
 
-Console::Console(Output output) : output_(std::move(output)) { registerBuiltins(); }
+Console::Console(Output output) : output_(std::move(output)) {
+    registerBuiltins();
+    openObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+        this, kApplicationDidOpenURLNotification,
+        [this](const platform::Notification& notification) { print("opened URL " + notification.object.stringValue()); });
+}
 
-Console::~Console() { *alive_ = false; }
+Console::~Console() {
+    *alive_ = false;
+    platform::NotificationCenter::defaultCenter().removeObserver(openObserver_);
+}
+
+bool Console::isSettled() {
+    if (Application::shared().isIgnoringInteractionEvents() || Motion::isRunning()) return false;
+    // A screen coming in takes no touches until it is in place.
+    if (auto screen = Driver::topViewController())
+        for (auto view = screen->viewIfLoaded(); view; view = view->superview())
+            if (!view->isUserInteractionEnabled()) return false;
+    for (const auto& hud : ProgressHUD::visibleHUDs())
+        if (hud->mode() == ProgressHUDMode::Indeterminate || hud->mode() == ProgressHUDMode::Determinate) return false;
+    return !platform::RunLoop::main().hasDueWork();
+}
 
 void Console::addCommand(std::string name, std::string usage, std::string help, Handler handler) {
     if (name.empty() || !handler) return;
@@ -213,6 +238,13 @@ void Console::run(std::string_view line) {
 
 void Console::execute(std::string_view line) {
     if (quit_) return;
+    auto& loop = platform::RunLoop::main();
+    for (const double start = platform::now(); !isSettled() && platform::now() - start < kSettleLimit;) {
+        if (loop.hasDueWork())
+            loop.runUntilIdle();
+        else
+            loop.advance(kSettleStep);
+    }
     run(line);
     if (hold_) {
         const double seconds = *hold_;
@@ -244,12 +276,31 @@ void Console::schedulePump() {
     });
 }
 
+void Console::pumpWhenSettled() {
+    std::weak_ptr<bool> alive = alive_;
+    auto again = [this, alive] {
+        if (auto live = alive.lock(); !live || !*live) return;
+        pumpScheduled_ = false;
+        pump();
+    };
+    pumpScheduled_ = true;
+    // Work that is due runs first; what moves is given its time.
+    if (platform::RunLoop::main().hasDueWork())
+        platform::RunLoop::main().post(again);
+    else
+        platform::RunLoop::main().postAfter(kSettleStep, again);
+}
+
 void Console::pump() {
     if (quit_) return;
     if (queue_.empty()) {
+        settleStart_.reset();
         if (inputEnded_) quit();
         return;
     }
+    if (!settleStart_) settleStart_ = platform::now();
+    if (!isSettled() && platform::now() - *settleStart_ < kSettleLimit) return pumpWhenSettled();
+    settleStart_.reset();
     const std::string line = queue_.front();
     queue_.pop_front();
     // Busy until the command's own work has run and its outline printed.

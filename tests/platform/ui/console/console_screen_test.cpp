@@ -11,13 +11,20 @@
 
 #include "tests/support/sample_screen.h"
 #include "platform/image/png_codec.h"
+#include "platform/runtime/run_loop.h"
 #include "platform/store/atomic_file.h"
 #include "platform/ui/application.h"
+#include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/image.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/progress_hud.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/switch.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/text_field.h"
 #include "platform/ui/toast.h"
 #include "platform/ui/window.h"
 #include "tests/support/main_loop_fixture.h"
@@ -265,4 +272,79 @@ TEST_F(ConsoleTest, QuitStopsTheQueue) {
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(console->hasQuit());
     EXPECT_FALSE(sample->notificationsSwitch()->isOn());
+}
+
+TEST_F(ConsoleTest, AddressesHandedToTheSystemArePrinted) {
+    EXPECT_TRUE(Application::shared().openURL("tel:110"));
+    EXPECT_TRUE(Application::shared().openURL("mailto:help@example.cn"));
+    EXPECT_FALSE(Application::shared().openURL("myapp://x"));
+    EXPECT_EQ(output, "opened URL tel:110\nopened URL mailto:help@example.cn\n");
+}
+
+// A script does not guess how long the screen takes to settle: each queued
+// command waits while the screen takes no touches, a transition or dialog
+// animation runs or an activity indicator spins, up to the settle limit.
+TEST_F(ConsoleTest, QueuedCommandsWaitForTheScreenToSettle) {
+    struct Case {
+        const char* name;
+        std::function<void()> unsettle;
+        double settlesAfter;  // seconds; beyond the limit: never
+    };
+    const std::vector<Case> cases = {
+        {"a root coming in",
+         [this] {
+             nav->view()->setUserInteractionEnabled(false);
+             std::weak_ptr<View> view = nav->view();
+             platform::RunLoop::main().postAfter(0.5, [view] {
+                 if (auto v = view.lock()) v->setUserInteractionEnabled(true);
+             });
+         },
+         0.5},
+        {"ignoring touches",
+         [] {
+             Application::shared().beginIgnoringInteractionEvents();
+             platform::RunLoop::main().postAfter(0.3, [] { Application::shared().endIgnoringInteractionEvents(); });
+         },
+         0.3},
+        {"a screen pushed and popped",
+         [this] {
+             nav->pushViewController(std::make_shared<ViewController>(), true);
+             nav->popViewController(true);
+         },
+         ViewController::kTransitionDuration},
+        {"an alert going",
+         [this] {
+             sample->alertButton()->sendActionsForControlEvents(ControlEvents::TouchUpInside);
+             Dialog::frontmost()->pressButton(0);
+         },
+         0.25},
+        {"a spinning indicator",
+         [] {
+             ProgressHUD::show(std::string("Loading"));
+             platform::RunLoop::main().postAfter(1, [] { ProgressHUD::dismiss(); });
+         },
+         1},
+        {"touches that never come back", [this] { nav->view()->setUserInteractionEnabled(false); }, 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sample->notificationsSwitch()->setOn(false);
+        output.clear();
+        c.unsettle();
+        console->feed("tap s1");
+        runUntilIdle();
+        const double before = std::min(c.settlesAfter, Console::kSettleLimit) - 0.05;
+        advance(before);
+        EXPECT_FALSE(sample->notificationsSwitch()->isOn());
+        EXPECT_EQ(output, "");
+        advance(Console::kSettleLimit);
+        runUntilIdle();
+        if (c.settlesAfter < Console::kSettleLimit) {
+            EXPECT_TRUE(sample->notificationsSwitch()->isOn()) << output;
+            EXPECT_FALSE(contains(output, "error:")) << output;
+        } else {
+            EXPECT_TRUE(contains(output, "error: tap s1: not interactive")) << output;
+            nav->view()->setUserInteractionEnabled(true);
+        }
+    }
 }
