@@ -292,6 +292,7 @@ DriveResult Driver::tap(const std::shared_ptr<View>& view) {
 DriveResult Driver::tap(std::string_view text, TextMatch match) {
     runLayout();
     auto view = ViewFinder().byText(text, match);
+    if (!view) view = ViewFinder().byAccessibilityLabel(text, match);
     if (!view) {
         // Only a hidden view shows it: say why it cannot be tapped.
         if (auto hidden = ViewFinder().includeHidden(true).byText(text, match)) {

@@ -89,9 +89,11 @@ public:
 
     // --- Touches ---
     DriveResult tap(const std::shared_ptr<View>& view);
-    // The first view showing the text (see ViewFinder); a label or image that
-    // takes no touches itself stands for the control, cell or gesture view
-    // around it. A text that only a hidden view shows is reported hidden.
+    // The first view showing the text (see ViewFinder), else the first view
+    // with it as accessibility label (a picture button named that way); a
+    // label or image that takes no touches itself stands for the control,
+    // cell or gesture view around it. A text that only a hidden view shows
+    // is reported hidden.
     DriveResult tap(std::string_view text, TextMatch match = TextMatch::Exact);
     DriveResult tapByAccessibilityLabel(std::string_view label);
     // A tap at a point of the screen: the frontmost window that takes it,

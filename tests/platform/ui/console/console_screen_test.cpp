@@ -274,6 +274,24 @@ TEST_F(ConsoleTest, QuitStopsTheQueue) {
     EXPECT_FALSE(sample->notificationsSwitch()->isOn());
 }
 
+TEST_F(ConsoleTest, TapFindsAPictureButtonByItsAccessibilityLabel) {
+    auto button = std::make_shared<Button>(Rect{250, 300, 44, 44});
+    button->setImage(Image::fromColor(Color::red(), {44, 44}), ControlState::Normal);
+    button->setAccessibilityLabel("我的生活");
+    int taps = 0;
+    button->addAction([&](Control&) { ++taps; }, ControlEvents::TouchUpInside);
+    sample->view()->addSubview(button);
+
+    const std::string outline = run("screen");
+    EXPECT_TRUE(contains(outline, "button \"我的生活\"")) << outline;
+    for (const char* line : {"tap 我的生活", "tap 生活"}) {
+        SCOPED_TRACE(line);
+        const std::string printed = run(line);
+        EXPECT_FALSE(console->lastCommandFailed()) << printed;
+    }
+    EXPECT_EQ(taps, 2);
+}
+
 TEST_F(ConsoleTest, AddressesHandedToTheSystemArePrinted) {
     EXPECT_TRUE(Application::shared().openURL("tel:110"));
     EXPECT_TRUE(Application::shared().openURL("mailto:help@example.cn"));
