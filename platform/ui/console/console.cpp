@@ -71,6 +71,32 @@ bool endsWithPNG(const std::string& path) {
     return tail == ".png";
 }
 
+std::string number(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", value == 0 ? 0.0 : value);
+    return buffer;
+}
+
+// Where a drag left the content: its offset, or its page when it pages.
+std::string scrollReport(const ScrollView& scroll, const std::string& handle, Point before) {
+    const Point now = scroll.contentOffset();
+    std::string out = "scroll " + handle + ": ";
+    if (now == before) out += "the content did not move, ";
+    if (scroll.isPagingEnabled()) {
+        const Size page = scroll.bounds().size;
+        const Size content = scroll.contentSize();
+        const bool across = content.width > page.width || content.height <= page.height;
+        const double extent = across ? page.width : page.height;
+        const double total = across ? content.width : content.height;
+        if (extent > 0) {
+            const int pages = std::max(1, static_cast<int>(std::ceil(total / extent - 1e-9)));
+            const int current = static_cast<int>(std::lround((across ? now.x : now.y) / extent)) + 1;
+            return out + "page " + std::to_string(current) + " of " + std::to_string(pages);
+        }
+    }
+    return out + "offset " + number(now.x) + "," + number(now.y);
+}
+
 bool looksLikeHandle(std::string_view text) {
     if (text.size() >= 2 && text.front() == '[' && text.back() == ']') text = text.substr(1, text.size() - 2);
     if (text.size() < 2 || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
@@ -383,6 +409,23 @@ void Console::registerBuiltins() {
     addCommand("type", "type HANDLE TEXT", "type the text into the field, one key per character", typeCommand(false));
     addCommand("paste", "paste HANDLE TEXT", "paste the text into the field in one go", typeCommand(true));
 
+    addCommand("clear", "clear HANDLE", "delete the whole text of the field",
+               [report](Console& console, const ConsoleCommandLine& line) {
+                   if (line.args.size() != 1) return console.error("usage: clear HANDLE");
+                   auto view = console.viewForHandle(line.args[0]);
+                   if (!view) return console.error("clear: no " + line.args[0] + " on the screen");
+                   report(console, "clear " + line.args[0], console.driver().clearText(view));
+               });
+
+    addCommand("key", "key HANDLE backspace", "press a key in the field: backspace deletes the character before the cursor",
+               [report](Console& console, const ConsoleCommandLine& line) {
+                   if (line.args.size() != 2) return console.error("usage: key HANDLE backspace");
+                   if (line.args[1] != "backspace") return console.error("key: unknown key \"" + line.args[1] + "\" (backspace)");
+                   auto view = console.viewForHandle(line.args[0]);
+                   if (!view) return console.error("key: no " + line.args[0] + " on the screen");
+                   report(console, "key " + line.args[0], console.driver().deleteBackward(view));
+               });
+
     addCommand("return", "return [HANDLE]", "press the return key in the field (default: the one being edited)",
                [report](Console& console, const ConsoleCommandLine& line) {
                    if (line.args.size() > 1) return console.error("usage: return [HANDLE]");
@@ -438,8 +481,10 @@ void Console::registerBuiltins() {
                    report(console, "alert", result);
                });
 
-    addCommand("scroll", "scroll HANDLE DX DY", "drag the content of the table or scroll view by DX, DY points",
-               [report](Console& console, const ConsoleCommandLine& line) {
+    addCommand("scroll", "scroll HANDLE DX DY",
+               "move the content of the table or scroll view by DX, DY points: positive DY shows what lies below "
+               "(the content moves up), positive DX what lies to the right; prints the new offset or page",
+               [](Console& console, const ConsoleCommandLine& line) {
                    if (line.args.size() != 3) return console.error("usage: scroll HANDLE DX DY");
                    auto dx = parseNumber(line.args[1]);
                    auto dy = parseNumber(line.args[2]);
@@ -448,7 +493,10 @@ void Console::registerBuiltins() {
                    if (!view) return console.error("scroll: no " + line.args[0] + " on the screen");
                    auto scroll = std::dynamic_pointer_cast<ScrollView>(view);
                    if (!scroll) return console.error("scroll: " + line.args[0] + " does not scroll");
-                   report(console, "scroll", console.driver().scrollBy(scroll, *dx, *dy));
+                   const Point before = scroll->contentOffset();
+                   const DriveResult result = console.driver().scrollBy(scroll, *dx, *dy);
+                   if (!result.ok()) return console.error("scroll: " + result.description());
+                   console.print(scrollReport(*scroll, line.args[0], before));
                });
 
     addCommand("wait", "wait SECONDS", "let the program run for that long",

@@ -128,7 +128,11 @@ public:
     DriveResult type(const std::shared_ptr<View>& view, std::string_view text);
     // The whole text as one paste (one should-change call).
     DriveResult paste(const std::shared_ptr<View>& view, std::string_view text);
+    // The backspace key `times` over; refused when the delegate kept the text.
     DriveResult deleteBackward(const std::shared_ptr<View>& view, int times = 1);
+    // Selects the whole text and deletes it (one should-change call for the
+    // whole range); refused when the delegate kept it.
+    DriveResult clearText(const std::shared_ptr<View>& view);
     // The return key (shouldReturn, then EditingDidEndOnExit for fields;
     // search for search bars).
     DriveResult pressReturn(const std::shared_ptr<View>& view);

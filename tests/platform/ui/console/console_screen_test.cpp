@@ -274,6 +274,64 @@ TEST_F(ConsoleTest, QuitStopsTheQueue) {
     EXPECT_FALSE(sample->notificationsSwitch()->isOn());
 }
 
+namespace {
+
+// Records what the field asks its delegate, and may keep its text.
+class EditLog : public TextFieldDelegate {
+public:
+    bool textFieldShouldChangeCharactersInRange(TextField&, Range range, const std::string& replacement) override {
+        asked.push_back({range.location, range.length, replacement});
+        return allow;
+    }
+    struct Change {
+        std::size_t location, length;
+        std::string replacement;
+        bool operator==(const Change&) const = default;
+    };
+    std::vector<Change> asked;
+    bool allow = true;
+};
+
+}  // namespace
+
+TEST_F(ConsoleTest, FieldsAreCorrectedThroughTheirDelegate) {
+    auto edits = std::make_shared<EditLog>();
+    sample->nameField()->setDelegate(edits);
+    run("type f1 Lina");
+    ASSERT_EQ(sample->nameField()->text(), "Lina");
+    edits->asked.clear();
+
+    std::string printed = run("key f1 backspace");
+    EXPECT_FALSE(console->lastCommandFailed()) << printed;
+    EXPECT_EQ(sample->nameField()->text(), "Lin");
+    EXPECT_TRUE(contains(printed, "Hello, Lin")) << printed;
+    printed = run("clear f1");
+    EXPECT_FALSE(console->lastCommandFailed()) << printed;
+    EXPECT_EQ(sample->nameField()->text(), "");
+    EXPECT_EQ(edits->asked, (std::vector<EditLog::Change>{{3, 1, ""}, {0, 3, ""}}));
+
+    // A delegate that keeps the text is reported, and nothing changes.
+    ASSERT_FALSE(run("type f1 Bo").empty());
+    edits->allow = false;
+    for (const char* line : {"key f1 backspace", "clear f1"}) {
+        SCOPED_TRACE(line);
+        printed = run(line);
+        EXPECT_TRUE(console->lastCommandFailed()) << printed;
+        EXPECT_TRUE(contains(printed, "refused")) << printed;
+        EXPECT_EQ(sample->nameField()->text(), "Bo");
+    }
+    for (const auto& [line, error] : std::vector<std::pair<std::string, std::string>>{
+             {"clear", "error: usage: clear HANDLE"},
+             {"key f1", "error: usage: key HANDLE backspace"},
+             {"key f1 delete", "error: key: unknown key \"delete\""},
+             {"clear z9", "error: clear: no z9 on the screen"},
+             {"clear b2", "error: clear b2: unsupported"},
+         }) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(run(line).rfind(error, 0), 0u) << output;
+    }
+}
+
 TEST_F(ConsoleTest, TapFindsAPictureButtonByItsAccessibilityLabel) {
     auto button = std::make_shared<Button>(Rect{250, 300, 44, 44});
     button->setImage(Image::fromColor(Color::red(), {44, 44}), ControlState::Normal);
@@ -290,6 +348,25 @@ TEST_F(ConsoleTest, TapFindsAPictureButtonByItsAccessibilityLabel) {
         EXPECT_FALSE(console->lastCommandFailed()) << printed;
     }
     EXPECT_EQ(taps, 2);
+}
+
+TEST_F(ConsoleTest, ScrollSaysWhereTheContentIsAndHelpSaysWhichWayItMoves) {
+    EXPECT_EQ(run("scroll t1 0 40").rfind("scroll t1: offset 0,40\nscreen", 0), 0u) << output;
+    EXPECT_TRUE(contains(run("scroll t1 0 -100"), "scroll t1: offset 0,0\n"));
+    EXPECT_EQ(run("scroll t1 0 -10"), "scroll t1: the content did not move, offset 0,0\n");
+
+    auto pages = std::make_shared<ScrollView>(Rect{0, 300, 320, 100});
+    pages->setContentSize({960, 100});
+    pages->setPagingEnabled(true);
+    sample->view()->addSubview(pages);
+    run("screen");
+    const std::string handle = console->outline().handleFor(*pages);
+    ASSERT_FALSE(handle.empty());
+    EXPECT_TRUE(contains(run("scroll " + handle + " 300 0"), "scroll " + handle + ": page 2 of 3\n")) << output;
+    EXPECT_TRUE(contains(run("scroll " + handle + " 900 0"), "scroll " + handle + ": page 3 of 3\n")) << output;
+
+    const std::string help = run("help");
+    EXPECT_TRUE(contains(help, "positive DY shows what lies below (the content moves up)")) << help;
 }
 
 TEST_F(ConsoleTest, AddressesHandedToTheSystemArePrinted) {
