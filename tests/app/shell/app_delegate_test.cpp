@@ -10,6 +10,7 @@
 #include "app/shell/shell_notifications.h"
 #include "framework/core/zk_pub_shared_service.h"
 #include "platform/analytics/analytics_service.h"
+#include "platform/log/log_sink.h"
 #include "platform/location/map_manager.h"
 #include "platform/ui/color.h"
 #include "platform/ui/screen.h"
@@ -134,6 +135,69 @@ TEST_F(AppDelegateLaunch, StartsEveryServiceWithItsSettings) {
     // Address-book access was asked for; the answer is only logged.
     EXPECT_TRUE(runUntil([&] { return logSink->contains("授权成功！"); }));
     EXPECT_EQ(platform::AddressBookAccess::status(), platform::AddressBookAuthorization::Authorized);
+}
+
+// The launch steps in their order: what is done when the messaging library
+// hears of the launch, when the login-state handler reloads the new-friends
+// list, and when the window becomes key.
+TEST_F(AppDelegateLaunch, TheLaunchStepsRunInTheirOrder) {
+    restartWithAutomaticLogin("13800000001");
+    ui::Application::shared().setApplicationIconBadgeNumber(4);
+    platform::AnalyticsService::resetShared();
+    const auto done = [this] {
+        std::vector<std::string> steps;
+        const auto step = [&](const char* name, bool isDone) {
+            if (isDone) steps.push_back(name);
+        };
+        step("framework keys", ZKPubSharedService::getZKSpeechKey() == setting("speechAppId"));
+        step("map", delegate && delegate->mapManager() && delegate->mapManager()->isStarted());
+        step("keyboard", platform::KeyboardManager::shared().changes().size() == 2);
+        step("badge", ui::Application::shared().applicationIconBadgeNumber() == 0);
+        step("window", delegate && delegate->window());
+        step("analytics", platform::AnalyticsService::shared().isStarted());
+        step("messaging", platform::im::ApplicationBridge::shared().isRegistered());
+        step("sharing", platform::SocialService::shared().connections().size() == 3);
+        step("backend", !platform::BackendService::shared().applicationId().empty());
+        step("push", platform::PushService::shared().registeredTypes() == 7);
+        step("root", root() != nullptr);
+        step("key", delegate && delegate->window() && delegate->window()->isKeyWindow());
+        return steps;
+    };
+    // The messaging library logs its launch handler, the last step of the
+    // messaging start.
+    class Checkpoint : public platform::LogSink {
+    public:
+        explicit Checkpoint(std::function<void()> at) : at_(std::move(at)) {}
+        void write(const platform::LogRecord& record) override {
+            if (record.message == "messaging: application didFinishLaunching" && !seen_) {
+                seen_ = true;
+                at_();
+            }
+        }
+
+    private:
+        std::function<void()> at_;
+        bool seen_ = false;
+    };
+    std::vector<std::vector<std::string>> checkpoints;
+    auto guard = platform::installLogSink(std::make_shared<Checkpoint>([&] { checkpoints.push_back(done()); }));
+    KQ_ApplyViewController::shareController()->setReloadHandler([&] { checkpoints.push_back(done()); });
+    auto keyObserver = platform::NotificationCenter::defaultCenter().addObserver(
+        this, ui::kWindowDidBecomeKeyNotification, [&](const platform::Notification&) { checkpoints.push_back(done()); });
+    launch();
+    platform::NotificationCenter::defaultCenter().removeObserver(keyObserver);
+
+    using Steps = std::vector<std::string>;
+    const Steps beforeMessaging{"framework keys", "map", "keyboard", "badge", "window", "analytics", "messaging"};
+    Steps beforeRoot = beforeMessaging;
+    for (const char* name : {"sharing", "backend", "push"}) beforeRoot.push_back(name);
+    Steps all = beforeRoot;
+    all.push_back("root");
+    all.push_back("key");
+    ASSERT_EQ(checkpoints.size(), 3u);
+    EXPECT_EQ(checkpoints[0], beforeMessaging);
+    EXPECT_EQ(checkpoints[1], beforeRoot);
+    EXPECT_EQ(checkpoints[2], all);
 }
 
 TEST_F(AppDelegateLaunch, InstallsTheWiringTheScreensRelyOn) {
