@@ -200,6 +200,39 @@ TEST_F(AppDelegateLaunch, TheLaunchStepsRunInTheirOrder) {
     EXPECT_EQ(checkpoints[2], all);
 }
 
+// The program installs no route hooks of its own (the wallet and the rental
+// pages are not part of it): pushes of every route reach the router, which
+// says what it lacks and leaves the screen as it is.
+TEST_F(AppDelegateLaunch, PushRoutesWithTheHooksTheProgramInstallsLeaveTheScreen) {
+    restartWithAutomaticLogin("13800000001");
+    launch();
+    advance(1);
+    ASSERT_TRUE(showsFrame());
+    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(root());
+    ASSERT_TRUE(navigation);
+    struct Case {
+        const char* type;
+        const char* content;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"msg_type_9", R"({"orderNo":"B1"})", "no rental result page installed"},
+        {"msg_type_10", "cipher-text", "no wallet envelope installed"},
+        {"msg_type_10", "", "no wallet envelope installed"},
+        {"msg_type_3", "hello", "tuisong=hello"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.content);
+        const auto before = root();
+        platform::PushService::shared().injectCustomMessage(c.content, c.type);
+        advance(1);
+        EXPECT_TRUE(logSink->contains(c.logged)) << logSink->text();
+        EXPECT_EQ(root(), before);
+        EXPECT_EQ(navigation->viewControllers().size(), 1u);
+        EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+    }
+}
+
 TEST_F(AppDelegateLaunch, InstallsTheWiringTheScreensRelyOn) {
     signInMessaging("13800000001");
     launch();
