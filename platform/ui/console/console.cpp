@@ -302,19 +302,26 @@ void Console::schedulePump() {
     });
 }
 
-void Console::pumpWhenSettled() {
+bool Console::keepWaiting() {
+    const double now = platform::now();
+    if (!settleStart_) settleStart_ = now;
+    if (isSettled() || now - *settleStart_ >= kSettleLimit) {
+        settleStart_.reset();
+        return false;
+    }
+    return true;
+}
+
+void Console::lookAgain(std::function<void()> step) {
     std::weak_ptr<bool> alive = alive_;
-    auto again = [this, alive] {
-        if (auto live = alive.lock(); !live || !*live) return;
-        pumpScheduled_ = false;
-        pump();
+    auto again = [alive, step = std::move(step)] {
+        if (auto live = alive.lock(); live && *live) step();
     };
-    pumpScheduled_ = true;
     // Work that is due runs first; what moves is given its time.
     if (platform::RunLoop::main().hasDueWork())
-        platform::RunLoop::main().post(again);
+        platform::RunLoop::main().post(std::move(again));
     else
-        platform::RunLoop::main().postAfter(kSettleStep, again);
+        platform::RunLoop::main().postAfter(kSettleStep, std::move(again));
 }
 
 void Console::pump() {
@@ -324,9 +331,13 @@ void Console::pump() {
         if (inputEnded_) quit();
         return;
     }
-    if (!settleStart_) settleStart_ = platform::now();
-    if (!isSettled() && platform::now() - *settleStart_ < kSettleLimit) return pumpWhenSettled();
-    settleStart_.reset();
+    if (keepWaiting()) {
+        pumpScheduled_ = true;
+        return lookAgain([this] {
+            pumpScheduled_ = false;
+            pump();
+        });
+    }
     const std::string line = queue_.front();
     queue_.pop_front();
     // Busy until the command's own work has run and its outline printed.
@@ -348,8 +359,10 @@ void Console::pump() {
 }
 
 void Console::finishCommand() {
-    pumping_ = false;
     if (quit_) return;
+    // What the command set going is shown once it has come to rest.
+    if (keepWaiting()) return lookAgain([this] { finishCommand(); });
+    pumping_ = false;
     printIfChanged();
     if (!queue_.empty() || inputEnded_) schedulePump();
 }

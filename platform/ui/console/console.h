@@ -53,13 +53,13 @@ private:
 // its time (real time in the program, the virtual clock in tests). quit, or
 // the end of the input once every line ran, calls the quit handler.
 //
-// Before each command the console waits, as a person waits for the screen
-// to settle, until the application and the shown screen take touches, no
-// transition or dialog animation runs (see Motion), no activity indicator
-// spins and no work is due on the main loop;
-// after kSettleLimit seconds it runs the command anyway. Addresses the
-// application hands to the system (Application::openURL) are printed as
-// "opened URL". Main thread only.
+// Before each command, and before the outline after it, the console waits
+// as a person waits for the screen to settle: until the application and the
+// shown screen take touches, no transition or dialog animation runs (see
+// Motion), no activity indicator spins and no work is due on the main loop;
+// after kSettleLimit seconds it goes on anyway. Addresses the application
+// hands to the system (Application::openURL) are printed as "opened URL".
+// Main thread only.
 class Console {
 public:
     using Output = std::function<void(const std::string& text)>;
@@ -138,8 +138,11 @@ private:
     void finishCommand();
     void pump();
     void schedulePump();
-    // Runs the next line once the screen has settled or the wait is over.
-    void pumpWhenSettled();
+    // Whether the screen has not settled yet and the wait for it, which
+    // begins at the first call, is not over; false ends the wait.
+    bool keepWaiting();
+    // Runs `step` after the due work, or after kSettleStep when none is due.
+    void lookAgain(std::function<void()> step);
     void printIfChanged();
 
     Output output_;

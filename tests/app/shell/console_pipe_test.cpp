@@ -178,8 +178,9 @@ TEST(ConsolePipe, AScriptWithoutWaitsGoesFromTheFirstRunToTheFrameAndBack) {
     EXPECT_TRUE(contains(entry, "(KQ_MainGuideViewController)")) << out;
     const std::string frame = after(out, "> tap 登录\n");
     EXPECT_TRUE(contains(frame, "(KQ_MainSlideViewController)")) << out;
+    // The alert is on the screen printed before its button is pressed.
     const std::string alert = after(out, "> hub inject 10001 loginFromOtherDevice\n");
-    EXPECT_TRUE(contains(alert, "alert ")) << out;
+    EXPECT_LT(alert.find("\n  alert \""), alert.find("> alert 0")) << out;
     EXPECT_TRUE(contains(after(out, "> alert 0\n"), "(KQ_MainGuideViewController)")) << out;
 
     const auto again = runProgram(home, "screen\nquit\n");
