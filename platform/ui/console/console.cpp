@@ -392,7 +392,8 @@ void Console::registerBuiltins() {
         if (!result.ok()) console.error(what + ": " + result.description());
     };
 
-    addCommand("tap", "tap TEXT-or-HANDLE", "tap what shows the text (button, row, field…) or the handle's view",
+    addCommand("tap", "tap TEXT-or-HANDLE",
+               "tap what shows the text or is named by it (button, row, field, picture button…), or the handle's view",
                [report](Console& console, const ConsoleCommandLine& line) {
                    const std::string target = line.restAfter(0);
                    if (target.empty()) return console.error("usage: tap TEXT-or-HANDLE");
@@ -430,10 +431,12 @@ void Console::registerBuiltins() {
                    report(console, "clear " + line.args[0], console.driver().clearText(view));
                });
 
-    addCommand("key", "key HANDLE backspace", "press a key in the field: backspace deletes the character before the cursor",
+    addCommand("key", "key HANDLE backspace",
+               "press a key in the field: backspace deletes the character before the cursor",
                [report](Console& console, const ConsoleCommandLine& line) {
                    if (line.args.size() != 2) return console.error("usage: key HANDLE backspace");
-                   if (line.args[1] != "backspace") return console.error("key: unknown key \"" + line.args[1] + "\" (backspace)");
+                   if (line.args[1] != "backspace")
+                       return console.error("key: unknown key \"" + line.args[1] + "\" (backspace)");
                    auto view = console.viewForHandle(line.args[0]);
                    if (!view) return console.error("key: no " + line.args[0] + " on the screen");
                    report(console, "key " + line.args[0], console.driver().deleteBackward(view));
