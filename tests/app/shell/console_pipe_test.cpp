@@ -158,12 +158,12 @@ TEST(ConsolePipe, AnUnknownOptionPrintsTheUsageAndStartsNothing) {
     SandboxHome home;
     for (const char* options : {"--bogus", "-x", "extra"}) {
         SCOPED_TRACE(options);
-        const auto output = runProgram(home, "screen\n", {.options = options, .exitCode = 2});
+        const auto output = runProgram(home, "screen\n", {.options = options, .exitCode = 2, .limitSeconds = 30});
         ASSERT_TRUE(output);
         EXPECT_TRUE(contains(*output, "usage: Vimbo [--home DIR]")) << *output;
         EXPECT_FALSE(contains(*output, "screen")) << *output;
     }
-    const auto help = runProgram(home, "", {.options = "--help"});
+    const auto help = runProgram(home, "", {.options = "--help", .exitCode = 0, .limitSeconds = 30});
     ASSERT_TRUE(help);
     EXPECT_TRUE(contains(*help, "usage: Vimbo [--home DIR]")) << *help;
 }
