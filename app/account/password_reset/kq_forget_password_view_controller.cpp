@@ -208,7 +208,7 @@ void KQ_ForgetPasswordViewController::scrollToActiveField(bool animated) {
     auto field = activeField_.lock();
     if (!field) return;
     const int row = field->tag() - kPhoneTag;
-    tableView_->scrollToRow(ui::IndexPath{row, 0}, ui::TableViewScrollPosition::Middle, animated);
+    tableView_->scrollToRow(ui::IndexPath::forRow(row, 0), ui::TableViewScrollPosition::Middle, animated);
 }
 
 void KQ_ForgetPasswordViewController::textFieldDidBeginEditing(ui::TextField& field) {
