@@ -209,7 +209,7 @@ void LoginSequence::finishMessagingLogin(const platform::Value& loginInfo, const
     std::weak_ptr<LoginSequence> weak = weak_from_this();
     client->buddies().fetchBuddyList(
         [weak](const std::vector<platform::im::Buddy>& buddies, const platform::im::OptionalError& fetchError) {
-            if (auto self = weak.lock()) self->didFetchBuddyList(buddies, fetchError);
+            if (auto self = weak.lock()) self->ownBuddyListArrived(buddies, fetchError);
         });
     // A database that was there before is not imported; then it is loaded.
     if (!client->account().importDataToNewDatabase()) client->account().loadDataFromDatabase();
@@ -221,7 +221,7 @@ void LoginSequence::finishMessagingLogin(const platform::Value& loginInfo, const
     });
 }
 
-void LoginSequence::didFetchBuddyList(const std::vector<platform::im::Buddy>& buddies,
+void LoginSequence::ownBuddyListArrived(const std::vector<platform::im::Buddy>& buddies,
                                       const platform::im::OptionalError& error) {
     std::string names;
     for (const auto& buddy : buddies) names += (names.empty() ? "" : ", ") + buddy.username;

@@ -132,7 +132,7 @@ private:
 
     void storeAndLogin(const platform::Value& reply, double delay);
     void finishMessagingLogin(const platform::Value& loginInfo, const platform::im::OptionalError& error);
-    void didFetchBuddyList(const std::vector<platform::im::Buddy>& buddies, const platform::im::OptionalError& error);
+    void ownBuddyListArrived(const std::vector<platform::im::Buddy>& buddies, const platform::im::OptionalError& error);
 
     Options options_;
     Hooks hooks_;
