@@ -47,6 +47,11 @@ void KQ_RegisterViewController::viewDidLoad() {
     PhoneNumberStepViewController::viewDidLoad();
 }
 
+void KQ_RegisterViewController::viewWillAppear(bool animated) {
+    PhoneNumberStepViewController::viewWillAppear(animated);
+    table()->setFrame(ui::Rect(0, 0, ui::Screen::main().bounds().width(), view()->bounds().height()));
+}
+
 void KQ_RegisterViewController::buildCountryRow() {
     const ui::Float width = ui::Screen::main().bounds().width() - 40;
     frRowView_ = std::make_shared<ui::View>(ui::Rect(20, 13, width, 44));

@@ -28,6 +28,8 @@ public:
     ~KQ_RegisterViewController() override;
 
     void viewDidLoad() override;
+    // Also lays the table out at (0, 0), the screen's width by the view's height.
+    void viewWillAppear(bool animated) override;
 
     const std::shared_ptr<RigsterModel>& country() const { return country_; }
     const std::shared_ptr<ui::View>& frRowView() const { return frRowView_; }
