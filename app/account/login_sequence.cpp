@@ -4,6 +4,7 @@
 
 #include "app/account/city_account_operations.h"
 #include "app/account/city_server_reply.h"
+#include "app/common/alert_with_message.h"
 #include "app/common/user_info.h"
 #include "app/common/user_utils.h"
 #include "app/shell/contact_remark_download.h"
@@ -16,7 +17,6 @@
 #include "platform/messaging/client.h"
 #include "platform/runtime/timer.h"
 #include "platform/store/user_defaults.h"
-#include "app/common/alert_with_message.h"
 #include "platform/ui/progress_hud.h"
 
 const LoginSequence::VersionKeys LoginSequence::kModelKeys{

@@ -59,12 +59,12 @@ void KQ_RegisterViewController::buildCountryRow() {
     frRowView_->layer().setBorderColor(ui::Color::rgb(194, 194, 194));
     frRowView_->layer().setCornerRadius(5);
     frRowView_->setClipsToBounds(true);
-    static const auto showOnly = std::make_shared<ShowOnlyFields>();
+    showOnly_ = std::make_shared<ShowOnlyFields>();
     codeInputbox_ = std::make_shared<ui::TextField>(ui::Rect(0, 0, 80, 44));
     codeInputbox_->setFont(ui::Font::systemFont(16));
     codeInputbox_->setTextAlignment(ui::TextAlignment::Center);
     codeInputbox_->setText("+86");
-    codeInputbox_->setDelegate(showOnly);
+    codeInputbox_->setDelegate(showOnly_);
     frRowView_->addSubview(codeInputbox_);
     auto forward = ui::Image::named("forward.png");
     const ui::Float forwardWidth = forward ? forward->size().width : 0;
@@ -72,7 +72,7 @@ void KQ_RegisterViewController::buildCountryRow() {
     areaInputbox_->setFont(ui::Font::systemFont(16));
     areaInputbox_->setTextAlignment(ui::TextAlignment::Center);
     areaInputbox_->setText("中国");
-    areaInputbox_->setDelegate(showOnly);
+    areaInputbox_->setDelegate(showOnly_);
     frRowView_->addSubview(areaInputbox_);
     auto arrow = std::make_shared<ui::ImageView>(forward);
     const ui::Size size = arrow->frame().size;

@@ -9,6 +9,7 @@
 namespace ui {
 class LinkLabel;
 class TextField;
+class TextFieldDelegate;
 }  // namespace ui
 
 // Registration step 1: the mobile number must be free ("isunique") and an
@@ -63,6 +64,8 @@ private:
     std::shared_ptr<ui::View> frRowView_;
     std::shared_ptr<ui::TextField> codeInputbox_;
     std::shared_ptr<ui::TextField> areaInputbox_;
+    // The two boxes' delegate: they only show, and never begin editing.
+    std::shared_ptr<ui::TextFieldDelegate> showOnly_;
     std::shared_ptr<ui::View> footer_;
     std::shared_ptr<ui::LinkLabel> agreementLabel_;
 };
