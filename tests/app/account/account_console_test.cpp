@@ -60,11 +60,17 @@ protected:
         ASSERT_TRUE(home.write("settings.json", server.settingsJSON()));
     }
 
-    // Sends the lines, then waits for `marker` in what follows.
+    // Sends the lines, then waits for `marker` in what follows, asking for
+    // the screen again while it has not shown: a reply may come after the
+    // lines' own outline on a loaded machine.
     void step(ProgramSession& program, const std::vector<std::string>& lines, const std::string& marker) {
         const std::size_t from = program.output().size();
         for (const auto& line : lines) program.send(line);
-        ASSERT_TRUE(program.waitFor(marker, from, 30)) << marker << "\n---\n" << program.output();
+        for (int asked = 0; asked < 120; ++asked) {
+            if (program.waitFor(marker, from, 0.25)) return;
+            program.send("screen");
+        }
+        FAIL() << marker << "\n---\n" << program.output();
     }
     void toEntryPage(ProgramSession& program) {
         step(program, {"wait 1", "scroll v1 320 0", "scroll v1 320 0", "tap b1", "wait 1", "screen"},
