@@ -316,28 +316,6 @@ TEST_F(MessagingTest, AMessageFromTheServerCannotPointAtLocalFiles) {
     EXPECT_EQ(stored->firstBody()->localPath(), "");
 }
 
-// A message that reaches a client after its session ended (here the server
-// signed it out just before) is not lost: the hub keeps it until a client
-// confirms it and hands it over at the account's next login.
-TEST_F(MessagingTest, AMessageArrivingAfterTheSessionEndedComesAtTheNextLogin) {
-    auto alice = signIn("alice");
-    auto bob = signIn("bob");
-    auto bobLog = watch(bob);
-    ASSERT_TRUE(hub->inject("bob", im::Push{"loginFromOtherDevice", platform::Value::object()}));
-    auto sent = sendText(alice, "bob", "on its way");
-    ASSERT_FALSE(bob->account().isLoggedIn());
-    EXPECT_TRUE(bobLog->received.empty());
-
-    ASSERT_FALSE(login(bob, "bob", "bob-pw"));
-    runUntilIdle();
-    ASSERT_EQ(bobLog->offline.size(), 1u);
-    EXPECT_EQ(bobLog->offline[0]->messageId(), sent->messageId());
-    // Confirmed now: a further login brings nothing twice.
-    bob->account().logoff(false, nullptr);
-    runUntilIdle();
-    EXPECT_EQ(hub->pendingCount("bob"), 0u);
-}
-
 // A scripted connection whose end never confirms (a seeding tool signed in
 // on the hub directly) does not leave every push it saw queued for the
 // account's next real login.

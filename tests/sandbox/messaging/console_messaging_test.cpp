@@ -29,6 +29,13 @@ std::string loginScript(const std::string& account, const std::string& password)
            "wait 3\n";
 }
 
+// A run given time for the logins and the waits of these scripts.
+ProgramRun longRun(int seconds) {
+    ProgramRun run;
+    run.limitSeconds = seconds;
+    return run;
+}
+
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 }  // namespace
@@ -73,11 +80,11 @@ TEST_F(ConsoleMessagingTest, TwoProgramsChatAndAMessageWaitsForItsReceiver) {
     // Both signed in: the message arrives while the receiver runs.
     auto homeB = home();
     auto receiver = std::async(std::launch::async, [&] {
-        return runProgram(*homeB, loginScript("10002", "vimbo-1002") + "wait 20\nim messages 10001\nquit\n", 90);
+        return runProgram(*homeB, loginScript("10002", "vimbo-1002") + "wait 20\nim messages 10001\nquit\n", longRun(90));
     });
     ASSERT_TRUE(runUntil([&] { return hub().isOnline("10002"); }, 60)) << "the receiver did not sign in";
     auto homeA = home();
-    auto sender = runProgram(*homeA, loginScript("10001", "vimbo-1001") + "im send 10002 hello over loopback\nwait 2\nquit\n", 60);
+    auto sender = runProgram(*homeA, loginScript("10001", "vimbo-1001") + "im send 10002 hello over loopback\nwait 2\nquit\n", longRun(60));
     ASSERT_TRUE(sender);
     EXPECT_TRUE(contains(*sender, "im: sending to 10002")) << *sender;
     auto received = receiver.get();
@@ -87,13 +94,13 @@ TEST_F(ConsoleMessagingTest, TwoProgramsChatAndAMessageWaitsForItsReceiver) {
     // The receiver is away; the sandbox is restarted between the message and
     // its next login, and keeps both the accounts and the message.
     auto homeA2 = home();
-    sender = runProgram(*homeA2, loginScript("10001", "vimbo-1001") + "im send 10002 while you were away\nwait 2\nquit\n", 60);
+    sender = runProgram(*homeA2, loginScript("10001", "vimbo-1001") + "im send 10002 while you were away\nwait 2\nquit\n", longRun(60));
     ASSERT_TRUE(sender);
     ASSERT_TRUE(runUntil([&] { return hub().pendingCount("10002") == 1; }, 10));
     restart();
     EXPECT_EQ(hub().pendingCount("10002"), 1u);
     auto homeB2 = home();
-    received = runProgram(*homeB2, loginScript("10002", "vimbo-1002") + "wait 1\nim messages 10001\nquit\n", 60);
+    received = runProgram(*homeB2, loginScript("10002", "vimbo-1002") + "wait 1\nim messages 10001\nquit\n", longRun(60));
     ASSERT_TRUE(received);
     EXPECT_TRUE(contains(*received, "(KQ_MainSlideViewController)")) << *received;
     EXPECT_TRUE(contains(*received, "im: 10001: while you were away")) << *received;
