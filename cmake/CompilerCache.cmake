@@ -29,6 +29,12 @@ endif()
 # With the source root as base folder ccache hashes the paths below it as
 # relative paths, so clones in different folders share their entries.
 set(launcher /usr/bin/env "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}")
+# Precompiled headers are cached only with these: the time macros and the
+# definitions made before the header cannot be checked through them, and the
+# header is always newer than the sources that use it.
+if(VIMBO_PCH)
+  list(APPEND launcher "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime")
+endif()
 if(VIMBO_CCACHE_MAXSIZE)
   list(APPEND launcher "CCACHE_MAXSIZE=${VIMBO_CCACHE_MAXSIZE}")
 endif()
