@@ -4,9 +4,10 @@
 # test's run time, and the label "slow" (`ctest -L slow` runs just these).
 # A name that no longer exists is ignored; list a new test here once it takes
 # half a second or more on a quiet machine.
+# The longest: the built program, driven through a pipe, waits five seconds
+# of its script on the system clock.
+set_tests_properties(ConsolePipe.NewUserLogsInThroughTheConsole PROPERTIES COST 2000 LABELS slow)
 set_tests_properties(
-  # The built program, driven through a pipe, on the system clock.
-  ConsolePipe.NewUserLogsInThroughTheConsole
   ConsolePipe.EndOfInputEndsTheProgram
   # Servers that answer late, never, or not at all.
   CityServerCallTest.NoReplyGivesNothing
