@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/bundle/bundle.h"
 #include "platform/log/log.h"
 #include "sandbox/core/database.h"
 #include "tests/support/program_pipe.h"
@@ -108,7 +109,7 @@ TEST_F(AccountConsole, AResidentResetsThePasswordAndLogsInWithTheNewOne) {
 TEST_F(AccountConsole, ANewResidentRegistersAndReachesTheLoggedInFrame) {
     // The program as "com.morvane.vimboApp": the shipped resources with an
     // Info.json of that identifier.
-    const fs::path shipped = fs::path(VIMBO_RESOURCE_DIR);
+    const fs::path shipped = fs::path(platform::Bundle::main().resourcePath());
     ASSERT_TRUE(fs::exists(shipped / "Info.json")) << shipped;
     const fs::path resources = home.file("resources");
     fs::create_directories(resources);
