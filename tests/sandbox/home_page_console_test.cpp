@@ -61,7 +61,7 @@ TEST(SandboxHomePage, ANewUserTriesTheHomePage) {
                                        "tap 政务厅\n"
                                        "wait 1\n"
                                        "quit\n",
-                                   90);
+                                   {.options = "", .exitCode = 0, .limitSeconds = 90});
     ASSERT_TRUE(output);
     const std::string& out = *output;
 
