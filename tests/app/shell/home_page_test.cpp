@@ -110,6 +110,7 @@ TEST_F(HomePageTest, WeatherRepliesAndWhatTheHeaderShows) {
     const Case cases[] = {
         {"now", FakeHttpReply::json(R"({"HeWeather data service 3.0":[{"now":{"tmp":"1"}},{"now":{"tmp":7,"cond":{"txt":"多云"}}}]})"), "7°", "多云"},
         {"no tmp", FakeHttpReply::json(R"({"HeWeather data service 3.0":[{"now":{"cond":{"txt":"晴"}}}]})"), "--°", "晴"},
+        {"tmp of the wrong type", FakeHttpReply::json(R"({"HeWeather data service 3.0":[{"now":{"tmp":null,"cond":{"txt":["晴"]}}}]})"), "--°", "(none)"},
         {"unknown condition", FakeHttpReply::json(R"({"HeWeather data service 3.0":[{"now":{"tmp":"5","cond":{"txt":"冰雹"}}}]})"), "5°", "(none)"},
         {"path condition", FakeHttpReply::json(R"({"HeWeather data service 3.0":[{"now":{"tmp":"5","cond":{"txt":"../晴"}}}]})"), "5°", "(none)"},
         {"hidden name", FakeHttpReply::json(R"({"HeWeather data service 3.0":[{"now":{"tmp":"5","cond":{"txt":".晴"}}}]})"), "5°", "(none)"},
