@@ -251,3 +251,27 @@ TEST_F(HomePageTest, AScreenNotBuiltYetIsLoggedAndNothingIsPushed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HomePageTest, UnreadNoticeCountAddsToTheAvatarBadge) {
+    city.route("POST", "/city/city/kqmmessage.cw", [](const FakeHttpRequest& r) {
+        if (r.formField("model.userid") != HomePageTest::kUserId) return FakeHttpReply::json(R"({"result":"1"})");
+        return FakeHttpReply::json(R"({"result":"0","model.readnum":"4"})");
+    });
+    showHome();
+    page()->updateNotiUnreadCount();
+    settle();
+    EXPECT_EQ(page()->notiUnreadConut(), 4);
+    EXPECT_EQ(ui::CountBadge::countOn(*page()->messageConutView()), 4);
+
+    auto sink = std::make_shared<platform::MemoryLogSink>();
+    auto guard = platform::installLogSink(sink);
+    city.route("POST", "/city/city/kqmmessage.cw", FakeHttpReply::json(R"({"result":"1","model.readnum":"9"})"));
+    page()->updateNotiUnreadCount();
+    settle();
+    EXPECT_TRUE(sink->contains("获取失败"));
+    EXPECT_EQ(page()->notiUnreadConut(), 4);
+}
+
+}  // namespace
