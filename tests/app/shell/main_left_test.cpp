@@ -324,12 +324,13 @@ TEST_F(HubTest, CommunityShortcutsNeedTheDefaultCommunityExceptTheNeighbours) {
         cmodelGiven.reset();
         ASSERT_TRUE(driver.tap(button).ok());
         EXPECT_EQ(topName(), name);
-        EXPECT_EQ(cmodelGiven, page->commuModel());
+        ASSERT_TRUE(cmodelGiven);
+        EXPECT_EQ(cmodelGiven->community_id, "c7");
         popToHub();
     }
     tapRow(3, 1);
     EXPECT_EQ(topName(), "KQ_CommunityNoticeViewController");
-    EXPECT_EQ(cmodelGiven, page->commuModel());
+    EXPECT_EQ(cmodelGiven->community_id, "c7");
 }
 
 // --- Counts ---
