@@ -2,11 +2,7 @@
 // into it would.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <array>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -15,38 +11,10 @@
 #include "platform/image/png_codec.h"
 #include "platform/store/atomic_file.h"
 #include "tests/support/fake_http_server.h"
+#include "tests/support/program_pipe.h"
 #include "tests/support/sandbox_home.h"
 
 namespace {
-
-// The program sits beside the test folder of the build: build/…/tests/ and
-// build/…/app/Vimbo.
-std::string programPath() {
-    std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return {};
-    return (self.parent_path() / ".." / "app" / "Vimbo").lexically_normal().string();
-}
-
-// Runs the program with the script on its input; its output, or nullopt
-// when it could not be started or did not end well.
-std::optional<std::string> runProgram(const SandboxHome& home, const std::string& script) {
-    const std::string scriptPath = home.file("script.txt");
-    if (!home.write("script.txt", script)) return std::nullopt;
-    // A hung program fails the test instead of holding it.
-    const std::string command = "timeout 30 '" + programPath() + "' --home '" + home.path() + "' < '" + scriptPath + "' 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return std::nullopt;
-    std::string output;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    if (status != 0) {
-        ADD_FAILURE() << "exit status " << status << "\n" << output;
-        return std::nullopt;
-    }
-    return output;
-}
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

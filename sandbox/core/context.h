@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace platform::im {
+class Hub;
+}
+
+namespace sandbox {
+
+class Database;
+class FileStore;
+
+// What an operation may use: the state, the stored files and the messaging
+// hub. Handed to every handler and seeder; the router runs one request at a
+// time, so handlers need no locking of their own.
+struct Context {
+    Database& db;
+    FileStore& files;
+    std::shared_ptr<platform::im::Hub> hub;
+    // The shipped resource folder of the application (regions, version).
+    std::string resourceDir;
+
+    // Makes sure the messaging account exists in the hub (an existing one
+    // is left as it is); false when the hub refused it.
+    bool ensureMessagingAccount(const std::string& username, const std::string& password) const;
+};
+
+}  // namespace sandbox

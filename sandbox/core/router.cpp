@@ -1,0 +1,94 @@
+#include "sandbox/core/router.h"
+
+#include <exception>
+
+#include "platform/log/log.h"
+
+namespace sandbox {
+
+void ServerRoutes::operation(std::string_view servlet, std::string_view name, Handler handler) {
+    servlets_[std::string(servlet)][std::string(name)] = std::move(handler);
+}
+
+void ServerRoutes::post(std::string_view path, Handler handler) { posts_[std::string(path)] = std::move(handler); }
+
+void ServerRoutes::getBelow(std::string_view folder, Handler handler) {
+    folders_.emplace_back(std::string(folder), std::move(handler));
+}
+
+Router::Router() {
+    for (const auto& base : serverBases()) servers_.emplace_back(base.id);
+}
+
+ServerRoutes& Router::server(ServerId id) {
+    for (auto& routes : servers_)
+        if (routes.id() == id) return routes;
+    return servers_.front();
+}
+
+namespace {
+
+// The field names of a request, never their values: the log shows what was
+// asked without a password, token or code in it.
+std::string fieldNames(const Request& request) {
+    std::string names;
+    for (const auto& [name, value] : request.fields) names += (names.empty() ? "" : ", ") + name;
+    for (const auto& part : request.parts) names += (names.empty() ? "" : ", ") + part.name + " (file)";
+    return names;
+}
+
+}  // namespace
+
+Reply Router::dispatch(std::string_view path, Request request, Context& context) {
+    const ServerBase* found = nullptr;
+    for (const auto& base : serverBases()) {
+        if (path.starts_with(base.prefix) &&
+            (path.size() == base.prefix.size() || path[base.prefix.size()] == '/')) {
+            found = &base;
+            break;
+        }
+    }
+    // The root answers who is listening, so scripts can tell a sandbox
+    // from another program on the port.
+    if (path == "/") return Reply::text(200, "vimbo-sandbox\n");
+    if (!found) return Reply::text(404, "no such server");
+    request.path = std::string(path.substr(found->prefix.size()));
+
+    const std::string operate = request.query.count("operate") ? "?operate=" + request.query.at("operate") : "";
+    const std::string summary = request.method + " " + std::string(path) + operate + " [" + fieldNames(request) + "]";
+    Reply reply;
+    {
+        std::lock_guard lock(mutex_);
+        try {
+            reply = route(*found, request, context);
+        } catch (const std::exception& error) {
+            platform::logError("sandbox: " + summary + " failed: " + error.what());
+            reply = Reply::json(failureReply(found->failure, "服务器内部错误"), 500);
+        }
+    }
+    platform::logInfo("sandbox: " + summary + " -> " + std::to_string(reply.status));
+    return reply;
+}
+
+Reply Router::route(const ServerBase& base, Request& request, Context& context) {
+    ServerRoutes& routes = server(base.id);
+    if (auto servlet = routes.servlets_.find(request.path); servlet != routes.servlets_.end()) {
+        auto operate = request.query.find("operate");
+        if (operate == request.query.end()) return Reply::json(failureReply(base.failure, "缺少操作名"));
+        auto handler = servlet->second.find(operate->second);
+        if (handler == servlet->second.end()) return Reply::json(failureReply(base.failure, "未知操作"));
+        return handler->second(request, context);
+    }
+    if (request.method == "POST") {
+        if (auto post = routes.posts_.find(request.path); post != routes.posts_.end())
+            return post->second(request, context);
+    }
+    if (request.method == "GET") {
+        for (const auto& [folder, handler] : routes.folders_)
+            if (request.path.starts_with(folder) && request.path.size() > folder.size())
+                return handler(request, context);
+    }
+    return Reply::json(failureReply(base.failure, "未知操作"), 404);
+}
+
+}  // namespace sandbox

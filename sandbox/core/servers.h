@@ -1,0 +1,50 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "platform/value/value.h"
+
+namespace sandbox {
+
+// The operator's servers that the sandbox plays, each under its own path
+// prefix on the one port. A server without operations yet still answers
+// its protocol's failure reply, so a client pointed at it fails cleanly.
+enum class ServerId {
+    City,            // servlet operations, "result"/"message" replies
+    Identity,
+    Government,
+    Web,
+    Wallet,
+    Gateway,
+    School,
+    Bike,
+    SecondWeb,
+    BikePartnerWeb,
+    Hospital,
+    Framework,
+};
+
+// How a server says "no": the city server's {"result":"1","message":…} or
+// the {"flag":"0","data":…} of the others.
+enum class FailureStyle { Result, Flag };
+
+struct ServerBase {
+    ServerId id;
+    std::string_view prefix;      // "/city"
+    std::string_view settingKey;  // the application's setting that names its base, "" when none
+    FailureStyle failure;
+    // The setting holds a host (with port) instead of an address.
+    bool settingIsHost = false;
+};
+
+std::span<const ServerBase> serverBases();
+const ServerBase& serverBase(ServerId id);
+
+// The protocol's failure reply of a server.
+platform::Value failureReply(FailureStyle style, std::string_view message);
+inline platform::Value failureReply(ServerId id, std::string_view message) {
+    return failureReply(serverBase(id).failure, message);
+}
+
+}  // namespace sandbox

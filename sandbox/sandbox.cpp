@@ -1,0 +1,118 @@
+#include "sandbox/sandbox.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/bundle/bundle.h"
+#include "platform/log/redactor.h"
+#include "platform/messaging/hub.h"
+#include "sandbox/core/context.h"
+#include "sandbox/core/database.h"
+#include "sandbox/core/file_store.h"
+#include "sandbox/core/http_service.h"
+#include "sandbox/core/installer.h"
+#include "sandbox/core/messaging_sync.h"
+#include "sandbox/core/router.h"
+#include "sandbox/core/servers.h"
+
+namespace fs = std::filesystem;
+
+namespace sandbox {
+
+namespace {
+
+constexpr const char* kDatabaseFile = "sandbox.db";
+constexpr const char* kFilesFolder = "files";
+
+void removeState(const fs::path& folder) {
+    std::error_code ignored;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        fs::remove(folder / (std::string(kDatabaseFile) + suffix), ignored);
+    fs::remove_all(folder / kFilesFolder, ignored);
+}
+
+}  // namespace
+
+Sandbox::Sandbox(Options options) : options_(std::move(options)) {
+    if (options_.dataDir.empty()) throw std::runtime_error("no data folder given");
+    if (options_.resourceDir.empty()) options_.resourceDir = platform::Bundle::locateResources();
+    const fs::path folder(options_.dataDir);
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) throw std::runtime_error("cannot create " + folder.string() + ": " + error.message());
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
+    if (options_.reset) removeState(folder);
+
+    // The version check sends the token as "model.myinvitation".
+    platform::Redactor::shared().addSecretKey("myinvitation");
+
+    hub_ = platform::im::Hub::create();
+    db_ = std::make_unique<Database>(databasePath());
+    files_ = std::make_unique<FileStore>(*db_, (folder / kFilesFolder).string());
+    router_ = std::make_unique<Router>();
+    context_ = std::make_unique<Context>(Context{*db_, *files_, hub_, options_.resourceDir});
+
+    Installer installer(*router_);
+    installFeatures(installer);
+    db_->exec("CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+    for (const auto& schema : installer.schemas()) db_->exec(schema);
+    if (!db_->scalar("SELECT value FROM meta WHERE key = 'seeded'")) {
+        Database::Transaction transaction(*db_);
+        for (const auto& seeder : installer.seeders()) seeder(*context_);
+        db_->run("INSERT INTO meta (key, value) VALUES ('seeded', '1')");
+        transaction.commit();
+    }
+    // Accounts made in an earlier run: the hub learns them again.
+    for (const auto& row : db_->query("SELECT account, messaging_password FROM residents"))
+        context_->ensureMessagingAccount(row[0].value_or(""), row[1].value_or(""));
+    syncMessagingRelations(*context_);
+
+    http_ = std::make_unique<HttpService>(*router_, *context_);
+}
+
+Sandbox::~Sandbox() { stop(); }
+
+std::string Sandbox::databasePath() const { return (fs::path(options_.dataDir) / kDatabaseFile).string(); }
+
+bool Sandbox::start() {
+    if (!http_->start(options_.port)) return false;
+    messagingPort_ = options_.messagingPort ? *options_.messagingPort
+                                            : (options_.port == 0 ? 0 : defaultMessagingPort(http_->port()));
+    return true;
+}
+
+void Sandbox::stop() {
+    if (http_) http_->stop();
+}
+
+int Sandbox::port() const { return http_->running() ? http_->port() : options_.port; }
+
+int Sandbox::messagingPort() const {
+    if (messagingPort_ != 0) return messagingPort_;
+    return options_.messagingPort ? *options_.messagingPort : defaultMessagingPort(options_.port);
+}
+
+std::string Sandbox::address() const { return "http://127.0.0.1:" + std::to_string(port()); }
+
+platform::Value Sandbox::settings() const { return settingsFor(port(), messagingPort()); }
+
+platform::Value Sandbox::settingsFor(int port, int messagingPort) {
+    platform::Value settings = platform::Value::object();
+    const std::string host = "127.0.0.1:" + std::to_string(port);
+    for (const auto& base : serverBases()) {
+        if (base.settingKey.empty()) continue;
+        settings.set(base.settingKey, base.settingIsHost ? host + std::string(base.prefix)
+                                                         : "http://" + host + std::string(base.prefix));
+    }
+    if (messagingPort > 0) settings.set("messagingServerAddress", "127.0.0.1:" + std::to_string(messagingPort));
+    return settings;
+}
+
+bool Context::ensureMessagingAccount(const std::string& username, const std::string& password) const {
+    if (!hub || username.empty() || password.empty()) return false;
+    if (hub->hasAccount(username)) return true;
+    return !hub->registerAccount(username, password);
+}
+
+}  // namespace sandbox

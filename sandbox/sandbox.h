@@ -1,0 +1,81 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/value/value.h"
+
+namespace platform::im {
+class Hub;
+}
+
+namespace sandbox {
+
+class Database;
+class FileStore;
+class HttpService;
+class Router;
+struct Context;
+
+// The local sandbox: the operator's servers on 127.0.0.1, their state in one
+// SQLite file of the data folder, and the messaging hub its residents'
+// accounts live in. The program `vimbo-sandbox` runs one; tests start one
+// in-process on an ephemeral port with a data folder of their own.
+class Sandbox {
+public:
+    static constexpr int kDefaultPort = 18080;
+
+    struct Options {
+        std::string dataDir;
+        int port = kDefaultPort;  // 0: an ephemeral port
+        // Empty: the messaging server's port is the HTTP port + 1 (or
+        // ephemeral beside an ephemeral HTTP port).
+        std::optional<int> messagingPort;
+        bool reset = false;            // start over with fresh sample data
+        std::string resourceDir;       // the application's resources; "" = the shipped folder
+    };
+
+    // Opens (or creates and seeds) the data folder. Throws std::runtime_error
+    // when the folder or its database cannot be used.
+    explicit Sandbox(Options options);
+    ~Sandbox();
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+
+    // Starts serving on 127.0.0.1; false when the port cannot be bound.
+    bool start();
+    void stop();
+
+    // The HTTP port (the bound one once started).
+    int port() const;
+    int messagingPort() const;
+    // "http://127.0.0.1:<port>".
+    std::string address() const;
+    // The application settings that point every server base (and the
+    // messaging server) at this sandbox.
+    platform::Value settings() const;
+    // The same for a sandbox on the given ports (no messaging address for 0).
+    static platform::Value settingsFor(int port, int messagingPort);
+    // The messaging port beside an HTTP port when none is given.
+    static int defaultMessagingPort(int port) { return port == 0 ? 0 : port + 1; }
+
+    // The SQLite file of the state ("<data>/sandbox.db"); other stores of
+    // the sandbox keep their tables in it too.
+    std::string databasePath() const;
+    const std::shared_ptr<platform::im::Hub>& hub() const { return hub_; }
+    Database& database() { return *db_; }
+    const Options& options() const { return options_; }
+
+private:
+    Options options_;
+    std::shared_ptr<platform::im::Hub> hub_;
+    std::unique_ptr<Database> db_;
+    std::unique_ptr<FileStore> files_;
+    std::unique_ptr<Router> router_;
+    std::unique_ptr<Context> context_;
+    std::unique_ptr<HttpService> http_;
+    int messagingPort_ = 0;
+};
+
+}  // namespace sandbox

@@ -1,0 +1,60 @@
+// The built program against a sandbox, driven through its standard input as
+// a new user would: the sample resident's account and password, "登录", the
+// logged-in frame.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/program_pipe.h"
+#include "tests/support/sandbox_home.h"
+#include "tests/support/sandbox_server.h"
+
+namespace {
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(SandboxConsole, ASampleResidentLogsInAndAWrongPasswordShowsTheSandboxsMessage) {
+    ASSERT_TRUE(std::filesystem::exists(programPath())) << "build the Vimbo target first: " << programPath();
+    SandboxHome home;
+    SandboxServer server;
+    ASSERT_TRUE(server.started());
+    ASSERT_TRUE(home.write("settings.json", server.settingsJSON()));
+    // While the program's messaging client still talks to a hub inside the
+    // program, that hub learns the account the sandbox hands over; once the
+    // client reaches the sandbox's messaging server this line changes nothing.
+    const std::string hubLine = "hub register 10001 " + server.messagingPassword("10001") + "\n";
+
+    const auto output = runProgram(home,
+                                   "wait 1\n"
+                                   "scroll v1 320 0\n"
+                                   "scroll v1 320 0\n"
+                                   "tap b1\n"
+                                   "wait 1\n" +
+                                       hubLine +
+                                       "type f1 10001\n"
+                                       "type f2 wrong-password\n"
+                                       "tap 登录\n"
+                                       "wait 1\n"
+                                       "screen\n"
+                                       "type f2 vimbo-1001\n"
+                                       "tap 登录\n"
+                                       "wait 2\n"
+                                       "screen\n"
+                                       "quit\n",
+                                   60);
+    ASSERT_TRUE(output);
+    const std::string& out = *output;
+    for (const char* part : {"(KQ_MainGuideViewController)", "账号或密码错误", "(KQ_MainSlideViewController)",
+                             "[b2] button \"主页\"", "Vimbo: stopped\n"})
+        EXPECT_TRUE(contains(out, part)) << part << "\n---\n" << out;
+    // The refusal comes before the logged-in frame.
+    EXPECT_LT(out.find("账号或密码错误"), out.find("(KQ_MainSlideViewController)")) << out;
+    // The password appears only where the script's own line is echoed.
+    size_t shown = 0;
+    for (auto at = out.find("vimbo-1001"); at != std::string::npos; at = out.find("vimbo-1001", at + 1)) ++shown;
+    EXPECT_EQ(shown, 1u) << out;
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/messaging/hub.h"
+#include "tests/sandbox/sandbox_fixture.h"
+
+namespace {
+
+constexpr char kSampleCode[] = "123456";
+
+class SandboxRegistrationTest : public SandboxTest {
+protected:
+    bool succeeds(const CityRequest& request) {
+        auto reply = send(request);
+        return reply && reply->succeeded(request.operation.test);
+    }
+    CityAccount::Registration registration(const std::string& phone, const std::string& password) {
+        CityAccount::Registration r;
+        r.phone = phone;
+        r.password = password;
+        r.countryCode = "86";
+        r.countryName = "中国";
+        return r;
+    }
+};
+
+TEST_F(SandboxRegistrationTest, ANumberIsUniqueUntilItsAccountIsMade) {
+    struct Case {
+        const char* phone;
+        bool free;
+    };
+    for (const Case& c : {Case{"13800000001", false}, Case{"13900000009", true}, Case{"", false}}) {
+        SCOPED_TRACE(c.phone);
+        auto reply = send(CityAccount::isunique(c.phone));
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->succeeded(CityAccount::kIsunique.test), c.free);
+    }
+}
+
+TEST_F(SandboxRegistrationTest, ACheckedCodeMakesOneAccountThatSignsInAndChats) {
+    const std::string phone = "13900000009";
+    // Not before the number's code was checked.
+    EXPECT_FALSE(succeeds(CityAccount::saveuser(registration(phone, "new-secret"))));
+
+    ASSERT_TRUE(succeeds(CityAccount::getcode(phone)));
+    EXPECT_FALSE(succeeds(CityAccount::regcode(phone, "654321")));
+    ASSERT_TRUE(succeeds(CityAccount::regcode(phone, kSampleCode)));
+    auto made = send(CityAccount::saveuserWithNickname("新居民", registration(phone, "new-secret")));
+    ASSERT_TRUE(made && made->succeeded(CityAccount::kSaveuser.test)) << (made ? made->message() : "");
+    const UserInfo info = UserInfo::initWithDataDict(made->root());
+    EXPECT_EQ(info.useraccount, "10004");
+    EXPECT_EQ(info.username, "新居民");
+    EXPECT_FALSE(info.token.value_or("").empty());
+    EXPECT_TRUE(server.sandbox().hub()->hasAccount("10004"));
+
+    // The check was used up; the number is taken now.
+    EXPECT_FALSE(succeeds(CityAccount::saveuser(registration(phone, "other-secret"))));
+    EXPECT_FALSE(succeeds(CityAccount::isunique(phone)));
+    EXPECT_TRUE(signIn(phone, "new-secret"));
+}
+
+TEST_F(SandboxRegistrationTest, APasswordIsResetOnlyAfterTheNumbersCodeWasChecked) {
+    const std::string phone = "13800000003";
+    auto before = signIn(phone, "vimbo-1003");
+    ASSERT_TRUE(before);
+
+    // Knowing a number is not enough to change its password.
+    EXPECT_FALSE(succeeds(CityAccount::setpassword(phone, "taken-over")));
+    EXPECT_FALSE(succeeds(CityAccount::wapresetpassword("taken-over", phone)));
+    EXPECT_TRUE(signIn(phone, "vimbo-1003"));
+
+    ASSERT_TRUE(succeeds(CityAccount::wapGetcode(phone)));
+    ASSERT_TRUE(succeeds(CityAccount::regcode(phone, kSampleCode)));
+    ASSERT_TRUE(succeeds(CityAccount::wapresetpassword("fresh-pass", phone)));
+    EXPECT_FALSE(signIn(phone, "vimbo-1003"));
+    EXPECT_TRUE(signIn(phone, "fresh-pass"));
+
+    // The reset ended the earlier sign-in.
+    CityForm form;
+    form.addSecret("model.myinvitation", before->text("model.token"));
+    auto version = send(CityRequest{{CityServlets::kWapUser, "getversion", CityResultTest::OneFails}, form});
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->root()["flag"].integerValue(), 0);
+
+    // The same through the account servlet.
+    ASSERT_TRUE(succeeds(CityAccount::getcode(phone)));
+    ASSERT_TRUE(succeeds(CityAccount::regcode(phone, kSampleCode)));
+    ASSERT_TRUE(succeeds(CityAccount::setpassword(phone, "third-pass")));
+    EXPECT_TRUE(signIn(phone, "third-pass"));
+}
+
+TEST_F(SandboxRegistrationTest, ACodeTakesFiveWrongTriesAtMost) {
+    const std::string phone = "13900000010";
+    ASSERT_TRUE(succeeds(CityAccount::getcode(phone)));
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(succeeds(CityAccount::regcode(phone, "000000")));
+    EXPECT_FALSE(succeeds(CityAccount::regcode(phone, kSampleCode)));
+    ASSERT_TRUE(succeeds(CityAccount::getcode(phone)));
+    EXPECT_TRUE(succeeds(CityAccount::regcode(phone, kSampleCode)));
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/account/city_account_operations.h"
+#include "app/account/city_server.h"
+#include "app/account/city_server_reply.h"
+#include "app/common/user_info.h"
+#include "app/common/user_utils.h"
+#include "app/shell/ui_manager.h"
+#include "platform/device/reachability.h"
+#include "platform/messaging/client.h"
+#include "platform/messaging/hub_transport.h"
+#include "platform/net/http_client.h"
+#include "platform/push/push_service.h"
+#include "platform/store/secure_store.h"
+#include "platform/store/user_defaults.h"
+#include "platform/ui/toast.h"
+#include "sandbox/core/database.h"
+#include "tests/app/common/screen_fixture.h"
+#include "tests/support/sandbox_home.h"
+#include "tests/support/sandbox_server.h"
+
+// A fresh home whose settings point at a sandbox of the test's own, and the
+// application's messaging client on the sandbox's hub.
+class SandboxTest : public ScreenFixture {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        platform::UserDefaults::resetStandard();
+        platform::SecureStore::resetShared();
+        platform::PushService::resetShared();
+        platform::NetworkConditions::reset();
+        ui::Toast::hideAll();
+        ASSERT_TRUE(server.started());
+        server.pointSettingsHere();
+        client = platform::im::Client::create(platform::im::HubTransport::create(server.sandbox().hub()));
+        platform::im::Client::setShared(client);
+        UIManager::resetShared();
+        UserUtils::setLogin(false);
+    }
+    void TearDown() override {
+        UIManager::resetShared();
+        ScreenFixture::TearDown();
+        waitForRequestsToEnd();
+        platform::im::Client::setShared(nullptr);
+        client.reset();
+        ui::Toast::hideAll();
+        platform::NetworkConditions::reset();
+        platform::PushService::resetShared();
+    }
+
+    void waitForRequestsToEnd() {
+        runUntil([] { return platform::HttpClient::shared().runningCount() == 0; }, 10.0);
+        runUntilIdle();
+    }
+
+    // Sends one city-server request through the application's client and
+    // waits for its reply; nullopt when none came.
+    std::optional<CityServerReply> send(const CityRequest& request) {
+        bool done = false;
+        std::optional<std::string> body;
+        CityServer::post(request, [&](std::optional<std::string> reply) {
+            body = std::move(reply);
+            done = true;
+        });
+        if (!runUntil([&] { return done; }, 10.0)) return std::nullopt;
+        if (!body) return std::nullopt;
+        return CityServerReply::parse(*body);
+    }
+
+    // Signs a sample resident in and stores its record as the login does;
+    // the reply, or nullopt when the login failed.
+    std::optional<CityServerReply> signIn(const std::string& account, const std::string& password) {
+        auto reply = send(CityAccount::kqmlogin(account, password));
+        if (!reply || !reply->succeeded(CityAccount::kKqmlogin.test)) return std::nullopt;
+        UserInfo info = UserInfo::initWithDataDict(reply->root());
+        info.mwPassword = password;
+        UserUtils::setUserInfo(info);
+        return reply;
+    }
+
+    // The messaging group id of the sample group, which is its city code too.
+    std::string sampleGroup() { return server.sandbox().database().scalar("SELECT code FROM groups").value_or(""); }
+
+    SandboxHome home;
+    SandboxServer server;
+    std::shared_ptr<platform::im::Client> client;
+};

@@ -1,0 +1,34 @@
+#include "tests/support/program_pipe.h"
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/sandbox_home.h"
+
+std::string programPath() {
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    return (self.parent_path() / ".." / "app" / "Vimbo").lexically_normal().string();
+}
+
+std::optional<std::string> runProgram(const SandboxHome& home, const std::string& script, int limitSeconds) {
+    const std::string scriptPath = home.file("script.txt");
+    if (!home.write("script.txt", script)) return std::nullopt;
+    const std::string command = "timeout " + std::to_string(limitSeconds) + " '" + programPath() + "' --home '" +
+                                home.path() + "' < '" + scriptPath + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return std::nullopt;
+    std::string output;
+    std::array<char, 4096> buffer{};
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    if (status != 0) {
+        ADD_FAILURE() << "exit status " << status << "\n" << output;
+        return std::nullopt;
+    }
+    return output;
+}
