@@ -268,11 +268,14 @@ void KQ_MainLeftViewController::setUpCommunityHead(MyLifeHeadCell& cell) {
     }
     std::weak_ptr<KQ_MainLeftViewController> weak = sharedAs<KQ_MainLeftViewController>();
     auto content = cell.contentView();
-    auto area = [&](int tag, const ui::Rect& frame, std::function<void(KQ_MainLeftViewController&)> action) {
+    // Labelled for those who find controls by name (the console, readers).
+    auto area = [&](int tag, const char* label, const ui::Rect& frame,
+                    std::function<void(KQ_MainLeftViewController&)> action) {
         if (content->viewWithTag(tag)) return;
         auto control = std::make_shared<ui::Control>(frame);
         control->setBackgroundColor(ui::Color::clear());
         control->setTag(tag);
+        control->setAccessibilityLabel(std::string(label));
         control->addAction(
             [weak, action] {
                 if (auto me = weak.lock()) action(*me);
@@ -280,11 +283,11 @@ void KQ_MainLeftViewController::setUpCommunityHead(MyLifeHeadCell& cell) {
             ui::ControlEvents::TouchUpInside);
         content->addSubview(control);
     };
-    area(kCommunityFoldTag, ui::Rect(0, 0, cell.MLTitleLabel->frame().maxX(), 45), [](KQ_MainLeftViewController& me) {
+    area(kCommunityFoldTag, "展开小区", ui::Rect(0, 0, cell.MLTitleLabel->frame().maxX(), 45), [](KQ_MainLeftViewController& me) {
         if (me.commuModel_) me.toggleSection(Community);
     });
     const ui::Rect tip = cell.MLTipLabel->frame();
-    area(kCommunityListTag, ui::Rect(tip.minX(), 0, tip.maxX(), 45),
+    area(kCommunityListTag, "选择小区", ui::Rect(tip.minX(), 0, tip.maxX(), 45),
          [](KQ_MainLeftViewController& me) { me.openCommunityList(); });
 }
 

@@ -60,6 +60,7 @@ userIntroduceCell::userIntroduceCell(const std::string& reuseIdentifier)
     MLHeadImageV->layer().setCornerRadius(27.5);
     MLQRCodeImageV = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(W - 55, 15, 35, 35));
     MLQRCodeImageV->setImage(ui::Image::named("erweima"), ui::ControlState::Normal);
+    MLQRCodeImageV->setAccessibilityLabel(std::string("二维码"));
     MLNameLabel = label(ui::Rect(75, 10, 150, 20), 14);
     MLMercustnoLabel = label(ui::Rect(75, 30, 150, 20), 14);
     for (const std::shared_ptr<ui::View>& v :

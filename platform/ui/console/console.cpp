@@ -302,7 +302,7 @@ void Console::registerBuiltins() {
         if (!result.ok()) console.error(what + ": " + result.description());
     };
 
-    addCommand("tap", "tap TEXT-or-HANDLE", "tap what shows the text (button, row, field…) or the handle's view",
+    addCommand("tap", "tap TEXT-or-HANDLE", "tap what shows the text (button, row, field…) or is labelled so, or the handle's view",
                [report](Console& console, const ConsoleCommandLine& line) {
                    const std::string target = line.restAfter(0);
                    if (target.empty()) return console.error("usage: tap TEXT-or-HANDLE");
@@ -313,6 +313,8 @@ void Console::registerBuiltins() {
                    DriveResult result = console.driver().tap(target);
                    if (result.status == DriveStatus::NotFound)
                        result = console.driver().tap(target, TextMatch::Contains);
+                   // A picture-only button is known by its accessibility label.
+                   if (result.status == DriveStatus::NotFound) result = console.driver().tapByAccessibilityLabel(target);
                    if (result.status == DriveStatus::NotFound && looksLikeHandle(target))
                        return console.error("tap " + target + ": no such handle on the screen");
                    report(console, "tap " + target, result);
