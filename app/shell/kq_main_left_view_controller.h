@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/common/caller.h"
@@ -92,6 +93,8 @@ public:
 
     // The address of the housing-fund page for a user (values escaped once).
     static std::string fundPageAddress(const UserInfo& user);
+    // Whether a screen class is one of the framework's, shown under its bar colour.
+    static bool isFrameworkScreen(std::string_view className);
     // The image of a child row; none for states other than 0 and 1.
     static std::optional<std::string> childIconName(const ChildDataModel& child);
 

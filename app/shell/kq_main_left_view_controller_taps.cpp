@@ -25,6 +25,10 @@ const std::set<std::string, std::less<>>& frameworkScreens() {
 
 }  // namespace
 
+bool KQ_MainLeftViewController::isFrameworkScreen(std::string_view className) {
+    return frameworkScreens().contains(className);
+}
+
 std::string KQ_MainLeftViewController::fundPageAddress(const UserInfo& user) {
     using platform::escapeFormValue;
     std::string base = platform::Settings::shared().string("secondWebServerBase");
@@ -211,7 +215,7 @@ void KQ_MainLeftViewController::navigationControllerWillShowViewController(ui::N
                                                                            ui::ViewController& controller, bool) {
     if (auto title = std::dynamic_pointer_cast<ui::Label>(controller.navigationItem()->titleView()))
         title->setTextColor(ui::Color::white());
-    const bool framework = frameworkScreens().contains(controller.className());
+    const bool framework = isFrameworkScreen(controller.className());
     auto image = ui::Image::fromColor(framework ? kFrameworkBarColor : kAppBarColor);
     auto& appearance = ui::NavigationBar::appearance();
     appearance.backgroundImages[ui::BarMetrics::Default] = image;

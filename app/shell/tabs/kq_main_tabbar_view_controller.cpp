@@ -183,6 +183,10 @@ void KQ_MainTabbarViewController::setupUntreatedApplyCount() {
 
 // --- Navigation ---
 
+ui::ImagePtr KQ_MainTabbarViewController::createImageWithColor(const ui::Color& color) {
+    return ui::Image::fromColor(color);
+}
+
 void KQ_MainTabbarViewController::switchConversation() { setSelectedIndex(kChatTab); }
 
 std::string KQ_MainTabbarViewController::chatTitle(const std::string& chatter) {

@@ -71,6 +71,8 @@ public:
     // The chat title: the contact's remark (not empty, "NULL" or "null"),
     // else its user name, else the chatter.
     static std::string chatTitle(const std::string& chatter);
+    // A 1 × 1 image of the colour.
+    static ui::ImagePtr createImageWithColor(const ui::Color& color);
 
     const std::shared_ptr<ui::ViewController>& mainPage() const { return main_; }
     const std::shared_ptr<ui::ViewController>& chatList() const { return chatList_; }

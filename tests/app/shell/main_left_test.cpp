@@ -568,6 +568,14 @@ TEST_F(HubTest, WithoutCarsTheQueryRowOffersToAddOne) {
               KQ_MainLeftViewController::kAppBarColor);
 }
 
+TEST_F(HubTest, TheFrameworksScreensGetTheirOwnBarColour) {
+    for (const char* name : {"ZKBikeDoworkViewStartController", "ZKBikeViewController", "ZKIllegalDetailViewController",
+                             "ZKIllegalQueryViewController", "ZKOldDoworkViewController", "ZKOldhomePageViewController"})
+        EXPECT_TRUE(KQ_MainLeftViewController::isFrameworkScreen(name)) << name;
+    for (const char* name : {"WebModlesVC", "ZKIllegalQuery", "KQ_MainLeftViewController", ""})
+        EXPECT_FALSE(KQ_MainLeftViewController::isFrameworkScreen(name)) << name;
+}
+
 TEST_F(HubTest, TheSummaryFillsInWithTheAnswerWhereverItComesFrom) {
     for (Mode mode : {Mode::AtOnce, Mode::Worker}) {
         SCOPED_TRACE(mode == Mode::AtOnce ? "at once" : "worker");
