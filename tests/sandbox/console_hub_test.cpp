@@ -72,7 +72,7 @@ TEST(SandboxConsole, TheHubShowsTheResidentsLife) {
                                        "tap 我的办事\n"
                                        "wait 2\n"
                                        "quit\n",
-                                   90);
+                                   {.options = "", .exitCode = 0, .limitSeconds = 90});
     ASSERT_TRUE(output);
     const std::string& out = *output;
     const std::string card = between(out, "tap 我的生活", "tap 我的通知");
