@@ -21,6 +21,7 @@
 #include "platform/value/value.h"
 
 class CommunityModel;
+class HallReply;
 class NoticeModel;
 class MFSearchResultCell;
 class MyFundSearchCell;
@@ -154,8 +155,8 @@ private:
     void requestChildren();
     void requestAffairs();
     void handleViolations(std::shared_ptr<const ZKIllegalAttrListObject> list);
-    void handleChildren(const platform::Value& reply);
-    void handleAffairs(const platform::Value& reply);
+    void handleChildren(const HallReply& reply);
+    void handleAffairs(const HallReply& reply);
     void reloadTable();
 
     std::shared_ptr<ui::TableView> tabView_;

@@ -11,7 +11,7 @@
 #include "app/common/user_utils.h"
 #include "app/notices/community_model.h"
 #include "app/notices/notice_model.h"
-#include "app/shell/hub/flag_reply.h"
+#include "app/hall/hall_server.h"
 #include "app/shell/hub/hub_text.h"
 #include "app/shell/hub/my_life_cells.h"
 #include "app/shell/kq_main_left_view_controller.h"
@@ -221,7 +221,7 @@ void KQ_MainLeftViewController::requestFund() {
     CityServer::post(trimmedBase("secondWebServerBase") + "/web/query/gjjBalance", form,
                      [me](std::optional<std::string> body) {
                          if (!body) return;
-                         const auto reply = FlagReply::parse(*body);
+                         const auto reply = HallReply::parse(*body);
                          if (!reply.succeeded() || !reply.data().isObject()) return;
                          me->fundArray_.push_back(reply.data());
                      });
@@ -236,13 +236,15 @@ void KQ_MainLeftViewController::requestChildren() {
 }
 
 void KQ_MainLeftViewController::requestAffairs() {
-    // The hall's address: its base ends in the server's context.
-    const std::string url = trimmedBase("governmentServerBase") + "/yhdl/yhdl_userMatch";
+    constexpr std::string_view kOperation = "yhdl/yhdl_userMatch";
     auto& defaults = platform::UserDefaults::standard();
-    const std::string body = "userToken=" + platform::escapeFormValue(UserUtils::userInfo().token.value_or("")) +
-                             "&type=" + platform::escapeFormValue(defaults.stringForKey("type").value_or("")) +
-                             "&pos=" + platform::escapeFormValue(defaults.stringForKey("pos").value_or(""));
-    sendThroughDataAccess(url, body, sharedAs<KQ_MainLeftViewController>(), kAffairsAction);
+    // "type" goes empty while none is stored.
+    const HallBody body = HallBody()
+                              .add("userToken", UserUtils::userInfo().token.value_or(""))
+                              .add("type", defaults.stringForKey("type").value_or(""))
+                              .add("pos", defaults.stringForKey("pos").value_or(""));
+    platform::logInfo("url=======" + HallServer::address(kOperation));
+    HallServer::send(kOperation, body.text(), sharedAs<KQ_MainLeftViewController>(), kAffairsAction);
 }
 
 void KQ_MainLeftViewController::finishLoadData(std::optional<std::string> data, int action) {
@@ -254,13 +256,12 @@ void KQ_MainLeftViewController::finishLoadData(std::optional<std::string> data, 
     std::snprintf(line, sizeof line, "action==>%d  result==>", action);
     platform::logInfo(line + reply.description());
     if (action == kChildrenAction)
-        handleChildren(reply);
+        handleChildren(HallReply::parse(*data));
     else if (action == kAffairsAction)
-        handleAffairs(reply);
+        handleAffairs(HallReply::parse(*data));
 }
 
-void KQ_MainLeftViewController::handleChildren(const platform::Value& root) {
-    const auto reply = FlagReply::from(root);
+void KQ_MainLeftViewController::handleChildren(const HallReply& reply) {
     const auto& list = reply.data();
     if (!reply.succeeded() || !list.isArray() || list.count() == 0) return;
     childArray_.clear();
@@ -268,13 +269,12 @@ void KQ_MainLeftViewController::handleChildren(const platform::Value& root) {
     reloadTable();
 }
 
-void KQ_MainLeftViewController::handleAffairs(const platform::Value& root) {
+void KQ_MainLeftViewController::handleAffairs(const HallReply& reply) {
     // A reply that comes once the user has moved on opens nothing.
     if (auto navigation = navigationController()) {
         auto top = navigation->topViewController();
         if (!top || (top.get() != this && top.get() != parentViewController().get())) return;
     }
-    const auto reply = FlagReply::from(root);
     auto& openers = ScreenOpeners::shared();
     if (!reply.succeeded()) {
         if (const auto text = reply.dataText(); !text.empty()) ui::Toast::show(text, view());

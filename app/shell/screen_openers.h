@@ -15,7 +15,6 @@ class ChildDataModel;
 class CommunityModel;
 class KQ_CommunityListViewControllerDelegate;
 class KQ_FoundViewControllerDelegate;
-class KQ_MainViewControllerDelegate;
 struct ZKIllegalAttrListObject;
 
 // The one table of the screens that one feature opens and another feature
@@ -103,7 +102,6 @@ struct ScreenOpeners {
     std::function<Screen()> addChild;                           // P_ApplyViewController
     std::function<Screen(bool isHide, std::vector<ChildDataModel> children)> children;  // ApprovalViewController
     std::function<Screen()> health;                             // MyLifeHealthVC
-    std::function<Screen(std::weak_ptr<KQ_MainViewControllerDelegate> delegate)> olderMainPage;  // KQ_MainViewController
     std::function<Screen()> conversationList;                   // KQ_ConversationViewController
     std::function<Screen(std::weak_ptr<KQ_FoundViewControllerDelegate> delegate)> discover;  // KQ_FoundViewController
     // --- Shell and common (installed by the shell) ---

@@ -1,5 +1,5 @@
 // The personal hub of the built program against a sandbox, as a new user
-// tries it: log in, "我的生活", the card, the notices, the community, the
+// tries it: log in, take the whole city in the region chooser, "我的生活", the card, the notices, the community, the
 // family, the housing-fund page and the QR-code page, and "我的办事".
 #include <filesystem>
 #include <optional>
@@ -47,6 +47,7 @@ TEST(SandboxConsole, TheHubShowsTheResidentsLife) {
                                        "type f2 vimbo-1001\n"
                                        "tap 登录\n"
                                        "wait 2\n"
+                                       "back\n"
                                        "tap 我的生活\n"
                                        "wait 2\n"
                                        "tap 我的通知\n"

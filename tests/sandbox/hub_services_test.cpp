@@ -72,7 +72,7 @@ TEST_F(SandboxHubTest, RequestsTheHubsServersCannotServe) {
         {"/city/city/community.cw?operate=noticeList", "model.community_id=1&pageNo=-", "result", "1"},
         {"/school/CMS/api.php/home/index/getChildList", "", "flag", "0"},
         {"/www2/web/query/gjjBalance", "idCard=110101190001011234", "flag", "0"},
-        {"/gov/yhdl/yhdl_userMatch", "userToken=not-a-token&type=&pos=", "flag", "0"},
+        {"/qnmp/yhdl/yhdl_userMatch", "userToken=not-a-token&type=&pos=", "flag", "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " " + c.body);
@@ -83,7 +83,7 @@ TEST_F(SandboxHubTest, RequestsTheHubsServersCannotServe) {
     // A signed-in resident without applicant data is sent to the form.
     auto login = signIn("10002", "vimbo-1002");
     ASSERT_TRUE(login);
-    auto match = postForm("/gov/yhdl/yhdl_userMatch",
+    auto match = postForm("/qnmp/yhdl/yhdl_userMatch",
                           "userToken=" + platform::escapeFormValue(login->text("model.token")) + "&type=&pos=");
     ASSERT_TRUE(match);
     EXPECT_EQ((*match)["flag"].stringValue(), "1");

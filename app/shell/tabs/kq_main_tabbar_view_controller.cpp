@@ -78,8 +78,9 @@ void KQ_MainTabbarViewController::viewWillAppear(bool animated) {
 void KQ_MainTabbarViewController::setView() {
     auto& openers = ScreenOpeners::shared();
     auto me = sharedAs<KQ_MainTabbarViewController>();
-    main_ = ScreenOpeners::make(openers.olderMainPage, "KQ_MainViewController",
-                                std::weak_ptr<KQ_MainViewControllerDelegate>(me));
+    auto main = std::make_shared<KQ_MainViewController>();
+    main->setDelegate(std::weak_ptr<KQ_MainViewControllerDelegate>(me));
+    main_ = main;
     chatList_ = ScreenOpeners::make(openers.conversationList, "KQ_ConversationViewController");
     found_ = ScreenOpeners::make(openers.discover, "KQ_FoundViewController",
                                  std::weak_ptr<KQ_FoundViewControllerDelegate>(me));

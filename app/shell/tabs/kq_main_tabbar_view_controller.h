@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/shell/kq_main_view_controller.h"
 #include "app/shell/tabs/tab_page_roles.h"
 #include "platform/messaging/delegates.h"
 #include "platform/runtime/notification_center.h"

@@ -3,15 +3,8 @@
 #include <string>
 
 // What the tab-bar frame asks of the pages and screens that other features
-// build. Each is an abstract role the feature's screen takes on; the frame
+// build (the home tab's page, KQ_MainViewController, is the shell's own). Each is an abstract role the feature's screen takes on; the frame
 // finds it on the screen it was given.
-
-// The home tab's page asks the frame to show the chat tab.
-class KQ_MainViewControllerDelegate {
-public:
-    virtual ~KQ_MainViewControllerDelegate() = default;
-    virtual void switchConversation() = 0;
-};
 
 // The discover tab's page asks the frame to open a chat.
 class KQ_FoundViewControllerDelegate {

@@ -35,6 +35,9 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         ScreenOpeners::resetShared();
+        // The home tab's page asks the web server for the weather: none answers.
+        platform::Settings::shared().setOverride("webServerBase",
+                                                 "http://127.0.0.1:" + std::to_string(closedLoopbackPort()));
         platform::UserDefaults::standard().setString("userid", "1024");
         ChatDBManager::getChatDBManager().initDB();
         ASSERT_FALSE(hub->registerAccount("me", "me-pw"));
@@ -44,7 +47,6 @@ protected:
         login(buddy, "friend", "friend-pw");
         auto& o = ScreenOpeners::shared();
         o.conversationList = [this] { return list; };
-        o.olderMainPage = [](std::weak_ptr<KQ_MainViewControllerDelegate>) { return std::make_shared<ui::ViewController>(); };
         o.discover = [](std::weak_ptr<KQ_FoundViewControllerDelegate>) { return std::make_shared<ui::ViewController>(); };
         o.userCenter = [] { return std::make_shared<ui::ViewController>(); };
         o.chatScreen = [this](const ScreenOpeners::ChatOpening& opening) {
@@ -107,6 +109,7 @@ TEST_F(MainTabbarTest, FourTabsAndReselectingOneDoesNothing) {
     EXPECT_EQ(frame->selectedIndex(), 0u);
     EXPECT_EQ(frame->navigationAt(0)->tabBarItem()->title(), "首页");
     EXPECT_EQ(frame->navigationAt(3)->tabBarItem()->title(), "我");
+    EXPECT_TRUE(std::dynamic_pointer_cast<KQ_MainViewController>(frame->mainPage()));
     EXPECT_FALSE(frame->tabBarControllerShouldSelectViewController(*frame, *frame->viewControllers()[0]));
     EXPECT_TRUE(frame->tabBarControllerShouldSelectViewController(*frame, *frame->viewControllers()[2]));
     frame->switchConversation();

@@ -1,5 +1,7 @@
-// Residents' news posts and the comments on them: how many a resident
-// published, and how many comments on them the resident has not read.
+// A resident's own news posts (the reader posts of the news feature): how
+// many the resident published, and how many comments on them the resident
+// has not read yet. Seeded before the news feature, so the feed's newest
+// posts stay the news feature's own.
 #include <algorithm>
 
 #include "sandbox/city/servlets.h"
@@ -14,38 +16,38 @@ namespace {
 
 constexpr std::string_view kHotNews = "/city/hotNews.cw";
 
+// The comments on a post that its author has not read yet (the posts and
+// comments are the news feature's tables).
 constexpr const char* kSchema = R"(
-CREATE TABLE IF NOT EXISTS hot_news (
-    id INTEGER PRIMARY KEY,
-    user_id INTEGER NOT NULL REFERENCES residents(id) ON DELETE CASCADE,
-    content TEXT NOT NULL,
-    created TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP
-);
-CREATE TABLE IF NOT EXISTS hot_news_comments (
-    id INTEGER PRIMARY KEY,
-    news_id INTEGER NOT NULL REFERENCES hot_news(id) ON DELETE CASCADE,
-    author_id INTEGER NOT NULL REFERENCES residents(id) ON DELETE CASCADE,
-    content TEXT NOT NULL,
-    read INTEGER NOT NULL DEFAULT 0
+CREATE TABLE IF NOT EXISTS hot_news_unread_comments (
+    comment_id INTEGER PRIMARY KEY REFERENCES hot_news_comments(id) ON DELETE CASCADE
 );
 )";
 
-void seedHotNews(Context& context) {
-    auto commenter = residentByAccount(context.db, "10002");
+void seedMyPosts(Context& context) {
+    auto& db = context.db;
+    auto commenter = residentByAccount(db, "10002");
     for (const auto& sample : sampleResidents()) {
-        auto resident = residentByAccount(context.db, sample.account);
+        auto resident = residentByAccount(db, sample.account);
         if (!resident) continue;
-        long long first = 0;
-        for (const char* content : {"西湖边的荷花开了", "地铁站口的井盖松了", "周末跳蚤市场见"}) {
-            context.db.run("INSERT INTO hot_news (user_id, content) VALUES (?, ?)", {resident->id, std::string(content)});
-            if (!first) first = context.db.lastInsertId();
-        }
+        // Every sample resident has three posts of its own.
+        const long long have =
+            std::stoll(db.scalar("SELECT COUNT(*) FROM hot_news WHERE resident_id = ?", {resident->id}).value_or("0"));
+        const char* contents[] = {"西湖边的荷花开了", "地铁站口的井盖松了", "周末跳蚤市场见"};
+        for (long long i = have; i < 3; ++i)
+            db.run("INSERT INTO hot_news (resident_id, content, picture, created) VALUES (?, ?, '', ?)",
+                   {resident->id, std::string(contents[i]), "2026-12-1" + std::to_string(i + 1) + " 10:00"});
+        auto first = db.scalar("SELECT id FROM hot_news WHERE resident_id = ? ORDER BY id LIMIT 1", {resident->id});
+        if (!first) continue;
+        const long long news = std::stoll(*first);
         const long long author = commenter && commenter->id != resident->id ? commenter->id : resident->id;
-        for (const char* comment : {"真漂亮", "已经报修了吗？"})
-            context.db.run("INSERT INTO hot_news_comments (news_id, author_id, content) VALUES (?, ?, ?)",
-                           {first, author, std::string(comment)});
-        context.db.run("INSERT INTO hot_news_comments (news_id, author_id, content, read) VALUES (?, ?, ?, 1)",
-                       {first, author, std::string("去过了")});
+        // Two comments not read yet, one read.
+        for (const char* comment : {"真漂亮", "已经报修了吗？", "去过了"}) {
+            db.run("INSERT INTO hot_news_comments (news_id, resident_id, content, origin) VALUES (?, ?, ?, '1')",
+                   {news, author, std::string(comment)});
+            if (std::string_view(comment) != "去过了")
+                db.run("INSERT INTO hot_news_unread_comments (comment_id) VALUES (?)", {db.lastInsertId()});
+        }
     }
 }
 
@@ -75,13 +77,15 @@ Reply myHotNewsList(const Request& request, Context& context) {
     const long long offset = (pageNo > 0 ? pageNo - 1 : 0) * pageSize;
     platform::Value items = platform::Value::array();
     for (const auto& row : context.db.query(
-             "SELECT id, content, created FROM hot_news WHERE user_id = ? ORDER BY id DESC LIMIT ? OFFSET ?",
+             "SELECT id, content, created, picture FROM hot_news WHERE resident_id = ? ORDER BY id DESC LIMIT ? "
+             "OFFSET ?",
              {*user, pageSize, offset}))
         items.push(platform::Value::object({{"model.pkid", row[0].value_or("")},
                                             {"model.hot_news_content", row[1].value_or("")},
-                                            {"model.hot_news_time", row[2].value_or("")}}));
+                                            {"model.hot_news_modify_time", row[2].value_or("")},
+                                            {"model.hot_news_picture", row[3].value_or("")}}));
     const long long total =
-        std::stoll(context.db.scalar("SELECT COUNT(*) FROM hot_news WHERE user_id = ?", {*user}).value_or("0"));
+        std::stoll(context.db.scalar("SELECT COUNT(*) FROM hot_news WHERE resident_id = ?", {*user}).value_or("0"));
     platform::Value reply = success();
     reply.set("item", items);
     reply.set("total", std::to_string(total));
@@ -96,8 +100,8 @@ Reply myHotNewsUnreadCommentTotalCount(const Request& request, Context& context)
     platform::Value reply = success();
     reply.set("model.comment_total_count",
               context.db
-                  .scalar("SELECT COUNT(*) FROM hot_news_comments c JOIN hot_news n ON n.id = c.news_id "
-                          "WHERE n.user_id = ? AND c.read = 0",
+                  .scalar("SELECT COUNT(*) FROM hot_news_unread_comments u JOIN hot_news_comments c ON c.id = "
+                          "u.comment_id JOIN hot_news n ON n.id = c.news_id WHERE n.resident_id = ?",
                           {*user})
                   .value_or("0"));
     return Reply::json(reply);
@@ -105,9 +109,9 @@ Reply myHotNewsUnreadCommentTotalCount(const Request& request, Context& context)
 
 }  // namespace
 
-void installHotNews(Installer& installer) {
+void installMyPosts(Installer& installer) {
     installer.schema(kSchema);
-    installer.seed(seedHotNews);
+    installer.seed(seedMyPosts);
     installer.city().operation(kHotNews, "myHotNewsList", myHotNewsList);
     installer.city().operation(kHotNews, "myHotNewsUnreadCommentTotalCount", myHotNewsUnreadCommentTotalCount);
 }
