@@ -132,6 +132,8 @@ TEST(ConsolePipe, AScriptWithoutWaitsGoesFromTheFirstRunToTheFrameAndBack) {
                                    "clear f2\n"
                                    "type f2 s3cret\n"
                                    "tap 登录\n"
+                                   // No region yet: back takes the whole city in the chooser.
+                                   "back\n"
                                    "screen\n"
                                    "tap 我的生活\n"
                                    "tap 主页\n"
@@ -145,7 +147,8 @@ TEST(ConsolePipe, AScriptWithoutWaitsGoesFromTheFirstRunToTheFrameAndBack) {
     EXPECT_TRUE(contains(out, "scroll v1: page 2 of 3")) << out;
     const std::string entry = after(out, "> tap b1\n");
     EXPECT_TRUE(contains(entry, "(KQ_MainGuideViewController)")) << out;
-    const std::string frame = after(out, "> tap 登录\n");
+    EXPECT_TRUE(contains(after(out, "> tap 登录\n"), "(KQ_CitySelectionViewController)")) << out;
+    const std::string frame = after(out, "> back\n");
     EXPECT_TRUE(contains(frame, "(KQ_MainSlideViewController)")) << out;
     // The alert is on the screen printed before its button is pressed.
     const std::string alert = after(out, "> hub inject 10001 loginFromOtherDevice\n");
