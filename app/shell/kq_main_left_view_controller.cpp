@@ -66,7 +66,7 @@ void KQ_MainLeftViewController::viewWillAppear(bool animated) {
 }
 
 void KQ_MainLeftViewController::setTitle(std::optional<std::string> title) {
-    view()->setBackgroundColor(ui::Color::white());
+    if (auto page = viewIfLoaded()) page->setBackgroundColor(ui::Color::white());
     KQ_BaseViewController::setTitle(std::move(title));
     UINavigationItemEx::setBackButtonOn(*this, sharedAs<KQ_MainLeftViewController>(), [this] { back(); });
 }
