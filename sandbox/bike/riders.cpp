@@ -6,6 +6,7 @@
 #include "platform/value/value.h"
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
+#include "sandbox/core/html_page.h"
 #include "sandbox/core/installer.h"
 #include "sandbox/core/residents.h"
 #include "sandbox/core/servers.h"
@@ -51,11 +52,8 @@ Reply partnerPage(const Request& request, Context&) {
     std::string fields;
     for (const char* name : {"name", "certno", "mobile", "qrcode"})
         fields += std::string("<li>") + name + "=" +
-                  (request.query.count(name) ? request.query.at(name) : std::string("(缺少)")) + "</li>";
-    Reply reply = Reply::text(200, "<html><head><meta charset=\"utf-8\"><title>扫码租车</title></head><body>"
-                                   "<h1>租车身份确认</h1><ul>" + fields + "</ul></body></html>");
-    reply.contentType = "text/html; charset=utf-8";
-    return reply;
+                  htmlEscaped(request.query.count(name) ? request.query.at(name) : std::string("(缺少)")) + "</li>";
+    return htmlPage("扫码租车", "<h1>租车身份确认</h1><ul>" + fields + "</ul>");
 }
 
 }  // namespace

@@ -104,4 +104,19 @@ TEST_F(SandboxHomeServices, CityAssistantAndRiderCheck) {
     EXPECT_FALSE(HomeReplies::rider(post(bike, "")));
 }
 
+TEST_F(SandboxHomeServices, PartnerPageEchoesItsQueryEscaped) {
+    bool done = false;
+    std::string page;
+    const std::string url = platform::Settings::shared().string("bikePartnerWebBase") +
+                            "/Home/Index?name=%3Cb%3Ex&certno=c%2B1%3D&mobile=m&qrcode=q";
+    platform::HttpClient::shared().send(platform::HttpRequest::get(url), [&](platform::HttpResult r) {
+        if (r.ok()) page = r.response->body;
+        done = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return done; }, 10.0));
+    EXPECT_NE(page.find("name=&lt;b&gt;x"), std::string::npos) << page;
+    EXPECT_EQ(page.find("<b>x"), std::string::npos) << page;
+    EXPECT_NE(page.find("certno=c+1="), std::string::npos) << page;  // "+" escaped arrives as "+"
+}
+
 }  // namespace
