@@ -99,7 +99,9 @@ TEST_F(AccountConsole, AResidentResetsThePasswordAndLogsInWithTheNewOne) {
     step(program,
          {"hub register 10001 " + server.messagingPassword("10001"), "type f1 13800000001", "type f2 n3w-pass",
           "tap 登录", "wait 3", "screen"},
-         "(KQ_MainSlideViewController)");
+         "(KQ_CitySelectionViewController)");
+    // No region yet: back takes the whole city in the chooser.
+    step(program, {"back", "wait 1", "screen"}, "(KQ_MainSlideViewController)");
     EXPECT_EQ(program.finish(), 0) << program.output();
     // The typed password shows only where the script's lines are echoed.
     const std::string out = program.output();
@@ -141,7 +143,9 @@ TEST_F(AccountConsole, ANewResidentRegistersAndReachesTheLoggedInFrame) {
     }
     ASSERT_TRUE(account) << program.output();
     step(program, {"hub register " + *account + " " + server.messagingPassword(*account), "wait 3", "screen"},
-         "(KQ_MainSlideViewController)");
+         "(KQ_CitySelectionViewController)");
+    // No region yet: back takes the whole city in the chooser.
+    step(program, {"back", "wait 1", "screen"}, "(KQ_MainSlideViewController)");
     EXPECT_EQ(program.finish(), 0) << program.output();
     const std::string out = program.output();
     EXPECT_NE(out.find("field \"139 0000 0002\""), std::string::npos) << out;
