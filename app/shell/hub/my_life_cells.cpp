@@ -123,7 +123,8 @@ MyLifeCountCell::MyLifeCountCell(const std::string& reuseIdentifier, const std::
         b->setTitle(title, ui::ControlState::Normal);
         b->setTitleColor(ui::Color::gray(), ui::ControlState::Normal);
         b->titleLabel()->setFont(ui::Font::systemFont(16));
-        b->setTitleEdgeInsets(ui::EdgeInsets(0, 10, 0, 0));
+        // Moved, not narrowed: the title stays whole 10 points right of the image.
+        b->setTitleEdgeInsets(ui::EdgeInsets(0, 10, 0, -10));
         contentView()->addSubview(b);
         return b;
     };
@@ -180,7 +181,7 @@ MyCommunityCell::MyCommunityCell(const std::string& reuseIdentifier)
         slot->setImage(ui::Image::named(image), ui::ControlState::Normal);
         slot->setTitleColor(ui::Color::gray(), ui::ControlState::Normal);
         slot->titleLabel()->setFont(ui::Font::systemFont(16));
-        slot->setTitleEdgeInsets(ui::EdgeInsets(2, 10, 0, 0));
+        slot->setTitleEdgeInsets(ui::EdgeInsets(2, 10, 0, -10));
         contentView()->addSubview(slot);
     };
     make(jfBtn, 0, "缴费", "pay-icon.png");
