@@ -46,6 +46,15 @@ TEST_F(HubCellsTest, CountSettersColourOnlyTheNumber) {
         EXPECT_EQ(title->string(), c.text);
         EXPECT_EQ(colourPattern(*title), c.pattern) << c.text;
     }
+    // Each title shows whole beside its picture.
+    auto shortcuts = std::make_shared<MyCommunityCell>();
+    for (const auto& button : {notices.unreadCount(), notices.replyCount(), shortcuts->bmzxBtn, shortcuts->wdljBtn}) {
+        button->layoutIfNeeded();
+        const auto label = button->titleLabel();
+        EXPECT_LE(label->sizeThatFits({ui::kFloatMax, ui::kFloatMax}).width, label->frame().size.width + 0.5)
+            << label->text();
+        EXPECT_GE(label->frame().minX(), button->imageView()->frame().maxX() + 10 - 0.5) << label->text();
+    }
     // Only the first occurrence of the number is orange.
     EXPECT_EQ(colourPattern(HubText::number("第1", "1", "次", ui::Font::systemFont(14))), "TNTT");
     EXPECT_FALSE(notices.unreadCount()->isUserInteractionEnabled());
