@@ -34,15 +34,13 @@ TEST(SandboxConsole, TheHubShowsTheResidentsLife) {
     SandboxServer server;
     ASSERT_TRUE(server.started());
     ASSERT_TRUE(home.write("settings.json", server.settingsJSON()));
-    const std::string hubLine = "hub register 10001 " + server.messagingPassword("10001") + "\n";
 
     const auto output = runProgram(home,
                                    "wait 1\n"
                                    "scroll v1 320 0\n"
                                    "scroll v1 320 0\n"
                                    "tap b1\n"
-                                   "wait 1\n" +
-                                       hubLine +
+                                   "wait 1\n"
                                        "type f1 10001\n"
                                        "type f2 vimbo-1001\n"
                                        "tap 登录\n"
