@@ -97,7 +97,8 @@ TEST_F(AccountConsole, AResidentResetsThePasswordAndLogsInWithTheNewOne) {
     step(program, {"wait 1", "screen"}, "(KQ_MainGuideViewController)");
     step(program, {"type f1 13800000001", "type f2 n3w-pass", "tap 登录", "wait 3", "screen"},
          "(KQ_CitySelectionViewController)");
-    // No region yet: back takes the whole city in the chooser.
+    // A resident without a region meets the region chooser over the home
+    // page; back takes the whole city.
     step(program, {"back", "wait 1", "screen"}, "(KQ_MainSlideViewController)");
     EXPECT_EQ(program.finish(), 0) << program.output();
     // The typed password shows only where the script's lines are echoed.
@@ -132,7 +133,6 @@ TEST_F(AccountConsole, ANewResidentRegistersAndReachesTheLoggedInFrame) {
     program.send("type f1 abc12345");
     program.send("tap 完成");
     step(program, {"wait 3", "screen"}, "(KQ_CitySelectionViewController)");
-    // No region yet: back takes the whole city in the chooser.
     step(program, {"back", "wait 1", "screen"}, "(KQ_MainSlideViewController)");
     // The sandbox made the city account with its messaging account, which the
     // program signed in to through the sandbox's messaging server.

@@ -204,9 +204,9 @@ TEST_F(AppDelegateLaunch, TheLaunchStepsRunInTheirOrder) {
 // pages are not part of it): pushes of every route reach the router, which
 // says what it lacks and leaves the screen as it is.
 TEST_F(AppDelegateLaunch, PushRoutesWithTheHooksTheProgramInstallsLeaveTheScreen) {
-    // A user who has chosen a region: the home page opens no region chooser.
-    platform::UserDefaults::standard().setString("pos", "330100");
     restartWithAutomaticLogin("13800000001");
+    // A region is stored, so the home page opens no region chooser over the frame.
+    platform::UserDefaults::standard().setString("pos", "380700");
     launch();
     advance(1);
     ASSERT_TRUE(showsFrame());
