@@ -11,6 +11,11 @@ namespace ui {
 class ViewController;
 }
 class BikeCodeDelegate;
+class ChildDataModel;
+class CommunityModel;
+class KQ_CommunityListViewControllerDelegate;
+class KQ_FoundViewControllerDelegate;
+struct ZKIllegalAttrListObject;
 
 // The one table of the screens that one feature opens and another feature
 // builds. Each feature installs its own factories at start-up (the shell
@@ -71,6 +76,34 @@ struct ScreenOpeners {
     std::function<Screen()> bikeMain;                           // BikeMainVC
     std::function<Screen()> travel;                             // LXMainVC
     std::function<Screen()> market;                             // KQ_GoToMarketViewController
+    // --- Personal hub and tab-bar frame ---
+    std::function<Screen()> userInfo;                           // KQ_UserInfoViewController
+    std::function<Screen()> settings;                           // KQ_SettingViewController
+    std::function<Screen()> userCenter;                         // KQ_UserCenterViewController
+    // CompleteUserInfo with from, title and the screen it returns to.
+    std::function<Screen(int from, const std::string& title, std::weak_ptr<ui::ViewController> viewController)>
+        completeUserInfo;
+    std::function<Screen()> affairTracking;                     // QueryMainVC
+    std::function<Screen()> hotNewsUnreadComments;              // KQ_HotNewsUnreadCommentViewController
+    std::function<Screen(bool showSecond)> notificationList;    // KQ_NotificationMainListViewController
+    std::function<Screen(std::weak_ptr<KQ_CommunityListViewControllerDelegate> delegate)>
+        communityList;                                          // KQ_CommunityListViewController
+    std::function<Screen(std::shared_ptr<CommunityModel> cmodel)> communityNotices;  // KQ_CommunityNoticeViewController
+    std::function<Screen(std::shared_ptr<CommunityModel> cmodel)> communityFees;     // KQ_PayListViewController
+    std::function<Screen(std::shared_ptr<CommunityModel> cmodel)> convenienceCentre; // KQ_ConvenCenterViewController
+    std::function<Screen()> neighbours;                         // KQ_LJViewController
+    std::function<Screen()> walletBalance;                      // ZodOze_BalanceVC
+    std::function<Screen()> walletCards;                        // ZodOze_CardListVC
+    std::function<Screen()> violationQuery;                     // ZKIllegalQueryViewController
+    std::function<Screen(std::shared_ptr<const ZKIllegalAttrListObject> list)>
+        violationDetail;                                        // ZKIllegalDetailViewController
+    std::function<Screen()> carCommute;                         // ZKOldDoworkViewController
+    std::function<Screen()> bicycleMap;                         // ZKBikeViewController (pushOrPopView set)
+    std::function<Screen()> addChild;                           // P_ApplyViewController
+    std::function<Screen(bool isHide, std::vector<ChildDataModel> children)> children;  // ApprovalViewController
+    std::function<Screen()> health;                             // MyLifeHealthVC
+    std::function<Screen()> conversationList;                   // KQ_ConversationViewController
+    std::function<Screen(std::weak_ptr<KQ_FoundViewControllerDelegate> delegate)> discover;  // KQ_FoundViewController
     // --- Shell and common (installed by the shell) ---
     std::function<Screen(const WebModule&)> webModule;          // WebModlesVC
     std::function<Screen()> citySelection;                      // KQ_CitySelectionViewController
