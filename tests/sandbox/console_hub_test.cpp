@@ -26,7 +26,6 @@ std::string between(const std::string& out, const std::string& from, const std::
     return end == std::string::npos ? rest : rest.substr(0, end);
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(SandboxConsole, TheHubShowsTheResidentsLife) {
     ASSERT_TRUE(std::filesystem::exists(programPath())) << "build the Vimbo target first: " << programPath();

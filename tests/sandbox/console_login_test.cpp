@@ -13,7 +13,6 @@
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(SandboxConsole, ASampleResidentLogsInAndAWrongPasswordShowsTheSandboxsMessage) {
     ASSERT_TRUE(std::filesystem::exists(programPath())) << "build the Vimbo target first: " << programPath();

@@ -45,7 +45,6 @@ std::string after(const std::string& text, const std::string& marker) {
     return at == std::string::npos ? std::string() : text.substr(at + marker.size());
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 }  // namespace
 

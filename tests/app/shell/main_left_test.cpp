@@ -91,7 +91,7 @@ std::optional<ui::Color> colourAt(const ui::AttributedString& text, std::size_t 
 }
 
 // Each character's colour: N for the number colour, T for any other.
-std::string colourPattern(const ui::AttributedString& text) {
+std::string numberPattern(const ui::AttributedString& text) {
     std::string out;
     for (std::size_t i = 0; i < text.length(); ++i) out += colourAt(text, i) == HubText::kNumberColor ? 'N' : 'T';
     return out;
@@ -347,7 +347,7 @@ TEST_F(HubTest, CountsShowOnlyTheNumberInOrangeAndTapsOpenTheirLists) {
     auto unread = notices->unreadCount()->attributedTitleForState(ui::ControlState::Normal);
     ASSERT_TRUE(unread);
     EXPECT_EQ(unread->string(), "未读2条");
-    EXPECT_EQ(colourPattern(*unread), "TTNT");
+    EXPECT_EQ(numberPattern(*unread), "TTNT");
     EXPECT_EQ(notices->replyCount()->attributedTitleForState(ui::ControlState::Normal)->string(), "反馈1条");
     auto posts = cellAs<MyHotNewsCountCell>(2, 1);
     EXPECT_EQ(posts->publishedCount()->attributedTitleForState(ui::ControlState::Normal)->string(), "已发布3条");
@@ -606,10 +606,10 @@ TEST_F(HubTest, TheSummaryFillsInWithTheAnswerWhereverItComesFrom) {
         auto summary = page->CXIllegalCell();
         ASSERT_TRUE(summary->MFTimesLabel->attributedText());
         EXPECT_EQ(summary->MFTimesLabel->attributedText()->string(), "违章3次");
-        EXPECT_EQ(colourPattern(*summary->MFTimesLabel->attributedText()), "TTNT");
+        EXPECT_EQ(numberPattern(*summary->MFTimesLabel->attributedText()), "TTNT");
         EXPECT_EQ(colourAt(*summary->MFTimesLabel->attributedText(), 0), HubText::kSummaryTextColor);
         EXPECT_EQ(summary->MFCountLabel->attributedText()->string(), "罚200元");
-        EXPECT_EQ(colourPattern(*summary->MFCountLabel->attributedText()), "TNNNT");
+        EXPECT_EQ(numberPattern(*summary->MFCountLabel->attributedText()), "TNNNT");
         EXPECT_EQ(summary->MFPointLabel->attributedText()->string(), "扣6分");
         EXPECT_EQ(cellAt(5, 3), summary);
         auto row = cellAs<MyFundSearchCell>(5, 2);
@@ -634,7 +634,7 @@ TEST_F(HubTest, AnAnswerOfNoneKeepsTheNumbersButTheDetailOpensWithNoList) {
     backend->answer = FakeViolationBackend::violations(0, 0, 0);
     showPage();
     EXPECT_EQ(page->CXIllegalCell()->MFTimesLabel->attributedText()->string(), "违章0次");
-    EXPECT_EQ(colourPattern(*page->CXIllegalCell()->MFPointLabel->attributedText()), "TNT");
+    EXPECT_EQ(numberPattern(*page->CXIllegalCell()->MFPointLabel->attributedText()), "TNT");
     backend->answer = nullptr;
     showAgain();
     EXPECT_FALSE(page->ZKIllegalObject());

@@ -39,7 +39,6 @@ ProgramRun longRun(int seconds) {
     return run;
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 }  // namespace
 
