@@ -35,7 +35,7 @@ HallOutcome HallExchange::read(const HallOperation& operation, const std::option
         if (!outcome.reply.succeeded()) {
             // A page that is not JSON has no text to show.
             outcome.kind = HallOutcome::Kind::Refused;
-            message = outcome.reply.dataText();
+            if (!options.quietRefusal) message = outcome.reply.dataText();
         } else if (operation.changesData && !outcome.reply.confirmed()) {
             outcome.kind = HallOutcome::Kind::Unconfirmed;
             message = options.unconfirmedMessage.value_or(kUnconfirmedMessage);

@@ -50,6 +50,8 @@ public:
         bool showIndicator = true;
         // Shows none of the common messages (the shell's own entries).
         bool quiet = false;
+        // Shows nothing for a refusal (the other messages still show).
+        bool quietRefusal = false;
         // What an unconfirmed write shows in place of kUnconfirmedMessage.
         std::optional<std::string> unconfirmedMessage;
         // Kept with the request and handed back in the outcome.

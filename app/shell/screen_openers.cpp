@@ -1,6 +1,7 @@
 #include "app/shell/screen_openers.h"
 
 #include "app/common/web_modles_vc.h"
+#include "app/hall/hall_screens.h"
 #include "app/shell/home/city_modules.h"
 #include "app/shell/kq_city_selection_view_controller.h"
 #include "platform/log/log.h"
@@ -22,6 +23,7 @@ void installShellScreens(ScreenOpeners& openers) {
         return web;
     };
     openers.citySelection = []() -> ScreenOpeners::Screen { return std::make_shared<KQ_CitySelectionViewController>(); };
+    HallScreens::install(openers);
 }
 
 ScreenOpeners& table() {

@@ -11,6 +11,7 @@ namespace ui {
 class ViewController;
 }
 class BikeCodeDelegate;
+class DepartmentsDelegate;
 
 // The one table of the screens that one feature opens and another feature
 // builds. Each feature installs its own factories at start-up (the shell
@@ -47,6 +48,17 @@ struct ScreenOpeners {
     // --- Hall ---
     std::function<Screen(const std::string& chatter, bool isGroup)> hallScreen;  // KQ_ZWTMainViewController
     std::function<Screen()> photoConsultation;                  // VmViewController
+    // --- Hall: applicant data and consultations (installed by the hall) ---
+    // CompleteUserInfo with from, title and the screen it returns to.
+    std::function<Screen(int from, const std::string& title, std::weak_ptr<ui::ViewController> viewController)>
+        completeUserInfo;
+    std::function<Screen(std::weak_ptr<ui::ViewController> viewController)> applicantDataEditor;  // ChangViewController
+    std::function<Screen()> affairTracking;                     // QueryMainVC
+    std::function<Screen()> consultationHome;                   // ConsultMainVC
+    // DepartmentsMainVC with from, flag, title name and delegate.
+    std::function<Screen(int from, const std::string& flag, const std::string& titleName,
+                         std::weak_ptr<DepartmentsDelegate> delegate)>
+        departments;
     // --- News ---
     std::function<Screen(int type)> hotNews;                    // KQ_HotNewsViewController setType:
     std::function<Screen()> addHotNews;                         // KQ_AddNewHotNewsViewController
