@@ -35,6 +35,7 @@ TEST(SandboxApplicantData, ANewUserCompletesAndChangesTheApplicantData) {
     ASSERT_TRUE(server.started());
     ASSERT_TRUE(home.write("settings.json", server.settingsJSON()));
     const std::string hubLine = "hub register 10001 " + server.messagingPassword("10001") + "\n";
+    const std::string shot = home.file("form.png");
 
     const auto output = runProgram(home,
                                    "wait 1\n"
@@ -56,6 +57,7 @@ TEST(SandboxApplicantData, ANewUserCompletesAndChangesTheApplicantData) {
                                        "type f2 林晓\n"
                                        "type f3 北门路8号\n"
                                        "type f4 13800000001\n"
+                                       "shot " + shot + "\n"
                                        "tap 提交\n"
                                        "wait 2\n"
                                        "screen\n"
@@ -88,6 +90,7 @@ TEST(SandboxApplicantData, ANewUserCompletesAndChangesTheApplicantData) {
         EXPECT_TRUE(contains(editor, value)) << value << "\n---\n" << out;
     EXPECT_TRUE(contains(screenAt(out, 3), "\"北门路8号2楼\"")) << out;
     EXPECT_TRUE(contains(out, "Vimbo: stopped\n")) << out;
+    EXPECT_GT(std::filesystem::file_size(shot), 0u);
 }
 
 }  // namespace
