@@ -273,6 +273,7 @@ TEST_F(ApplicantFormTest, AFailedSaveKeepsTheFormAndWhatWasTyped) {
         {"no result", FakeHallServer::resultMissing(), {"数据异常"}},
         {"HTTP 500", FakeHallServer::errorPage(), {}},
         {"missing flag", FakeHttpReply::json(R"({"data":{"result":"true"}})"), {}},
+        {"mistyped data", FakeHallServer::flag(1, R"(["true"])"), {"数据异常"}},
     };
     hall.answer(kRead, FakeHallServer::flag(0, "null"));
     for (const bool editor : {false, true}) {

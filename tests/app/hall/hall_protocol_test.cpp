@@ -267,6 +267,16 @@ TEST_F(HallExchangeTest, OptionsChangeWhatIsShownNotTheOutcome) {
     EXPECT_TRUE(toasts().empty());
 }
 
+TEST_F(HallExchangeTest, ADeadServerIsNoReply) {
+    platform::Settings::shared().setOverride("governmentServerBase",
+                                             "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/qnmp");
+    const auto outcome = exchange(HallOperations::kUserMatch);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, HallOutcome::Kind::NoReply);
+    EXPECT_EQ(toasts(), std::vector<std::string>{"网络不太给力哦~~"});
+    EXPECT_FALSE(indicatorShown());
+}
+
 TEST_F(HallExchangeTest, ARecordNamedAtSendingComesBackWithItsOwnReply) {
     // Two deletions open at once, answered in the other order: each outcome
     // names the record its own request deleted.
