@@ -48,7 +48,7 @@ TEST(SandboxConsole, ASampleResidentLogsInAndAWrongPasswordShowsTheSandboxsMessa
                                        "wait 1\n"
                                        "screen\n"
                                        "quit\n",
-                                   60);
+                                   {.options = "", .exitCode = 0, .limitSeconds = 60});
     ASSERT_TRUE(output);
     const std::string& out = *output;
     for (const char* part : {"(KQ_MainGuideViewController)", "账号或密码错误", "(KQ_MainSlideViewController)",

@@ -16,12 +16,6 @@ namespace {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// The text after the last echo of a command line.
-std::string after(const std::string& out, const std::string& command) {
-    const auto at = out.rfind("> " + command);
-    return at == std::string::npos ? std::string() : out.substr(at);
-}
-
 TEST(SandboxHomePage, ANewUserTriesTheHomePage) {
     ASSERT_TRUE(std::filesystem::exists(programPath())) << "build the Vimbo target first: " << programPath();
     SandboxHome home;
@@ -67,12 +61,11 @@ TEST(SandboxHomePage, ANewUserTriesTheHomePage) {
                                        "tap 政务厅\n"
                                        "wait 1\n"
                                        "quit\n",
-                                   90);
+                                   {.options = "", .exitCode = 0, .limitSeconds = 90});
     ASSERT_TRUE(output);
     const std::string& out = *output;
 
     // The home page: the sandbox's temperature, the region, the newest post.
-    const std::string shown = after(out, "screen\n");
     const std::string home0 = out.substr(out.find("(KQ_MainSlideViewController)"));
     for (const char* part : {"label \"12°\"", "label \"维萨市\"", "label \"周远\"", "澄岚路口积水"})
         EXPECT_TRUE(contains(home0, part)) << part << "\n---\n" << out;
@@ -85,7 +78,6 @@ TEST(SandboxHomePage, ANewUserTriesTheHomePage) {
     EXPECT_TRUE(contains(out, "(WebModlesVC)")) << out;
     EXPECT_TRUE(contains(out, "KQ_ZWTMainViewController is not built yet")) << out;
     EXPECT_TRUE(contains(out, "Vimbo: stopped\n")) << out;
-    (void)shown;
 }
 
 }  // namespace
