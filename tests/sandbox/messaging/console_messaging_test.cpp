@@ -27,8 +27,7 @@ std::string loginScript(const std::string& account, const std::string& password)
            "type f2 " + password + "\n"
            "tap 登录\n"
            "wait 3\n"
-           // A resident without a region meets the region chooser; its back
-           // button takes the whole city.
+           // A fresh home has no region: back takes the whole city in the chooser.
            "back\n"
            "wait 1\n";
 }
