@@ -1,14 +1,17 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/value/value.h"
 
 class Caller;
+struct HallOperation;
 
 // The government-service (hall) server: one POST per operation to
 // "<base>/<module>/<operation>", a body of "name=value" pairs joined by "&"
@@ -30,13 +33,49 @@ void send(std::string_view moduleAndOperation, const std::string& body, std::sha
 
 }  // namespace HallServer
 
+// What every request carries of the signed-in session: the user's token,
+// the stored region code ("pos") and the stored "type" of the applicant-data
+// operations. A value not stored yet is sent empty.
+struct HallSession {
+    std::string token;
+    std::string pos;
+    std::string type;
+
+    // From the stored user record and the user defaults.
+    static HallSession current();
+};
+
+// The values of one body by field name (the session's come by themselves).
+class HallFields {
+public:
+    HallFields() = default;
+    HallFields(std::initializer_list<std::pair<std::string_view, std::string_view>> values);
+
+    HallFields& set(std::string_view name, std::string_view value);
+    HallFields& set(std::string_view name, long long number);  // decimal
+    const std::string* find(std::string_view name) const;
+    const std::vector<std::pair<std::string, std::string>>& values() const { return values_; }
+
+private:
+    std::vector<std::pair<std::string, std::string>> values_;
+};
+
 // A request body in its operation's order. Every value is form-escaped once,
-// so a value holding "&", "=" or "+" cannot add or change a field.
+// so a value holding "&", "=", "+" or "%" cannot add or change a field and
+// reaches the server as typed; tokens and codes keep their bytes.
 class HallBody {
 public:
     HallBody& add(std::string_view name, std::string_view value);
     HallBody& add(std::string_view name, long long number);  // decimal
     const std::string& text() const { return text_; }
+
+    // The body of `operation`: its template's fields in order, each from
+    // `fields`, else "userToken" and "pos" from the session and, for the
+    // applicant-data operations, "type"; a field given by neither is sent
+    // empty.
+    static std::string fill(const HallOperation& operation, const HallFields& fields,
+                            const HallSession& session);
+    static std::string fill(const HallOperation& operation, const HallFields& fields = {});
 
 private:
     std::string text_;
@@ -55,6 +94,8 @@ public:
     const platform::Value& data() const { return root_["data"]; }
     // "data" as text (the message of a failure); "" when it is no text.
     std::string dataText() const;
+    // A write's confirmation: flag 1 and "data"."result" the text "true".
+    bool confirmed() const;
     const platform::Value& root() const { return root_; }
 
 private:

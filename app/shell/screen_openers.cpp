@@ -1,9 +1,11 @@
 #include "app/shell/screen_openers.h"
 
 #include "app/common/web_modles_vc.h"
+#include "app/hall/hall_screens.h"
 #include "app/shell/home/city_modules.h"
 #include "app/shell/kq_city_selection_view_controller.h"
 #include "platform/log/log.h"
+#include "platform/ui/driver/driver.h"
 #include "platform/ui/view_controller.h"
 
 namespace {
@@ -22,6 +24,7 @@ void installShellScreens(ScreenOpeners& openers) {
         return web;
     };
     openers.citySelection = []() -> ScreenOpeners::Screen { return std::make_shared<KQ_CitySelectionViewController>(); };
+    HallScreens::install(openers);
 }
 
 ScreenOpeners& table() {
@@ -84,6 +87,17 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
         plain("爱旅游", "LXMainVC", travel),
         plain("赶集", "KQ_GoToMarketViewController", market),
         plain("切换地区", "KQ_CitySelectionViewController", citySelection),
+        // The hall's applicant-data forms return to the screen they opened over.
+        TitledEntry{"完善办事资料", "CompleteUserInfo",
+                    [factory = completeUserInfo] {
+                        return make(factory, "CompleteUserInfo", 2, std::string("补全信息"),
+                                    std::weak_ptr<ui::ViewController>(ui::Driver::topViewController()));
+                    }},
+        TitledEntry{"办事资料", "ChangViewController",
+                    [factory = applicantDataEditor] {
+                        return make(factory, "ChangViewController",
+                                    std::weak_ptr<ui::ViewController>(ui::Driver::topViewController()));
+                    }},
         web(&CityModules::myEday),
         web(&CityModules::tongcg),
         web(&CityModules::quenmar),

@@ -13,6 +13,7 @@ class ViewController;
 class BikeCodeDelegate;
 class ChildDataModel;
 class CommunityModel;
+class DepartmentsDelegate;
 class KQ_CommunityListViewControllerDelegate;
 class KQ_FoundViewControllerDelegate;
 struct ZKIllegalAttrListObject;
@@ -52,6 +53,17 @@ struct ScreenOpeners {
     // --- Hall ---
     std::function<Screen(const std::string& chatter, bool isGroup)> hallScreen;  // KQ_ZWTMainViewController
     std::function<Screen()> photoConsultation;                  // VmViewController
+    // --- Hall: applicant data and consultations (installed by the hall) ---
+    // CompleteUserInfo with from, title and the screen it returns to.
+    std::function<Screen(int from, const std::string& title, std::weak_ptr<ui::ViewController> viewController)>
+        completeUserInfo;
+    std::function<Screen(std::weak_ptr<ui::ViewController> viewController)> applicantDataEditor;  // ChangViewController
+    std::function<Screen()> affairTracking;                     // QueryMainVC
+    std::function<Screen()> consultationHome;                   // ConsultMainVC
+    // DepartmentsMainVC with from, flag, title name and delegate.
+    std::function<Screen(int from, const std::string& flag, const std::string& titleName,
+                         std::weak_ptr<DepartmentsDelegate> delegate)>
+        departments;
     // --- News ---
     std::function<Screen(int type)> hotNews;                    // KQ_HotNewsViewController setType:
     std::function<Screen()> addHotNews;                         // KQ_AddNewHotNewsViewController
@@ -80,10 +92,6 @@ struct ScreenOpeners {
     std::function<Screen()> userInfo;                           // KQ_UserInfoViewController
     std::function<Screen()> settings;                           // KQ_SettingViewController
     std::function<Screen()> userCenter;                         // KQ_UserCenterViewController
-    // CompleteUserInfo with from, title and the screen it returns to.
-    std::function<Screen(int from, const std::string& title, std::weak_ptr<ui::ViewController> viewController)>
-        completeUserInfo;
-    std::function<Screen()> affairTracking;                     // QueryMainVC
     std::function<Screen()> hotNewsUnreadComments;              // KQ_HotNewsUnreadCommentViewController
     std::function<Screen(bool showSecond)> notificationList;    // KQ_NotificationMainListViewController
     std::function<Screen(std::weak_ptr<KQ_CommunityListViewControllerDelegate> delegate)>

@@ -84,7 +84,8 @@ TEST(SandboxConsole, TheHubShowsTheResidentsLife) {
     EXPECT_TRUE(contains(family, "林小满") && contains(family, "林小禾")) << family;
     EXPECT_TRUE(contains(between(out, "tap 公积金查询", "back"), "(WebModlesVC)")) << out;
     EXPECT_TRUE(contains(between(out, "tap 二维码", "back"), "(KQ_ECodeViewController)")) << out;
-    EXPECT_TRUE(contains(after(out, "tap 我的办事"), "CompleteUserInfo is not built yet")) << out;
+    EXPECT_TRUE(contains(after(out, "tap 我的办事"), "screen (CompleteUserInfo)")) << out;
+    EXPECT_TRUE(contains(after(out, "tap 我的办事"), "label \"完善办事资料\"")) << out;
     EXPECT_TRUE(contains(out, "Vimbo: stopped\n")) << out;
     // The identity number and the token never reach the output.
     EXPECT_FALSE(contains(out, "330106199001010")) << out;

@@ -81,7 +81,7 @@ TEST_F(SandboxHubTest, RequestsTheHubsServersCannotServe) {
         EXPECT_EQ((*reply)[c.key].stringValue(), c.failed) << reply->toJSON();
     }
     // A signed-in resident without applicant data is sent to the form.
-    auto login = signIn("10002", "vimbo-1002");
+    auto login = signIn("10003", "vimbo-1003");
     ASSERT_TRUE(login);
     auto match = postForm("/qnmp/yhdl/yhdl_userMatch",
                           "userToken=" + platform::escapeFormValue(login->text("model.token")) + "&type=&pos=");
