@@ -50,6 +50,10 @@ struct ScreenOpeners {
     // --- News ---
     std::function<Screen(int type)> hotNews;                    // KQ_HotNewsViewController setType:
     std::function<Screen()> addHotNews;                         // KQ_AddNewHotNewsViewController
+    std::function<Screen()> hotNewsUnreadComments;              // KQ_HotNewsUnreadCommentViewController
+    // --- Contacts ---
+    // KQ_ChatInfoViewController setUsername: setFromAdd:
+    std::function<Screen(const std::string& username, bool fromAdd)> contactCard;
     // --- Notices ---
     std::function<Screen()> messageCentre;                      // KQ_UpdateMineStateViewController
     // --- Wallet ---
