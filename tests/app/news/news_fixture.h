@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/kq_base_view_controller.h"
 #include "app/common/user_info.h"
 #include "app/common/user_utils.h"
 #include "app/news/hot_news_requests.h"
