@@ -114,7 +114,7 @@ void seedHotNews(Context& context) {
     auto zhou = residentByAccount(db, "10002");
     auto chen = residentByAccount(db, "10003");
     if (!lin || !zhou || !chen) return;
-    // news.cpp seeded two posts; these make twenty, newest last.
+    // news.cpp seeded the two newest posts; these older ones make twenty.
     const Resident* posters[] = {&*lin, &*zhou, &*chen};
     const int pictures[] = {0, 1, 3, 5};
     long long busy = 0;
@@ -123,7 +123,7 @@ void seedHotNews(Context& context) {
         std::string content = "第" + std::to_string(i + 1) + "条爆料：" + poster.name + "看到的街头新鲜事";
         if (i == 4) content = "公园东门早上有人晨练@$^%$#下午有市集@$^%$#晚上有灯会";
         char created[32];
-        std::snprintf(created, sizeof created, "2026-12-17 %02d:%02d", 9 + i / 6, (i * 7) % 60);
+        std::snprintf(created, sizeof created, "2026-12-%02d %02d:%02d", 10 + i / 3, 8 + i % 3 * 3, (i * 7) % 60);
         const long long id = addPost(context, poster, content, pictures[i % 4], created);
         if (i == 2) db.run("UPDATE hot_news_details SET top = '1', type_name = '公告' WHERE news_id = ?", {id});
         if (i == 7) db.run("UPDATE hot_news_details SET hot = '1', type_name = '路况' WHERE news_id = ?", {id});
@@ -207,8 +207,8 @@ Reply hotNewsList(const Request& request, Context& context) {
     const long long no = pageNumber(request);
     const long long size = pageSize(request, 15);
     const std::string order = request.text("model.hot_news_order") == "2"
-                                  ? "ORDER BY (SELECT COUNT(*) FROM hot_news_comments c WHERE c.news_id = n.id) DESC, n.id DESC "
-                                  : "ORDER BY n.id DESC ";
+                                  ? "ORDER BY (SELECT COUNT(*) FROM hot_news_comments c WHERE c.news_id = n.id) DESC, n.created DESC "
+                                  : "ORDER BY n.created DESC, n.id DESC ";
     auto rows = context.db.query(std::string(kPostColumns) + order + "LIMIT ? OFFSET ?",
                                  {request.text("model.hot_news_user_id"), size, (no - 1) * size});
     const long long total = number(context.db.scalar("SELECT COUNT(*) FROM hot_news").value_or("0"), 0);
@@ -221,7 +221,7 @@ Reply myHotNewsList(const Request& request, Context& context) {
     // Page 0 is the first page, as the hub's count asks for it.
     const long long no = std::max(1LL, number(request.text("pageNo"), 1));
     const long long size = pageSize(request, 15);
-    auto rows = context.db.query(std::string(kPostColumns) + "WHERE n.resident_id = ? ORDER BY n.id DESC LIMIT ? OFFSET ?",
+    auto rows = context.db.query(std::string(kPostColumns) + "WHERE n.resident_id = ? ORDER BY n.created DESC, n.id DESC LIMIT ? OFFSET ?",
                                  {resident->id, resident->id, size, (no - 1) * size});
     const long long total =
         number(context.db.scalar("SELECT COUNT(*) FROM hot_news WHERE resident_id = ?", {resident->id}).value_or("0"), 0);
