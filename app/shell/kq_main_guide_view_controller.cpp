@@ -5,8 +5,10 @@
 #include "app/account/city_account_operations.h"
 #include "app/account/city_server.h"
 #include "app/account/city_server_reply.h"
-#include "app/common/address_origin.h"
-#include "app/common/alert_with_message.h"
+#include "app/account/kq_login_view_controller.h"
+#include "app/account/registration/kq_register_view_controller.h"
+#include "app/account/password_reset/kq_retrieve_password_phone_view_controller.h"
+#include "app/account/login_sequence.h"
 #include "app/common/chs_status_bar.h"
 #include "app/common/screen_categories.h"
 #include "app/common/sl_custom_button.h"
@@ -18,18 +20,9 @@
 #include "app/contacts/chat_model.h"
 #include "app/shell/contact_remark_download.h"
 #include "app/shell/contact_requests.h"
-#include "app/shell/shell_notifications.h"
-#include "app/shell/update_prompt.h"
-#include "app/shell/version_compare.h"
 #include "platform/bundle/localization.h"
 #include "platform/log/log.h"
-#include "platform/messaging/client.h"
-#include "platform/runtime/notification_center.h"
-#include "platform/runtime/timer.h"
-#include "platform/store/user_defaults.h"
-#include "platform/text/percent_escape.h"
 #include "platform/ui/alert_view.h"
-#include "platform/ui/application.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
@@ -41,7 +34,6 @@
 #include "platform/ui/window.h"
 
 namespace {
-
 
 constexpr ui::Color kFieldTextColor = ui::Color::rgb(73, 73, 73);
 constexpr ui::Color kLineColor = ui::Color::rgb(194, 194, 194);
@@ -56,26 +48,14 @@ constexpr const char* kPasswordEmpty = "密码不能为空";
 constexpr const char* kNoServer = "服务器连接错误";
 constexpr const char* kLoginFailed = "登录失败";
 
-// The message for a failed messaging login, by the client's error code.
-std::string messagingFailureText(int code) {
-    using platform::im::ErrorCode;
-    if (code == static_cast<int>(ErrorCode::AuthenticationFailed)) return "用户名或密码是不正确的";
-    if (code == static_cast<int>(ErrorCode::ServerTimeout)) return "连接服务器超时";
-    if (code == static_cast<int>(ErrorCode::ConnectionFailed)) return "连接服务器失败";
-    return kLoginFailed;
-}
-
-
 }  // namespace
 
 // Stands in for the page wherever a registration needs a shared owner while
 // the page is still being built (its view loads inside the constructor): the
-// messaging delegate, the fields' delegate, the alerts' delegate and the
-// owner of the controls' actions. Owned by the page alone, so every
-// registration dies with the page.
-class KQ_MainGuideViewController::Relay : public platform::im::ChatDelegate,
-                                          public ui::TextFieldDelegate,
-                                          public ui::AlertViewDelegate {
+// fields' delegate, the owner of the controls' actions and the login
+// sequence's hooks. Owned by the page alone, so every registration dies with
+// the page.
+class KQ_MainGuideViewController::Relay : public ui::TextFieldDelegate {
 public:
     explicit Relay(KQ_MainGuideViewController* page) : page_(page) {}
     void detach() { page_ = nullptr; }
@@ -84,15 +64,9 @@ public:
         return page_ ? page_->sharedAs<KQ_MainGuideViewController>() : nullptr;
     }
 
-    void didLogin(const platform::Value& loginInfo, const platform::im::OptionalError& error) override {
-        if (auto p = page()) p->didLogin(loginInfo, error);
-    }
     bool textFieldShouldReturn(ui::TextField& field) override {
         field.resignFirstResponder();
         return true;
-    }
-    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override {
-        if (auto p = page()) p->alertViewClickedButtonAtIndex(alert, buttonIndex);
     }
 
 private:
@@ -100,12 +74,30 @@ private:
 };
 
 KQ_MainGuideViewController::KQ_MainGuideViewController() : relay_(std::make_shared<Relay>(this)) {
+    std::weak_ptr<Relay> relay = relay_;
+    LoginSequence::Options options;
+    options.owner = "entry page";
+    options.messagingDelay = kMessagingLoginDelay;
+    options.offerOncePerVersion = false;
+    options.updateFlagFromSeen = false;
+    LoginSequence::Hooks hooks;
+    // Covered by a pushed screen the page is still the root's; replaced by
+    // the root switcher it is not, and no later event is its business.
+    hooks.stillShown = [relay] {
+        auto r = relay.lock();
+        auto page = r ? r->page() : nullptr;
+        return page && page->isShownAsRoot();
+    };
+    hooks.didSignIn = [relay] {
+        auto r = relay.lock();
+        if (auto page = r ? r->page() : nullptr) page->gotoMain();
+    };
+    sequence_ = LoginSequence::create(std::move(options), std::move(hooks));
     loadViewIfNeeded();
-    userDic_ = platform::Value::object();
 }
 
 KQ_MainGuideViewController::~KQ_MainGuideViewController() {
-    stopListening();
+    sequence_->stopListening();
     relay_->detach();
 }
 
@@ -113,13 +105,19 @@ std::weak_ptr<KQ_MainGuideViewController> KQ_MainGuideViewController::weakSelf()
     return sharedAs<KQ_MainGuideViewController>();
 }
 
+bool KQ_MainGuideViewController::isClicked() const { return sequence_->isClicked(); }
+bool KQ_MainGuideViewController::isUpdate() const { return sequence_->isUpdate(); }
+const platform::Value& KQ_MainGuideViewController::userDic() const { return sequence_->userDic(); }
+const std::string& KQ_MainGuideViewController::downLoadUrl() const { return sequence_->downLoadUrl(); }
+bool KQ_MainGuideViewController::isListeningToMessaging() const { return sequence_->isListening(); }
+
 // --- Lifecycle ----------------------------------------------------------------
 
 void KQ_MainGuideViewController::viewDidLoad() {
     KQ_BaseViewController::viewDidLoad();
     loadUI();
     initData();
-    startListening();
+    sequence_->startListening();
 }
 
 void KQ_MainGuideViewController::viewWillAppear(bool animated) {
@@ -129,9 +127,7 @@ void KQ_MainGuideViewController::viewWillAppear(bool animated) {
 
 void KQ_MainGuideViewController::viewDidDisappear(bool animated) {
     KQ_BaseViewController::viewDidDisappear(animated);
-    // Covered by a pushed screen the page is still the root's; replaced by
-    // the root switcher it is not, and no later event is its business.
-    if (!isShownAsRoot()) stopListening();
+    if (!isShownAsRoot()) sequence_->stopListening();
 }
 
 void KQ_MainGuideViewController::touchesBegan(const ui::TouchSet&, const ui::Event&) {
@@ -146,28 +142,6 @@ bool KQ_MainGuideViewController::isShownAsRoot() const {
     if (!root) return false;
     auto window = std::dynamic_pointer_cast<ui::Window>(root->window());
     return window && window->rootViewController() == container;
-}
-
-void KQ_MainGuideViewController::startListening() {
-    auto client = platform::im::Client::shared();
-    if (!client) return;
-    client->chat().addDelegate(relay_);
-    listenedClient_ = client;
-    listening_ = true;
-}
-
-void KQ_MainGuideViewController::stopListening() {
-    if (!listening_) return;
-    listening_ = false;
-    if (auto client = listenedClient_.lock()) client->chat().removeDelegate(relay_.get());
-    platform::logInfo("entry page: no longer listening to the messaging client");
-    // The answer of a messaging login still under way will not be shown here:
-    // its progress toast goes now.
-    if (ownLoginPending_) {
-        ownLoginPending_ = false;
-        isClicked_ = false;
-        ui::ProgressHUD::dismiss();
-    }
 }
 
 // --- Layout -------------------------------------------------------------------
@@ -299,17 +273,20 @@ void KQ_MainGuideViewController::textFieldDidChange() { passwordInputbox_->setTe
 
 void KQ_MainGuideViewController::registerJump() {
     clickHideKeyborad();
-    platform::logInfo("entry page: the registration screen is not available yet");
+    if (auto navigation = navigationController())
+        navigation->pushViewController(std::make_shared<KQ_RegisterViewController>(), true);
 }
 
 void KQ_MainGuideViewController::retrievePassword() {
     clickHideKeyborad();
-    platform::logInfo("entry page: the password-retrieval screen is not available yet");
+    if (auto navigation = navigationController())
+        navigation->pushViewController(std::make_shared<KQ_RetrievePasswordPhoneViewController>(), true);
 }
 
 void KQ_MainGuideViewController::loginJump() {
     clickHideKeyborad();
-    platform::logInfo("entry page: the login screen is not available yet");
+    if (auto navigation = navigationController())
+        navigation->pushViewController(std::make_shared<KQ_LoginViewController>(), true);
 }
 
 void KQ_MainGuideViewController::showRj() { registerJump(); }
@@ -321,7 +298,7 @@ void KQ_MainGuideViewController::gotoMain() { clickHideKeyborad(); }
 void KQ_MainGuideViewController::loginAction() {
     const auto& connected = CHSStatusBar::sharedInstance()->isConnect();
     if (connected && *connected == CHSStatusBar::kNoConnection) {
-        ui::AlertView::create(std::nullopt, platform::localizedString("无网络模式,不允许操作"), relay_,
+        ui::AlertView::create(std::nullopt, platform::localizedString("无网络模式,不允许操作"), {},
                               platform::localizedString("sure"))
             ->show();
         return;
@@ -337,11 +314,7 @@ void KQ_MainGuideViewController::loginAction() {
         ui::ProgressHUD::showError(kPasswordEmpty);
         return;
     }
-    if (isClicked_) {
-        platform::logInfo("不能重复点击啊 亲");
-        return;
-    }
-    isClicked_ = true;
+    if (!sequence_->begin()) return;
     ui::ProgressHUD::show(std::string("登录中"));
 
     auto weak = weakSelf();
@@ -353,7 +326,7 @@ void KQ_MainGuideViewController::loginAction() {
 void KQ_MainGuideViewController::handleLoginReply(const std::optional<std::string>& body) {
     if (!body) {
         ui::ProgressHUD::showError(kNoServer);
-        isClicked_ = false;
+        sequence_->end();
         return;
     }
     std::string text = *body;
@@ -362,139 +335,10 @@ void KQ_MainGuideViewController::handleLoginReply(const std::optional<std::strin
     if (!reply.succeeded(CityAccount::kKqmlogin.test)) {
         const std::string message = reply.message();
         ui::ProgressHUD::showError(message.empty() ? kLoginFailed : message);
-        isClicked_ = false;
+        sequence_->end();
         return;
     }
-
-    const std::string current = getAppVersion();
-    const std::string lowest = versionOrZero(reply.text(CityAccount::ReplyKey::kLowestVersion));
-    const std::string newest = versionOrZero(reply.text(CityAccount::ReplyKey::kVersion));
-    downLoadUrl_ = reply.text(CityAccount::ReplyKey::kUrl);
-    if (isVersionNewer(lowest, current)) {
-        ui::ProgressHUD::dismiss();
-        showUpdateAlert(kForcedUpdateAlertTag, false);
-        return;
-    }
-    if (isVersionNewer(newest, current)) {
-        ui::ProgressHUD::dismiss();
-        userDic_ = reply.root();
-        auto& defaults = platform::UserDefaults::standard();
-        defaults.setBool("isFirstUpdate_" + newest, true);
-        defaults.synchronize();
-        showUpdateAlert(kOptionalUpdateAlertTag, true);
-        isClicked_ = false;
-        isUpdate_ = true;
-        return;
-    }
-    isUpdate_ = false;
-    UserUtils::setLogin(true);
-    save2File(reply.root());
-    auto weak = weakSelf();
-    platform::Timer::scheduled(kMessagingLoginDelay, false, [weak](platform::Timer&) {
-        if (auto self = weak.lock()) self->showMain();
-    });
-}
-
-void KQ_MainGuideViewController::showUpdateAlert(int tag, bool withCancel) {
-    makeUpdateAlert(platform::localizedString("app_name"), relay_, !withCancel, tag)->show();
-}
-
-void KQ_MainGuideViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
-    const int tag = alert.tag();
-    if (tag != kForcedUpdateAlertTag && tag != kOptionalUpdateAlertTag) return;
-    if (tag == kOptionalUpdateAlertTag && buttonIndex == alert.cancelButtonIndex()) {
-        // Declined: the login goes on with the version at hand.
-        UserUtils::setLogin(true);
-        save2File(userDic_);
-        showMain();
-        return;
-    }
-    isClicked_ = false;
-    if (tag == kForcedUpdateAlertTag) platform::logInfo("强制升级");
-    openDownloadAddress(downLoadUrl_);
-}
-
-void KQ_MainGuideViewController::save2File(const platform::Value& reply) {
-    UserInfo info = UserInfo::initWithDataDict(reply);
-    info.mwPassword = passwordInputbox_->text();
-    info.isUpdate = isUpdate_;
-    UserUtils::setUserInfo(info);
-}
-
-void KQ_MainGuideViewController::showMain() {
-    auto client = platform::im::Client::shared();
-    if (!client) return;
-    const UserInfo info = UserUtils::userInfo();
-    auto weak = weakSelf();
-    ownLoginPending_ = listening_;
-    if (!listening_) {
-        // No longer shown: the login goes on, but nothing here will answer it.
-        isClicked_ = false;
-        ui::ProgressHUD::dismiss();
-    }
-    client->account().login(info.useraccount.value_or(""), info.hxuserpasswd.value_or(""),
-                            [weak](const platform::Value& loginInfo, const platform::im::OptionalError& error) {
-                                // Marks the outcome as this page's own before
-                                // its event reaches the delegates.
-                                if (auto self = weak.lock()) self->ownLoginAnswers_.push_back(answerOf(loginInfo, error));
-                            });
-}
-
-KQ_MainGuideViewController::LoginAnswer KQ_MainGuideViewController::answerOf(
-    const platform::Value& loginInfo, const platform::im::OptionalError& error) {
-    if (error) return {false, {}, error->code};
-    if (!loginInfo.isObject()) return {false, {}, 0};
-    return {true, loginInfo["username"].stringValue(), 0};
-}
-
-void KQ_MainGuideViewController::didLogin(const platform::Value& loginInfo, const platform::im::OptionalError& error) {
-    if (!listening_) return;
-    if (!isShownAsRoot()) {
-        stopListening();
-        return;
-    }
-    auto own = std::find(ownLoginAnswers_.begin(), ownLoginAnswers_.end(), answerOf(loginInfo, error));
-    if (own == ownLoginAnswers_.end()) {
-        platform::logInfo("entry page: a messaging login started elsewhere; not handled here");
-        return;
-    }
-    ownLoginAnswers_.erase(own);
-    finishMessagingLogin(loginInfo, error);
-}
-
-void KQ_MainGuideViewController::finishMessagingLogin(const platform::Value& loginInfo,
-                                                      const platform::im::OptionalError& error) {
-    ownLoginPending_ = false;
-    ui::ProgressHUD::dismiss();
-    isClicked_ = false;
-    if (error || !loginInfo.isObject()) {
-        alertWithMessage(platform::localizedString(messagingFailureText(error ? error->code : 0)));
-        return;
-    }
-    auto client = platform::im::Client::shared();
-    client->groups().fetchMyGroups(nullptr);
-    client->account().setAutoLoginEnabled(true);
-    auto weak = weakSelf();
-    client->buddies().fetchBuddyList(
-        [weak](const std::vector<platform::im::Buddy>& buddies, const platform::im::OptionalError& fetchError) {
-            if (auto self = weak.lock()) self->didFetchBuddyList(buddies, fetchError);
-        });
-    // A database that was there before is not imported; then it is loaded.
-    if (!client->account().importDataToNewDatabase()) client->account().loadDataFromDatabase();
-    postLoginStateChange(true);
-    ui::ProgressHUD::showSuccess("登录成功");
-    platform::Timer::scheduled(0, false, [weak](platform::Timer&) {
-        if (auto self = weak.lock()) self->gotoMain();
-    });
-}
-
-void KQ_MainGuideViewController::didFetchBuddyList(const std::vector<platform::im::Buddy>& buddies,
-                                                   const platform::im::OptionalError& error) {
-    std::string names;
-    for (const auto& buddy : buddies) names += (names.empty() ? "" : ", ") + buddy.username;
-    platform::logInfo("entry page: friend list (" + std::to_string(buddies.size()) + "): " + names +
-                      (error ? " error: " + error->description : ""));
-    requestBuddyInfo();
+    sequence_->run(reply, LoginSequence::kModelKeys, passwordInputbox_->text());
 }
 
 // --- Contact remarks --------------------------------------------------------------

@@ -6,13 +6,9 @@
 #include <vector>
 
 #include "app/common/kq_base_view_controller.h"
-#include "platform/messaging/buddy.h"
-#include "platform/messaging/error.h"
 #include "platform/value/value.h"
 
-namespace platform::im {
-class Client;
-}
+class LoginSequence;
 namespace ui {
 class AlertView;
 class Button;
@@ -23,10 +19,10 @@ class SLCustomButton;
 
 // The entry page of a user who is not logged in: a full-screen picture with
 // the account and password fields, the "重置密码" link and the "登录" and
-// "注册" buttons. It carries its own login road: the login form to the city
-// server, the version check of the reply, the stored user record, the
-// messaging login and, after it, the download of the user's contact-remark
-// database.
+// "注册" buttons. It sends its own login form to the city server and then
+// runs the shared login sequence (LoginSequence): the version check of the
+// reply, the stored user record, the messaging login and, after it, the
+// download of the user's contact-remark database.
 //
 // The page answers only for the logins it started itself, and only while it
 // (inside its navigation controller) is the root of its window: once the root
@@ -37,7 +33,7 @@ class SLCustomButton;
 // The constructor loads the view at once. Main thread only.
 class KQ_MainGuideViewController : public KQ_BaseViewController {
 public:
-    static constexpr int kForcedUpdateAlertTag = 30001;
+    static constexpr int kForcedUpdateAlertTag = 30001;   // LoginSequence's tags
     static constexpr int kOptionalUpdateAlertTag = 20001;
     // Between storing the record and the messaging login.
     static constexpr double kMessagingLoginDelay = 0.1;
@@ -67,10 +63,9 @@ public:
     void textFieldDidChange();
     // The "登录" button: the login road.
     void loginAction();
-    // The account screens these open are not there yet: each ends editing
-    // and pushes nothing.
-    void registerJump();      // "注册": the first registration screen
-    void retrievePassword();  // "重置密码": the first password-retrieval screen
+    // Each ends editing and pushes a new account screen.
+    void registerJump();      // "注册": registration step 1
+    void retrievePassword();  // "重置密码": password-reset step 1
     void loginJump();         // the login screen (no control calls it)
     void showRj();            // as registerJump (no control calls it)
     void showForm() {}
@@ -79,19 +74,10 @@ public:
     void gotoMain();
 
     // --- Login road ---
-    // Stores the reply as the signed-in user's record, with the typed
-    // password as mwPassword and this login's update flag.
-    void save2File(const platform::Value& reply);
-    // Asks the messaging client to log in with the stored record's account
-    // and messaging password.
-    void showMain();
-    // The messaging client's login result; handled only for a login this
-    // page started (see above).
-    void didLogin(const platform::Value& loginInfo, const platform::im::OptionalError& error);
-    // The friend list that follows the page's own messaging login: logged,
-    // then the remark download (also after an error).
-    void didFetchBuddyList(const std::vector<platform::im::Buddy>& buddies, const platform::im::OptionalError& error);
-    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex);
+    // The page's login sequence: messaging delay 0.1 s, "登录成功", the
+    // remark download after its own buddy list, the update flag NO on the
+    // plain path.
+    const std::shared_ptr<LoginSequence>& loginSequence() const { return sequence_; }
 
     // --- Contact remarks ---
     // "getremark" for the signed-in user and the download of the file it
@@ -106,12 +92,12 @@ public:
     // --- State ---
     const std::shared_ptr<ui::TextField>& phoneInputbox() const { return phoneInputbox_; }
     const std::shared_ptr<ui::TextField>& passwordInputbox() const { return passwordInputbox_; }
-    bool isClicked() const { return isClicked_; }
-    bool isUpdate() const { return isUpdate_; }
-    const platform::Value& userDic() const { return userDic_; }
-    const std::string& downLoadUrl() const { return downLoadUrl_; }
+    bool isClicked() const;
+    bool isUpdate() const;
+    const platform::Value& userDic() const;
+    const std::string& downLoadUrl() const;
     // Whether the page still hears the messaging client's events.
-    bool isListeningToMessaging() const { return listening_; }
+    bool isListeningToMessaging() const;
     // Whether the page's root container (its navigation controller, else the
     // page) is the root controller of the window it shows in.
     bool isShownAsRoot() const;
@@ -130,28 +116,12 @@ public:
 
 private:
     class Relay;
-    struct LoginAnswer {
-        bool succeeded = false;
-        std::string username;
-        int errorCode = 0;
-        bool operator==(const LoginAnswer&) const = default;
-    };
-    static LoginAnswer answerOf(const platform::Value& loginInfo, const platform::im::OptionalError& error);
 
-    void startListening();
-    void stopListening();
     void handleLoginReply(const std::optional<std::string>& body);
-    void finishMessagingLogin(const platform::Value& loginInfo, const platform::im::OptionalError& error);
-    void showUpdateAlert(int tag, bool withCancel);
     std::weak_ptr<KQ_MainGuideViewController> weakSelf() const;
 
     std::shared_ptr<Relay> relay_;
-    std::weak_ptr<platform::im::Client> listenedClient_;
-    bool listening_ = false;
-    // A messaging login of the page is under way (its event not handled yet).
-    bool ownLoginPending_ = false;
-    // Outcomes of the page's own messaging logins whose event has not come yet.
-    std::vector<LoginAnswer> ownLoginAnswers_;
+    std::shared_ptr<LoginSequence> sequence_;
 
     std::shared_ptr<ui::ImageView> background_;
     std::shared_ptr<ui::TextField> phoneInputbox_;
@@ -161,9 +131,4 @@ private:
     std::shared_ptr<ui::Button> resetButton_;
     std::shared_ptr<SLCustomButton> loginButton_;
     std::shared_ptr<SLCustomButton> registerButton_;
-
-    bool isClicked_ = false;
-    bool isUpdate_ = false;
-    platform::Value userDic_;
-    std::string downLoadUrl_;
 };

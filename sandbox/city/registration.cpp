@@ -4,6 +4,8 @@
 // code of the data folder (meta row "sms.code", shown by --help).
 #include <ctime>
 
+#include "platform/log/log.h"
+
 #include "sandbox/city/servlets.h"
 #include "sandbox/city/version.h"
 #include "sandbox/core/context.h"
@@ -40,6 +42,9 @@ bool sendCode(Context& context, const std::string& phone) {
     if (!plausiblePhone(phone)) return false;
     const std::string code = context.db.scalar("SELECT value FROM meta WHERE key = 'sms.code'").value_or("123456");
     context.db.run("INSERT OR REPLACE INTO sms_codes (phone, code, sent_at) VALUES (?, ?, ?)", {phone, code, now()});
+    // The log is where the "SMS" arrives: a user trying the screens reads
+    // the code here.
+    platform::logInfo("sandbox: SMS to " + phone + ": verification code " + code);
     return true;
 }
 
