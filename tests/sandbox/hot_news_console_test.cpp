@@ -28,7 +28,6 @@ TEST(SandboxHotNews, ANewUserReadsPraisesCommentsAndDeletes) {
                                "scroll v1 320 0\n"
                                "tap b1\n"
                                "wait 1\n"
-                               "hub register 10001 " + server.messagingPassword("10001") + "\n"
                                "type f1 10001\n"
                                "type f2 vimbo-1001\n"
                                "tap 登录\n"
