@@ -73,7 +73,9 @@ TEST(SandboxHotNews, ANewUserReadsPraisesCommentsAndDeletes) {
                                "wait 3\n"
                                "screen\n"
                                "quit\n";
-    const auto output = runProgram(home, script, 120);
+    ProgramRun run;
+    run.limitSeconds = 120;
+    const auto output = runProgram(home, script, run);
     ASSERT_TRUE(output);
     const std::string& out = *output;
     auto screens = [&](int n) {
