@@ -4,8 +4,8 @@
 
 #include "app/account/city_server.h"
 #include "app/account/city_server_reply.h"
-#include "app/common/user_utils.h"
 #include "app/common/web_modles_vc.h"
+#include "app/news/hot_news_requests.h"
 #include "app/shell/home/home_pictures.h"
 #include "app/shell/kq_main_center2_view_controller.h"
 #include "platform/bundle/settings.h"
@@ -23,10 +23,7 @@
 
 namespace {
 
-const CityOperation kHotNewsList{CityServlets::kHotNews, "hotNewsList"};
 const CityOperation kHeadlineList{CityServlets::kHeadline, "headlineList"};
-const CityOperation kPraiseSave{CityServlets::kHotNews, "hotNewsPraiseSave"};
-const CityOperation kCommentSave{CityServlets::kHotNews, "hotNewsCommentSave"};
 
 constexpr const char* kTabPictures[] = {"navleft-button", "navmid-button", "navright-button"};
 constexpr const char* kTabTitles[] = {"爆料", "赶集", "社群"};
@@ -43,12 +40,6 @@ ui::Float scaled(ui::Float points) { return points * screenWidth() / 320; }
 ui::Size scaledSize(const ui::ImagePtr& image) {
     if (!image) return {0, 0};
     return {scaled(image->size().width), scaled(image->size().height)};
-}
-
-// The user id as the feed's request sends it: "" for absent, "NULL", "null".
-std::string userIdOrEmpty() {
-    const std::string id = UserUtils::userInfo().userid.value_or("");
-    return id == "NULL" || id == "null" ? std::string() : id;
 }
 
 bool hasPost(const HotModel& model) { return model.pkid && !model.pkid->empty(); }
@@ -258,21 +249,14 @@ void KQ_MainCenter2ViewController::didTapCardButton(int tag) {
 // --- Requests ---
 
 void KQ_MainCenter2ViewController::requestDataFrom(int pageNo, int pageSize) {
-    CityForm form;
-    form.addSessionId(CityServer::kSessionIdCapitalField)
-        .add("model.hot_news_city_code", "")
-        .add("model.hot_news_order", "1")
-        .addPage(pageNo, pageSize)
-        .add("model.hot_news_user_id", userIdOrEmpty());
     std::weak_ptr<KQ_MainCenter2ViewController> weak = self();
-    CityServer::post({kHotNewsList, form}, [weak](std::optional<std::string> body) {
+    const auto request = HotNewsRequests::list(HotNewsRequests::Order::ByTime, pageNo, pageSize);
+    CityServer::post(request, [weak](std::optional<std::string> body) {
         auto page = weak.lock();
-        if (!page || !body) return;
-        const auto reply = CityServerReply::parse(*body);
-        if (!reply.succeeded(kHotNewsList.test)) return;
-        auto rows = reply.rows(CityItemReading::WholeReply);
-        if (rows.empty()) return;
-        page->hotModel_ = HotModel::initWithDataDict(rows.front());
+        if (!page) return;
+        auto posts = HotNewsRequests::readPostPage(body);
+        if (!posts || posts->posts.empty()) return;
+        page->hotModel_ = posts->posts.front();
         page->cardPager_->reloadData();
     });
 }
@@ -308,16 +292,11 @@ void KQ_MainCenter2ViewController::praiseHandle() {
         platform::logInfo("home page: no post yet; nothing to praise");
         return;
     }
-    CityForm form;
-    form.addSessionId(CityServer::kSessionIdCapitalField)
-        .add("model.pkid", *hotModel_.pkid)
-        .add("model.hot_news_praise_user_id", UserUtils::userInfo().userid.value_or(""));
     const std::string pkid = *hotModel_.pkid;
     std::weak_ptr<KQ_MainCenter2ViewController> weak = self();
-    CityServer::post({kPraiseSave, form}, [weak, pkid](std::optional<std::string> body) {
+    CityServer::post(HotNewsRequests::praiseSave(pkid), [weak, pkid](std::optional<std::string> body) {
         auto page = weak.lock();
-        if (!page || !body) return;
-        if (!CityServerReply::parse(*body).succeeded(kPraiseSave.test)) return;
+        if (!page || !HotNewsRequests::readSucceeded(body)) return;
         ui::ProgressHUD::showSuccess("点赞成功");
         // The card may show a newer post by now; only the praised one changes.
         if (page->hotModel_.pkid == pkid) page->hotModel_.is_praiseed = "1";
@@ -397,25 +376,17 @@ void KQ_MainCenter2ViewController::hideKeyboard() {
 
 void KQ_MainCenter2ViewController::sendComment() {
     hideKeyboard();
-    std::string text = addComment_->text();
-    std::string bare = text;
-    std::erase(bare, ' ');
-    if (bare.empty() || !isEdit_) return;
+    const std::string text = addComment_->text();
+    if (!HotNewsRequests::isSendableComment(text) || !isEdit_) return;
     if (!hasPost(hotModel_)) {
         platform::logInfo("home page: no post yet; the comment is not sent");
         return;
     }
-    CityForm form;
-    form.addSessionId(CityServer::kSessionIdCapitalField)
-        .add("model.pkid", *hotModel_.pkid)
-        .add("model.hot_news_comment_user_id", UserUtils::userInfo().userid.value_or(""))
-        .add("model.hot_news_comment_content", text)
-        .add("model.hot_news_comment_from", "2");
     std::weak_ptr<KQ_MainCenter2ViewController> weak = self();
-    CityServer::post({kCommentSave, form}, [weak](std::optional<std::string> body) {
+    CityServer::post(HotNewsRequests::commentSave(*hotModel_.pkid, text), [weak](std::optional<std::string> body) {
         auto page = weak.lock();
         if (!page || !body) return;
-        if (CityServerReply::parse(*body).succeeded(kCommentSave.test)) {
+        if (HotNewsRequests::readSucceeded(body)) {
             ui::ProgressHUD::showSuccess("评论成功");
             page->addComment_->setText("");
         } else {

@@ -2,6 +2,7 @@
 
 #include "app/common/web_modles_vc.h"
 #include "app/hall/hall_screens.h"
+#include "app/news/news_screens.h"
 #include "app/shell/home/city_modules.h"
 #include "app/shell/kq_city_selection_view_controller.h"
 #include "platform/log/log.h"
@@ -24,6 +25,8 @@ void installShellScreens(ScreenOpeners& openers) {
         return web;
     };
     openers.citySelection = []() -> ScreenOpeners::Screen { return std::make_shared<KQ_CitySelectionViewController>(); };
+    // Features of the application's own library.
+    installNewsScreens(openers);
     HallScreens::install(openers);
 }
 
@@ -67,6 +70,9 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
         TitledEntry{"爆料", "KQ_HotNewsViewController",
                     [factory = hotNews] { return make(factory, "KQ_HotNewsViewController", 2); }},
         plain("新爆料", "KQ_AddNewHotNewsViewController", addHotNews),
+        TitledEntry{"我的爆料", "KQ_HotNewsViewController",
+                    [factory = hotNews] { return make(factory, "KQ_HotNewsViewController", 0); }},
+        plain("未读评论", "KQ_HotNewsUnreadCommentViewController", hotNewsUnreadComments),
         plain("消息", "KQ_UpdateMineStateViewController", messageCentre),
         TitledEntry{"云支付", "ZodOze_mainVC",
                     [factory = walletHome] { return make(factory, "ZodOze_mainVC", std::string("云支付"), 1); }},

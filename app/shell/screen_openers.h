@@ -67,6 +67,10 @@ struct ScreenOpeners {
     // --- News ---
     std::function<Screen(int type)> hotNews;                    // KQ_HotNewsViewController setType:
     std::function<Screen()> addHotNews;                         // KQ_AddNewHotNewsViewController
+    std::function<Screen()> hotNewsUnreadComments;              // KQ_HotNewsUnreadCommentViewController
+    // --- Contacts ---
+    // KQ_ChatInfoViewController setUsername: setFromAdd:
+    std::function<Screen(const std::string& username, bool fromAdd)> contactCard;
     // --- Notices ---
     std::function<Screen()> messageCentre;                      // KQ_UpdateMineStateViewController
     // --- Wallet ---
@@ -92,7 +96,6 @@ struct ScreenOpeners {
     std::function<Screen()> userInfo;                           // KQ_UserInfoViewController
     std::function<Screen()> settings;                           // KQ_SettingViewController
     std::function<Screen()> userCenter;                         // KQ_UserCenterViewController
-    std::function<Screen()> hotNewsUnreadComments;              // KQ_HotNewsUnreadCommentViewController
     std::function<Screen(bool showSecond)> notificationList;    // KQ_NotificationMainListViewController
     std::function<Screen(std::weak_ptr<KQ_CommunityListViewControllerDelegate> delegate)>
         communityList;                                          // KQ_CommunityListViewController

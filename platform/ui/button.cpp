@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/image_cache.h"
 #include "platform/ui/text_measurer.h"
 
 namespace ui {
@@ -43,6 +44,10 @@ Button::Button(ButtonType type, const Rect& frame) : Control(frame), type_(type)
     addSubview(titleLabel_);
     if (isGlyphType(type_) && frame.isEmpty()) setFrame({frame.origin, Size{22, 22}});
     update();
+}
+
+Button::~Button() {
+    for (const auto& [state, token] : imageLoads_) ImageLoader::shared().cancel(token);
 }
 
 std::shared_ptr<Button> Button::buttonWithType(ButtonType type) { return std::make_shared<Button>(type); }
@@ -89,6 +94,10 @@ std::optional<Color> Button::titleShadowColorForState(ControlState state) const 
 }
 
 void Button::setImage(ImagePtr image, ControlState state) {
+    if (auto pending = imageLoads_.find(key(state)); pending != imageLoads_.end()) {
+        ImageLoader::shared().cancel(pending->second);
+        imageLoads_.erase(pending);
+    }
     if (image)
         images_[key(state)] = std::move(image);
     else
@@ -97,6 +106,30 @@ void Button::setImage(ImagePtr image, ControlState state) {
 }
 
 ImagePtr Button::imageForState(ControlState state) const { return lookup(images_, state).value_or(nullptr); }
+
+void Button::setImageWithURL(const std::string& url, ControlState state, ImagePtr placeholder) {
+    setImage(std::move(placeholder), state);
+    loadedImages_.erase(key(state));
+    const unsigned slot = key(state);
+    // The button cancels its pending loads when it goes, so `this` is alive
+    // whenever a completion runs; a cached picture completes inside load().
+    auto done = std::make_shared<bool>(false);
+    const auto token = ImageLoader::shared().load(url, [this, slot, done](const ImageLoadResult& result) {
+        *done = true;
+        imageLoads_.erase(slot);
+        if (!result.image) return;
+        loadedImages_[slot] = result.image;
+        images_[slot] = result.image;
+        update();
+    });
+    if (!*done && token != 0) imageLoads_[slot] = token;
+}
+
+bool Button::hasLoadedImage(ControlState state) const {
+    auto loaded = loadedImages_.find(key(state));
+    auto shown = images_.find(key(state));
+    return loaded != loadedImages_.end() && shown != images_.end() && loaded->second == shown->second;
+}
 
 void Button::setBackgroundImage(ImagePtr image, ControlState state) {
     if (image)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,6 +30,7 @@ class Button : public Control {
 public:
     explicit Button(const Rect& frame = Rect::zero());
     explicit Button(ButtonType type, const Rect& frame = Rect::zero());
+    ~Button() override;
     static std::shared_ptr<Button> buttonWithType(ButtonType type);
 
     ButtonType buttonType() const { return type_; }
@@ -41,6 +43,14 @@ public:
     std::optional<Color> titleShadowColorForState(ControlState state) const;
     void setImage(ImagePtr image, ControlState state);
     ImagePtr imageForState(ControlState state) const;
+    // Loads the picture at `url` through ImageLoader::shared() as the
+    // state's image; the placeholder (none clears the image) shows until it
+    // arrives, and stays when the load fails. A later load or setImage for
+    // the same state replaces a pending one, whose picture is never shown.
+    void setImageWithURL(const std::string& url, ControlState state, ImagePtr placeholder = nullptr);
+    // Whether the state's image is the one a load delivered (not a
+    // placeholder, nothing set by hand since).
+    bool hasLoadedImage(ControlState state) const;
     void setBackgroundImage(ImagePtr image, ControlState state);
     ImagePtr backgroundImageForState(ControlState state) const;
     // An attributed title wins over the plain one of the same state.
@@ -112,6 +122,8 @@ private:
     PerState<Color> titleShadowColors_;
     PerState<ImagePtr> images_;
     PerState<ImagePtr> backgroundImages_;
+    PerState<std::uint64_t> imageLoads_;  // pending loads' tokens
+    PerState<ImagePtr> loadedImages_;
     PerState<AttributedString> attributedTitles_;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<ImageView> imageView_;

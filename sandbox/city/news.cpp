@@ -1,6 +1,7 @@
-// Reader news posts ("爆料") with their pictures, praise and comments, the
-// market headlines and the residents' status records: what the home page's
-// cards and its notice badge read.
+// The tables of reader news posts ("爆料") with their first sample posts
+// (their operations are in hot_news.cpp), the market headlines and the
+// residents' status records: what the home page's cards and its notice
+// badge read.
 #include <algorithm>
 #include <string>
 
@@ -17,7 +18,6 @@ namespace sandbox::city {
 
 namespace {
 
-constexpr std::string_view kHotNews = "/city/hotNews.cw";
 constexpr std::string_view kHeadline = "/city/headline.cw";
 constexpr std::string_view kStatus = "/city/status.cw";
 
@@ -93,72 +93,6 @@ long long number(const std::string& text, long long fallback) {
     }
 }
 
-std::optional<long long> newsId(Database& db, const std::string& pkid) {
-    if (pkid.empty()) return std::nullopt;
-    auto found = db.scalar("SELECT id FROM hot_news WHERE id = ?", {pkid});
-    if (!found) return std::nullopt;
-    return number(*found, 0);
-}
-
-// The newest posts first; "model.is_praiseed" for the asking resident.
-Reply hotNewsList(const Request& request, Context& context) {
-    const long long pageNo = std::max(1LL, number(request.text("pageNo"), 1));
-    const long long pageSize = std::clamp(number(request.text("pageSize"), 15), 1LL, 50LL);
-    const std::string viewer = request.text("model.hot_news_user_id");
-    auto rows = context.db.query(
-        "SELECT n.id, n.content, n.picture, n.created, r.account, r.name, r.avatar, "
-        "(SELECT COUNT(*) FROM hot_news_praises p WHERE p.news_id = n.id), "
-        "(SELECT COUNT(*) FROM hot_news_comments c WHERE c.news_id = n.id), "
-        "(SELECT COUNT(*) FROM hot_news_praises p WHERE p.news_id = n.id AND p.resident_id = ?) "
-        "FROM hot_news n JOIN residents r ON r.id = n.resident_id ORDER BY n.id DESC LIMIT ? OFFSET ?",
-        {viewer, pageSize, (pageNo - 1) * pageSize});
-    const long long total = number(context.db.scalar("SELECT COUNT(*) FROM hot_news").value_or("0"), 0);
-    platform::Value items = platform::Value::array();
-    for (const auto& row : rows) {
-        platform::Value item = platform::Value::object({
-            {"model.pkid", col(row, 0)},
-            {"model.hot_news_title", "爆料标题"},
-            {"model.hot_news_content", col(row, 1)},
-            {"model.hot_news_modify_time", col(row, 3)},
-            {"model.user_account", col(row, 4)},
-            {"model.user_name", col(row, 5)},
-            {"model.extend3", col(row, 6)},
-            {"model.hot_news_praise_count", col(row, 7)},
-            {"model.hot_news_comment_count", col(row, 8)},
-            {"model.is_praiseed", col(row, 9) == "0" ? "0" : "1"},
-        });
-        platform::Value pics = platform::Value::array();
-        if (!col(row, 2).empty()) pics.push(platform::Value::object({{"model.pic.hot_news_pic_path", col(row, 2)}}));
-        item.set("model.pic", pics);
-        items.push(item);
-    }
-    platform::Value reply = success();
-    reply.set("totalPage", std::to_string((total + pageSize - 1) / pageSize));
-    reply.set("item", items);
-    return Reply::json(reply);
-}
-
-Reply praiseSave(const Request& request, Context& context) {
-    auto id = newsId(context.db, request.text("model.pkid"));
-    if (!id) return Reply::json(failure("爆料不存在"));
-    auto resident = residentById(context.db, number(request.text("model.hot_news_praise_user_id"), -1));
-    if (!resident) return Reply::json(failure("用户不存在"));
-    context.db.run("INSERT OR IGNORE INTO hot_news_praises (news_id, resident_id) VALUES (?, ?)", {*id, resident->id});
-    return Reply::json(success());
-}
-
-Reply commentSave(const Request& request, Context& context) {
-    auto id = newsId(context.db, request.text("model.pkid"));
-    if (!id) return Reply::json(failure("爆料不存在"));
-    auto resident = residentById(context.db, number(request.text("model.hot_news_comment_user_id"), -1));
-    if (!resident) return Reply::json(failure("用户不存在"));
-    const std::string content = request.text("model.hot_news_comment_content");
-    if (content.find_first_not_of(' ') == std::string::npos) return Reply::json(failure("评论内容为空"));
-    context.db.run("INSERT INTO hot_news_comments (news_id, resident_id, content, origin) VALUES (?, ?, ?, ?)",
-                   {*id, resident->id, content, request.text("model.hot_news_comment_from")});
-    return Reply::json(success());
-}
-
 Reply headlineList(const Request& request, Context& context) {
     const long long pageNo = number(request.text("pageNo"), 1);
     const long long pageSize = std::clamp(number(request.text("pageSize"), 10), 1LL, 50LL);
@@ -205,9 +139,6 @@ Reply statusList(const Request& request, Context& context) {
 void installNews(Installer& installer) {
     installer.schema(kSchema);
     installer.seed(seedNews);
-    installer.city().operation(kHotNews, "hotNewsList", hotNewsList);
-    installer.city().operation(kHotNews, "hotNewsPraiseSave", praiseSave);
-    installer.city().operation(kHotNews, "hotNewsCommentSave", commentSave);
     installer.city().operation(kHeadline, "headlineList", headlineList);
     installer.city().operation(kStatus, "statusEachTypeOneDataList", statusList);
 }

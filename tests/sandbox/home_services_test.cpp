@@ -44,8 +44,7 @@ TEST_F(SandboxHomeServices, PostsArePraisedOnceAndCommented) {
     auto list = posts(me);
     ASSERT_TRUE(list && list->succeeded(CityResultTest::NotZeroFails));
     auto rows = list->rows();
-    // The news feature's two posts and the three of each resident's own (the hub's sample).
-    ASSERT_EQ(rows.size(), 11u);
+    ASSERT_EQ(rows.size(), 15u);  // the first page of the sample posts
     EXPECT_EQ(rows[0]["model.user_name"].stringValue(), "周远");  // the newest first
     EXPECT_EQ(rows[0]["model.is_praiseed"].stringValue(), "0");
     ASSERT_EQ(rows[0]["model.pic"].count(), 1u);

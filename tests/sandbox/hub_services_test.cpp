@@ -40,8 +40,9 @@ TEST_F(SandboxHubTest, TheHubOfASampleResident) {
 
     EXPECT_EQ(page->notiUnreadCount(), "2");
     EXPECT_EQ(page->notiReplyCount(), "1");
-    EXPECT_EQ(page->hotNewsPublishedCount(), "3");
-    EXPECT_EQ(page->hotNewsCommentCount(), "2");
+    // 林晓's posts of the reader-news sample and their unread comments.
+    EXPECT_EQ(page->hotNewsPublishedCount(), "6");
+    EXPECT_EQ(page->hotNewsCommentCount(), "4");
     ASSERT_TRUE(page->commuModel());
     EXPECT_EQ(page->commuModel()->community_name, "阳光花园");
     EXPECT_EQ(page->commuModel()->community_default, "1");
@@ -66,7 +67,7 @@ TEST_F(SandboxHubTest, RequestsTheHubsServersCannotServe) {
     const Case cases[] = {
         {"/city/city/kqmmessage.cw?operate=getmessagenum", "", "result", "1"},
         {"/city/city/kqmmessage.cw?operate=getmessagenum", "model.userid=999", "result", "1"},
-        {"/city/city/hotNews.cw?operate=myHotNewsList", "model.hot_news_user_id=1&pageSize=x", "result", "1"},
+        {"/city/city/hotNews.cw?operate=myHotNewsList", "model.hot_news_user_id=999&pageSize=1", "result", "1"},
         {"/city/city/hotNews.cw?operate=myHotNewsUnreadCommentTotalCount", "", "result", "1"},
         {"/city/city/community.cw?operate=myCommunity", "model.community_default=1", "result", "1"},
         {"/city/city/community.cw?operate=noticeList", "model.community_id=1&pageNo=-", "result", "1"},

@@ -20,6 +20,7 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view.h"
+#include "platform/ui/table_view_cell.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_controller.h"
 
@@ -513,6 +514,22 @@ void Console::registerBuiltins() {
                    const DriveResult result = console.driver().scrollBy(scroll, *dx, *dy);
                    if (!result.ok()) return console.error("scroll: " + result.description());
                    console.print(scrollReport(*scroll, line.args[0], before));
+               });
+
+    addCommand("delete", "delete TEXT", "swipe the row that shows the text and press its delete button",
+               [report](Console& console, const ConsoleCommandLine& line) {
+                   const std::string target = line.restAfter(0);
+                   if (target.empty()) return console.error("usage: delete TEXT");
+                   auto view = console.driver().findByText(target);
+                   if (!view) view = console.driver().findByText(target, TextMatch::Contains);
+                   std::shared_ptr<TableViewCell> cell;
+                   for (auto v = view; v && !cell; v = v->superview()) cell = std::dynamic_pointer_cast<TableViewCell>(v);
+                   std::shared_ptr<TableView> table;
+                   for (auto v = cell ? cell->superview() : nullptr; v && !table; v = v->superview())
+                       table = std::dynamic_pointer_cast<TableView>(v);
+                   auto path = table ? table->indexPathForCell(*cell) : std::nullopt;
+                   if (!path) return console.error("delete: no row shows \"" + target + "\"");
+                   report(console, "delete", console.driver().swipeToDelete(table, *path, true));
                });
 
     addCommand("wait", "wait SECONDS", "let the program run for that long",

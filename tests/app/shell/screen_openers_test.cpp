@@ -31,16 +31,16 @@ TEST_F(ScreenOpenersTest, AnEmptyFactoryLogsTheScreenAndGivesNothing) {
     auto guard = platform::installLogSink(sink);
     auto& openers = ScreenOpeners::shared();
 
-    EXPECT_FALSE(ScreenOpeners::make(openers.hotNews, "KQ_HotNewsViewController", 2));
-    EXPECT_TRUE(sink->contains("KQ_HotNewsViewController is not built yet"));
+    EXPECT_FALSE(ScreenOpeners::make(openers.walletHome, "ZodOze_mainVC", std::string("云支付"), 1));
+    EXPECT_TRUE(sink->contains("ZodOze_mainVC is not built yet"));
 
     // An installed factory is called with the opener's values.
     int typeSeen = -1;
-    openers.hotNews = [&](int type) -> ScreenOpeners::Screen {
+    openers.walletHome = [&](const std::string&, int type) -> ScreenOpeners::Screen {
         typeSeen = type;
         return std::make_shared<ui::ViewController>();
     };
-    EXPECT_TRUE(ScreenOpeners::make(openers.hotNews, "KQ_HotNewsViewController", 2));
+    EXPECT_TRUE(ScreenOpeners::make(openers.walletHome, "ZodOze_mainVC", std::string("云支付"), 2));
     EXPECT_EQ(typeSeen, 2);
     // A factory that gives nothing counts as not built.
     sink->clear();
@@ -82,7 +82,7 @@ TEST_F(ScreenOpenersTest, ConsoleOpensAnEntryByItsTitle) {
 
     // A title whose screen is not built yet fails and pushes nothing.
     const auto depth = navigation->viewControllers().size();
-    console.execute("open 爆料");
+    console.execute("open 新爆料");
     EXPECT_TRUE(console.lastCommandFailed());
     console.execute("open 无此页");
     EXPECT_TRUE(console.lastCommandFailed());

@@ -9,17 +9,13 @@
 #include "platform/crypto/digest.h"
 #include "platform/store/sandbox.h"
 #include "tests/support/fake_http_server.h"
+#include "tests/platform/ui/views/png_of.h"
 #include "tests/support/main_loop_fixture.h"
 #include "tests/support/sandbox_home.h"
 
 using namespace ui;
 
 namespace {
-
-std::string pngOf(const Color& color, Size size) {
-    auto bytes = Image::fromColor(color, size)->pngData();
-    return std::string(bytes->begin(), bytes->end());
-}
 
 class ImageLoading : public MainLoopTest {
 protected:
