@@ -12,6 +12,7 @@
 #include "app/notices/community_model.h"
 #include "app/notices/notice_model.h"
 #include "app/hall/hall_server.h"
+#include "app/news/hot_news_requests.h"
 #include "app/shell/hub/hub_text.h"
 #include "app/shell/hub/my_life_cells.h"
 #include "app/shell/kq_main_left_view_controller.h"
@@ -27,8 +28,6 @@
 namespace {
 
 constexpr CityOperation kUnreadNotices{CityServlets::kMessage, "getmessagenum", CityResultTest::OneFails};
-constexpr CityOperation kPublishedPosts{CityServlets::kHotNews, "myHotNewsList"};
-constexpr CityOperation kUnreadComments{CityServlets::kHotNews, "myHotNewsUnreadCommentTotalCount"};
 constexpr CityOperation kMyCommunity{CityServlets::kCommunity, "myCommunity"};
 constexpr CityOperation kNoticeList{CityServlets::kCommunity, "noticeList"};
 
@@ -150,27 +149,21 @@ void KQ_MainLeftViewController::requestUnreadNotices() {
 }
 
 void KQ_MainLeftViewController::requestPublishedPosts() {
-    CityForm form;
-    form.addSessionId(CityServer::kSessionIdCapitalField).add("model.hot_news_user_id", userid()).addPage(0, 1);
     auto me = sharedAs<KQ_MainLeftViewController>();
-    CityServer::post(CityRequest{kPublishedPosts, form}, [me](std::optional<std::string> body) {
-        if (!body) return;
-        const auto reply = CityServerReply::parse(*body);
-        if (!reply.succeeded(kPublishedPosts.test)) return;
-        me->hotNewsPublishedCount_ = countText(reply, "total");
+    CityServer::post(HotNewsRequests::myListCount(), [me](std::optional<std::string> body) {
+        const auto total = HotNewsRequests::readTotal(body);
+        if (!total) return;
+        me->hotNewsPublishedCount_ = total->empty() ? std::string("0") : *total;
         me->reloadTable();
     });
 }
 
 void KQ_MainLeftViewController::requestUnreadComments() {
-    CityForm form;
-    form.addSessionId(CityServer::kSessionIdCapitalField).add("model.hot_news_user_id", userid());
     auto me = sharedAs<KQ_MainLeftViewController>();
-    CityServer::post(CityRequest{kUnreadComments, form}, [me](std::optional<std::string> body) {
-        if (!body) return;
-        const auto reply = CityServerReply::parse(*body);
-        if (!reply.succeeded(kUnreadComments.test)) return;
-        me->hotNewsCommentCount_ = countText(reply, "model.comment_total_count");
+    CityServer::post(HotNewsRequests::unreadCount(), [me](std::optional<std::string> body) {
+        const auto count = HotNewsRequests::readUnreadCount(body);
+        if (!count) return;
+        me->hotNewsCommentCount_ = count->empty() ? std::string("0") : *count;
         me->reloadTable();
     });
 }
