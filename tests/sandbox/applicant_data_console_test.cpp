@@ -34,7 +34,6 @@ TEST(SandboxApplicantData, ANewUserCompletesAndChangesTheApplicantData) {
     SandboxServer server;
     ASSERT_TRUE(server.started());
     ASSERT_TRUE(home.write("settings.json", server.settingsJSON()));
-    const std::string hubLine = "hub register 10001 " + server.messagingPassword("10001") + "\n";
     const std::string shot = home.file("form.png");
 
     const auto output = runProgram(home,
@@ -42,8 +41,7 @@ TEST(SandboxApplicantData, ANewUserCompletesAndChangesTheApplicantData) {
                                    "scroll v1 320 0\n"
                                    "scroll v1 320 0\n"
                                    "tap b1\n"
-                                   "wait 1\n" +
-                                       hubLine +
+                                   "wait 1\n"
                                        "type f1 10001\n"
                                        "type f2 vimbo-1001\n"
                                        "tap 登录\n"
@@ -71,7 +69,7 @@ TEST(SandboxApplicantData, ANewUserCompletesAndChangesTheApplicantData) {
                                        "wait 2\n"
                                        "screen\n"
                                        "quit\n",
-                                   90);
+                                   {.options = "", .exitCode = 0, .limitSeconds = 90});
     ASSERT_TRUE(output);
     const std::string& out = *output;
 

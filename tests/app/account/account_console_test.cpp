@@ -95,11 +95,11 @@ TEST_F(AccountConsole, AResidentResetsThePasswordAndLogsInWithTheNewOne) {
     step(program, {"type f1 " + *code, "tap 下一步", "wait 2", "screen"}, "(KQ_RetrievePasswordViewController)");
     step(program, {"type f1 n3w-pass", "type f2 n3w-pass", "tap 完成", "wait 0.3", "screen"}, "重置成功");
     step(program, {"wait 1", "screen"}, "(KQ_MainGuideViewController)");
-    // The program's own messaging hub learns the account the sandbox names.
-    step(program,
-         {"hub register 10001 " + server.messagingPassword("10001"), "type f1 13800000001", "type f2 n3w-pass",
-          "tap 登录", "wait 3", "screen"},
-         "(KQ_MainSlideViewController)");
+    step(program, {"type f1 13800000001", "type f2 n3w-pass", "tap 登录", "wait 3", "screen"},
+         "(KQ_CitySelectionViewController)");
+    // A resident without a region meets the region chooser over the home
+    // page; back takes the whole city.
+    step(program, {"back", "wait 1", "screen"}, "(KQ_MainSlideViewController)");
     EXPECT_EQ(program.finish(), 0) << program.output();
     // The typed password shows only where the script's lines are echoed.
     const std::string out = program.output();
@@ -132,16 +132,11 @@ TEST_F(AccountConsole, ANewResidentRegistersAndReachesTheLoggedInFrame) {
     step(program, {"type f1 " + *code, "tap 下一步", "wait 2", "screen"}, "(KQ_RegisterPasswordViewController)");
     program.send("type f1 abc12345");
     program.send("tap 完成");
-    // The sandbox makes the account; the program's own hub learns it before
-    // the messaging login, 1.2 s after the reply.
-    std::optional<std::string> account;
-    for (int tries = 0; tries < 1000 && !account; ++tries) {
-        account = server.sandbox().database().scalar("SELECT account FROM residents WHERE phone = ?", {phone});
-        if (!account) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(account) << program.output();
-    step(program, {"hub register " + *account + " " + server.messagingPassword(*account), "wait 3", "screen"},
-         "(KQ_MainSlideViewController)");
+    step(program, {"wait 3", "screen"}, "(KQ_CitySelectionViewController)");
+    step(program, {"back", "wait 1", "screen"}, "(KQ_MainSlideViewController)");
+    // The sandbox made the city account with its messaging account, which the
+    // program signed in to through the sandbox's messaging server.
+    EXPECT_TRUE(server.sandbox().database().scalar("SELECT account FROM residents WHERE phone = ?", {phone}));
     EXPECT_EQ(program.finish(), 0) << program.output();
     const std::string out = program.output();
     EXPECT_NE(out.find("field \"139 0000 0002\""), std::string::npos) << out;
