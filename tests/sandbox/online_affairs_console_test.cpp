@@ -36,7 +36,6 @@ TEST(SandboxOnlineAffairs, AResidentReadsAGuideAppliesAndDialsAPublicPhone) {
     SandboxServer server;
     ASSERT_TRUE(server.started());
     ASSERT_TRUE(home.write("settings.json", server.settingsJSON()));
-    const std::string hubLine = "hub register 10002 " + server.messagingPassword("10002") + "\n";
     const std::string shot = home.file("guide.png");
 
     const auto output = runProgram(home,
@@ -44,8 +43,7 @@ TEST(SandboxOnlineAffairs, AResidentReadsAGuideAppliesAndDialsAPublicPhone) {
                                    "scroll v1 320 0\n"
                                    "scroll v1 320 0\n"
                                    "tap b1\n"
-                                   "wait 1\n" +
-                                       hubLine +
+                                   "wait 1\n"
                                        "type f1 10002\n"
                                        "type f2 vimbo-1002\n"
                                        "tap 登录\n"
@@ -62,6 +60,8 @@ TEST(SandboxOnlineAffairs, AResidentReadsAGuideAppliesAndDialsAPublicPhone) {
                                        "wait 2\n"
                                        "screen\n"
                                        "shot " + shot + "\n"
+                                       "scroll t1 0 400\n"
+                                       "screen\n"
                                        "tap 开始申报\n"
                                        "wait 2\n"
                                        "alert 确定\n"
@@ -90,9 +90,9 @@ TEST(SandboxOnlineAffairs, AResidentReadsAGuideAppliesAndDialsAPublicPhone) {
                                        "wait 2\n"
                                        "tap 便民热线\n"
                                        "wait 1\n"
-                                       "tap 拨打\n"
+                                       "tap 拨打市长热线\n"
                                        "quit\n",
-                                   120);
+                                   {.options = "", .exitCode = 0, .limitSeconds = 120});
     ASSERT_TRUE(output);
     const std::string& out = *output;
 
@@ -103,9 +103,13 @@ TEST(SandboxOnlineAffairs, AResidentReadsAGuideAppliesAndDialsAPublicPhone) {
     // The guide: its four sections and the step table.
     const std::string guide = screenAt(out, 1);
     EXPECT_TRUE(contains(guide, "(GuideDetailVC)")) << out;
-    for (const char* text : {"\"事项概述\"", "\"办理流程\"", "\"办理条件\"", "\"需要提交的材料\"", "\"环节名称\"",
-                             "\"受理\"", "\"收养登记\"", "\"开始申报\""})
+    for (const char* text : {"\"事项概述\"", "\"办理流程\"", "\"办理条件\"", "\"环节名称\"", "\"受理\"", "\"收养登记\"",
+                             "\"联系电话\" \"0551-6200111、0551-62009003\"", "\"开始申报\""})
         EXPECT_TRUE(contains(guide, text)) << text << "\n---\n" << out;
+    // Scrolled down: the materials, one with its templates to fetch on a computer.
+    const std::string materials = screenAt(out, 2);
+    for (const char* text : {"\"需要提交的材料\"", "\"申请人身份证\"", "\"收养登记申请表 (相关资料需要pc端下载)\""})
+        EXPECT_TRUE(contains(materials, text)) << text << "\n---\n" << out;
     // The confirmed application is stored; its material list is not built yet.
     EXPECT_TRUE(contains(out, "ApplyDetailCVC is not built yet")) << out;
     const auto applications = sqliteRows(
@@ -115,10 +119,10 @@ TEST(SandboxOnlineAffairs, AResidentReadsAGuideAppliesAndDialsAPublicPhone) {
     ASSERT_EQ(applications.size(), 1u) << out;
     EXPECT_EQ(applications[0][0], "M003");
     // The department page's introduction, then its evaluation page.
-    const std::string introduction = screenAt(out, 2);
+    const std::string introduction = screenAt(out, 3);
     EXPECT_TRUE(contains(introduction, "(DepartmentDetailVC)")) << out;
     EXPECT_TRUE(contains(introduction, "\"部门联系地址：维萨市澄岚区北门路 8 号\"")) << out;
-    EXPECT_TRUE(contains(screenAt(out, 3), "(WebModlesVC)")) << out;
+    EXPECT_TRUE(contains(screenAt(out, 4), "(WebModlesVC)")) << out;
     // The first hotline, dialled as sent.
     EXPECT_TRUE(contains(out, "opened URL telprompt:0551-12345")) << out;
     EXPECT_TRUE(contains(out, "Vimbo: stopped\n")) << out;

@@ -47,7 +47,6 @@ DepartmentNumCell::DepartmentNumCell(const ui::Rect& frame) : ui::CollectionView
     titleLabel_->setTextAlignment(ui::TextAlignment::Center);
     telButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
     telButton_->setBackgroundColor(ui::Color::clear());
-    telButton_->setAccessibilityLabel(std::string("拨打"));
     telButton_->addSubview(phoneIcon(ui::Rect(12, 9, 25, 25)));
     contentView()->addSubview(titleLabel_);
     contentView()->addSubview(telButton_);
@@ -109,8 +108,10 @@ std::shared_ptr<ui::CollectionViewCell> DepartmentNumCVC::collectionViewCellForI
     auto cell = std::static_pointer_cast<DepartmentNumCell>(
         collectionView.dequeueReusableCellWithReuseIdentifier("DepartmentNumCell", indexPath));
     cell->setBackgroundColor(ui::Color::white());
-    cell->titleLabel()->setText(HallRecords::text(data_.at(indexPath.item()), "dep_shortname"));
+    const std::string name = HallRecords::text(data_.at(indexPath.item()), "dep_shortname");
+    cell->titleLabel()->setText(name);
     auto button = cell->telButton();
+    button->setAccessibilityLabel("拨打" + name);
     button->setTag(indexPath.item());
     std::weak_ptr<DepartmentNumCVC> weak = sharedAs<DepartmentNumCVC>();
     std::weak_ptr<ui::Button> weakButton = button;
@@ -238,7 +239,6 @@ std::shared_ptr<ui::TableViewCell> HotlineDetailCell::tableViewCellForRowAtIndex
         button = ui::Button::buttonWithType(ui::ButtonType::Custom);
         button->setFrame(ui::Rect(W - 80, 0, 100, 40));
         button->setBackgroundColor(ui::Color::clear());
-        button->setAccessibilityLabel(std::string("拨打"));
         std::weak_ptr<HotlineDetailCell> weak = sharedAs<HotlineDetailCell>();
         std::weak_ptr<ui::Button> weakButton = button;
         button->addTarget(
@@ -252,6 +252,7 @@ std::shared_ptr<ui::TableViewCell> HotlineDetailCell::tableViewCellForRowAtIndex
         cell->contentView()->addSubview(button);
     }
     button->setTag(indexPath.row);
+    button->setAccessibilityLabel("拨打" + HallRecords::text(entry, "NAME"));
     return cell;
 }
 
