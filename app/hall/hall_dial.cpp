@@ -1,7 +1,6 @@
 #include "app/hall/hall_dial.h"
 
 #include "platform/text/utf16.h"
-#include "platform/ui/application.h"
 
 namespace HallDial {
 
@@ -22,12 +21,6 @@ std::string departmentNumber(std::string_view text) {
     std::string cut = platform::substringToIndex(text, 12);
     std::erase(cut, '-');
     return cut;
-}
-
-bool dial(std::string_view number) {
-    const std::string digits = dialable(number);
-    if (digits.empty()) return false;
-    return ui::Application::shared().openURL(std::string(kScheme) + digits);
 }
 
 }  // namespace HallDial

@@ -3,6 +3,7 @@
 // against the fake hall server.
 #include <gtest/gtest.h>
 
+#include "app/common/web_modles_vc.h"
 #include "app/hall/departments/department_detail_vc.h"
 #include "app/hall/departments/department_introduction_vc.h"
 #include "app/hall/departments/departments_main_vc.h"
@@ -238,6 +239,8 @@ TEST_F(DepartmentsTest, TheEvaluationAddressReadsTheAccountAsANumber) {
         EXPECT_EQ(opened[0].url, std::string("http://127.0.0.1:8085/web/gov/evaluate.html?depUserAccount=") +
                                      c.number + "&fGuid=&fName=&userAccount=10001%26x%3D1&regionId=380702");
         EXPECT_EQ(opened[0].title, "评价");
+        // The container's bridge answers the page: it is one of its servers'.
+        EXPECT_TRUE(std::make_shared<WebModlesVC>()->isBridgePage(opened[0].url));
     }
 }
 

@@ -228,6 +228,46 @@ TEST_F(OnlineAffairsTest, TheBarDialsTheFirstListedNumber) {
     EXPECT_EQ(ui::Application::shared().openedURLs(), std::vector<std::string>{"telprompt:0551-62001001"});
 }
 
+TEST_F(OnlineAffairsTest, TheMailButtonOpensTheDepartmentsChatOnlyOnSuccess) {
+    std::vector<ScreenOpeners::ChatOpening> chats;
+    ScreenOpeners::shared().chatScreen = [&](const ScreenOpeners::ChatOpening& chat) {
+        chats.push_back(chat);
+        return std::make_shared<ui::ViewController>();
+    };
+    constexpr const char* kUser = "wssb/wssb_dep_user";
+    struct Case {
+        const char* name;
+        FakeHttpReply reply;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"refused", FakeHallServer::refused("未找到联系人"), false},
+        {"no reply", FakeHallServer::silence(), false},
+        {"no account", FakeHallServer::flag(1, R"({"name":"x"})"), false},
+        {"found", FakeHallServer::flag(1, R"({"account":"30009","name":"民政服务窗口"})"), true},
+    };
+    auto screen = guide();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::Toast::hideAll();
+        hall.http.clearRequests();
+        hall.answer(kUser, c.reply);
+        ASSERT_TRUE(driver.tap(screen->bottomView()->mailButton()).ok());
+        ASSERT_TRUE(waitForRequests(kUser, 1));
+        EXPECT_EQ(hall.lastFields(kUser),
+                  (std::vector<platform::FormField>{{"pos", kPos}, {"depId", "D009"}, {"mark", "0"}}));
+        EXPECT_TRUE(toasts().empty());
+        EXPECT_EQ(chats.size(), c.opens ? 1u : 0u);
+    }
+    ASSERT_EQ(chats.size(), 1u);
+    EXPECT_EQ(chats[0].chatter, "30009");
+    EXPECT_EQ(chats[0].title, "民政服务窗口");
+    EXPECT_TRUE(chats[0].isPingjia);
+    EXPECT_FALSE(chats[0].isGroup);
+    EXPECT_EQ(chats[0].fGuid, "M1");
+    EXPECT_EQ(chats[0].fName, "低保申请");
+}
+
 TEST_F(OnlineAffairsTest, StartingAnApplicationChecksConfirmsAndCreatesIt) {
     auto sink = std::make_shared<platform::MemoryLogSink>();
     auto guard = platform::installLogSink(sink);
