@@ -409,6 +409,7 @@ TEST_F(OnlineAffairsTest, DepartmentsAndThemesOpenTheirMattersWithTheirMark) {
     auto cell = std::dynamic_pointer_cast<BanShiCell>(grid->cellForItemAtIndexPath(ui::IndexPath(0, 0)));
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->titleLabel()->text(), "生育收养");
+    ASSERT_TRUE(ui::Image::named("loading"));
     EXPECT_EQ(cell->imageView()->image(), ui::Image::named("loading"));  // no icon address
     ASSERT_TRUE(driver.selectItem(grid, ui::IndexPath(0, 1)).ok());
     advance(1);
