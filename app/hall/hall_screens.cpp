@@ -2,6 +2,8 @@
 
 #include "app/hall/applicant/chang_view_controller.h"
 #include "app/hall/applicant/complete_user_info.h"
+#include "app/hall/affairs/ban_shi_main_vc.h"
+#include "app/hall/departments/departments_main_vc.h"
 #include "app/shell/screen_openers.h"
 
 namespace HallScreens {
@@ -20,6 +22,19 @@ void install(ScreenOpeners& openers) {
         auto form = std::make_shared<ChangViewController>();
         form->setViewController(std::move(viewController));
         return form;
+    };
+    // Online affairs and the department directory.
+    openers.onlineAffairs = []() -> ScreenOpeners::Screen { return std::make_shared<BanShiMainVC>(); };
+    openers.departments = [](int from, const std::string& flag, const std::string& titleName,
+                             std::weak_ptr<DepartmentsDelegate> delegate) -> ScreenOpeners::Screen {
+        auto directory = std::make_shared<DepartmentsMainVC>();
+        directory->setFrom(from);
+        directory->setFlag(flag);
+        directory->setTitleName(titleName);
+        directory->setDelegate(std::move(delegate));
+        // The chooser keeps the title its opener gave when it has no name.
+        directory->setTitle(titleName);
+        return directory;
     };
 }
 

@@ -5,7 +5,9 @@ struct ScreenOpeners;
 // The hall's screens that other features open through the opener table.
 namespace HallScreens {
 
-// Installs the applicant-data forms (CompleteUserInfo, ChangViewController).
+// Installs the applicant-data forms (CompleteUserInfo, ChangViewController),
+// online affairs (BanShiMainVC) and the department directory
+// (DepartmentsMainVC).
 void install(ScreenOpeners& openers);
 
 }  // namespace HallScreens

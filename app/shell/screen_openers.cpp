@@ -1,6 +1,7 @@
 #include "app/shell/screen_openers.h"
 
 #include "app/common/web_modles_vc.h"
+#include "app/hall/departments_delegate.h"
 #include "app/hall/hall_screens.h"
 #include "app/news/news_screens.h"
 #include "app/shell/home/city_modules.h"
@@ -103,6 +104,13 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
                     [factory = applicantDataEditor] {
                         return make(factory, "ChangViewController",
                                     std::weak_ptr<ui::ViewController>(ui::Driver::topViewController()));
+                    }},
+        // The hall's online affairs and its department directory.
+        plain("网上办事", "BanShiMainVC", onlineAffairs),
+        TitledEntry{"政务查询", "DepartmentsMainVC",
+                    [factory = departments] {
+                        return make(factory, "DepartmentsMainVC", 0, std::string("0"), std::string("政务查询"),
+                                    std::weak_ptr<DepartmentsDelegate>());
                     }},
         web(&CityModules::myEday),
         web(&CityModules::tongcg),

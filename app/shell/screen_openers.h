@@ -36,6 +36,20 @@ struct ScreenOpeners {
         bool isFromCSGJ = false;    // the city assistant's introduction picture
         bool isPingjia = false;     // the "评价" button
         std::optional<std::string> title;
+        // The matter a department chat is consulted about.
+        std::string fGuid;
+        std::string fName;
+    };
+
+    // The material list of an application (ApplyDetailCVC): from (0 a new
+    // application, 1 an existing one), its identifier, mark, department and
+    // phone.
+    struct ApplyOpening {
+        int from = 0;
+        std::string guid;
+        int mark = 0;
+        std::string depId;
+        std::string phone;
     };
 
     // A web module in WebModlesVC: the address with its query values already
@@ -64,6 +78,12 @@ struct ScreenOpeners {
     std::function<Screen(int from, const std::string& flag, const std::string& titleName,
                          std::weak_ptr<DepartmentsDelegate> delegate)>
         departments;
+    // --- Hall: online affairs (installed by the hall) ---
+    std::function<Screen()> onlineAffairs;                      // BanShiMainVC
+    std::function<Screen(const ApplyOpening&)> applyDetail;     // ApplyDetailCVC
+    // OnlineConsultationVC initWithChatter:isGroup: (NO), a department
+    // page's chat tab.
+    std::function<Screen(const std::string& chatter)> onlineConsultation;
     // --- News ---
     std::function<Screen(int type)> hotNews;                    // KQ_HotNewsViewController setType:
     std::function<Screen()> addHotNews;                         // KQ_AddNewHotNewsViewController

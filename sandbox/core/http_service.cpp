@@ -21,9 +21,20 @@ bool isUrlEncodedForm(const httplib::Request& req) {
     return type.empty() || type.starts_with("application/x-www-form-urlencoded");
 }
 
+// The loopback host the client used, with its port; "" for any other.
+std::string loopbackOrigin(const std::string& host) {
+    for (std::string_view name : {"127.0.0.1:", "localhost:"}) {
+        if (!host.starts_with(name) || host.size() == name.size()) continue;
+        const std::string_view port = std::string_view(host).substr(name.size());
+        if (port.size() <= 5 && port.find_first_not_of("0123456789") == std::string_view::npos) return "http://" + host;
+    }
+    return {};
+}
+
 Request translate(const httplib::Request& req) {
     Request request;
     request.method = req.method;
+    request.origin = loopbackOrigin(req.get_header_value("Host"));
     // The query as sent (httplib's params mix the form body in).
     if (auto mark = req.target.find('?'); mark != std::string::npos)
         request.query = decodeForm(std::string_view(req.target).substr(mark + 1));

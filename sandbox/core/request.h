@@ -27,6 +27,10 @@ struct Request {
     std::map<std::string, std::string, std::less<>> query;
     std::map<std::string, std::string, std::less<>> fields;
     std::vector<UploadedPart> parts;
+    // "http://127.0.0.1:PORT" as the client reached the sandbox (from the
+    // Host header, loopback only), for replies that name addresses of their
+    // own; "" when the header names anything else.
+    std::string origin;
 
     // A field, or nullopt when it is missing.
     std::optional<std::string> field(std::string_view name) const;

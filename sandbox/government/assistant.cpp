@@ -1,10 +1,12 @@
 // The department contacts of the government-service server: with an empty
 // department and mark 2 it names the city assistant "城市小管家", whose
-// messaging account the sandbox's hub holds.
+// messaging account the sandbox's hub holds; with a department, that
+// department's service user.
 #include "platform/value/value.h"
 #include "sandbox/core/context.h"
 #include "sandbox/core/installer.h"
 #include "sandbox/core/servers.h"
+#include "sandbox/government/department_accounts.h"
 
 namespace sandbox::government {
 
@@ -22,6 +24,11 @@ Reply departmentUser(const Request& request, Context& context) {
         return Reply::json(platform::Value::object(
             {{"flag", 1}, {"data", platform::Value::object({{"account", kAssistantAccount}, {"name", "城市小管家"}})}}));
     }
+    // A department's service user, for the chat about one of its matters.
+    std::string account, name;
+    if (!request.text("depId").empty() && hallDepartmentAccount(context, request.text("depId"), account, name))
+        return Reply::json(platform::Value::object(
+            {{"flag", 1}, {"data", platform::Value::object({{"account", account}, {"name", name}})}}));
     return Reply::json(failureReply(ServerId::Government, "未找到联系人"));
 }
 

@@ -235,11 +235,12 @@ void MessageConsultingVC::submitted(const HallOutcome& outcome) {
 
 // --- Delegates ---
 
-void MessageConsultingVC::didSelectDepartment(const platform::Value& department) {
+bool MessageConsultingVC::didSelectDepartment(const platform::Value& department) {
     department_ = department;
     departmentButton_->setTitle(
         platform::formatWithObjects(kDepartmentTitleFormat, {member(department, "F_SHORTNAME")}),
         ui::ControlState::Normal);
+    return true;
 }
 
 bool MessageConsultingVC::textFieldShouldReturn(ui::TextField& field) {

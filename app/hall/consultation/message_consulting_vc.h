@@ -67,7 +67,7 @@ public:
     void dismissKeyBoard();
 
     // --- Delegates ---
-    void didSelectDepartment(const platform::Value& department) override;
+    bool didSelectDepartment(const platform::Value& department) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
     void textViewDidBeginEditing(ui::TextView& view) override;
     void textViewDidEndEditing(ui::TextView& view) override;
