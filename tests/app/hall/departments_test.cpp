@@ -26,7 +26,7 @@
 namespace {
 
 constexpr const char* kList = "zwyw/zwgk_bumenList";
-constexpr const char* kInfo = "zwyw/zwgk_bumenInfo";
+constexpr const char* kDepartmentInfo = "zwyw/zwgk_bumenInfo";
 constexpr const char* kPhones = "zwyw/zwgk_phoneList";
 constexpr const char* kDepartments =
     R"({"data":[{"F_SHORTNAME":"民政局","F_UNITNAME":"D001"},{"F_SHORTNAME":"人社局","F_UNITNAME":"D002"}]})";
@@ -58,12 +58,12 @@ protected:
         return screen;
     }
     std::shared_ptr<DepartmentDetailVC> departmentPage(const std::string& data) {
-        hall.answer(kInfo, FakeHallServer::flag(1, data));
+        hall.answer(kDepartmentInfo, FakeHallServer::flag(1, data));
         auto page = std::make_shared<DepartmentDetailVC>();
         page->setTitleName("民政局");
         page->setOrgid("D001");
         host(page);
-        EXPECT_TRUE(waitForRequests(kInfo, 1));
+        EXPECT_TRUE(waitForRequests(kDepartmentInfo, 1));
         return page;
     }
     size_t overlays() const {
@@ -132,7 +132,7 @@ TEST_F(DepartmentsTest, TheChooserReturnsOnlyThroughADelegateThatTakesTheChoice)
 
 TEST_F(DepartmentsTest, TheHallDirectoryOpensTheDepartmentPageAndThePhones) {
     hall.answer(kList, FakeHallServer::flag(1, kDepartments));
-    hall.answer(kInfo, FakeHallServer::flag(1, infoData("\"30001\"")));
+    hall.answer(kDepartmentInfo, FakeHallServer::flag(1, infoData("\"30001\"")));
     hall.answer(kPhones, FakeHallServer::flag(1, "[]"));
     auto screen = directory(DepartmentsMainVC::kDirectory, "0");
     host(screen);
@@ -143,8 +143,8 @@ TEST_F(DepartmentsTest, TheHallDirectoryOpensTheDepartmentPageAndThePhones) {
     ASSERT_TRUE(page);
     EXPECT_EQ(page->orgid(), "D001");
     EXPECT_EQ(page->titleName(), "民政局");
-    ASSERT_TRUE(waitForRequests(kInfo, 1));
-    EXPECT_EQ(hall.lastFields(kInfo),
+    ASSERT_TRUE(waitForRequests(kDepartmentInfo, 1));
+    EXPECT_EQ(hall.lastFields(kDepartmentInfo),
               (std::vector<platform::FormField>{{"userToken", kToken}, {"pos", kPos}, {"orgid", "D001"}}));
     navigation->popViewController(false);
     advance(1);
@@ -167,13 +167,13 @@ TEST_F(DepartmentsTest, TheOverlayComesAtEveryLoadAndGoesWhenTapped) {
 TEST_F(DepartmentsTest, TabsWorkOnlyAfterTheReply) {
     auto reply = FakeHallServer::flag(1, infoData("\"30001\""));
     reply.delay = 0.3;
-    hall.answer(kInfo, reply);
+    hall.answer(kDepartmentInfo, reply);
     auto page = std::make_shared<DepartmentDetailVC>();
     host(page);
     ASSERT_TRUE(driver.tapByAccessibilityLabel("zwcx_vm").ok());
     page->titleButtonDidClick(1);  // before the reply: nothing
     EXPECT_FALSE(page->currentVC());
-    ASSERT_TRUE(waitForRequests(kInfo, 1));
+    ASSERT_TRUE(waitForRequests(kDepartmentInfo, 1));
     ASSERT_TRUE(page->onlineConsultationVCTVC());
     EXPECT_EQ(page->currentVC(), page->onlineConsultationVCTVC());
     ASSERT_TRUE(driver.tap("部门简介").ok());
@@ -271,10 +271,10 @@ TEST_F(DepartmentsTest, AShortOrMistypedDepartmentReplyGivesEmptyPages) {
 }
 
 TEST_F(DepartmentsTest, AFailedDepartmentReplyLeavesThePageWithoutTabs) {
-    hall.answer(kInfo, FakeHallServer::refused("部门不存在"));
+    hall.answer(kDepartmentInfo, FakeHallServer::refused("部门不存在"));
     auto page = std::make_shared<DepartmentDetailVC>();
     host(page);
-    ASSERT_TRUE(waitForRequests(kInfo, 1));
+    ASSERT_TRUE(waitForRequests(kDepartmentInfo, 1));
     EXPECT_EQ(toasts(), std::vector<std::string>{"部门不存在"});
     EXPECT_FALSE(page->currentVC());
     EXPECT_FALSE(page->button());

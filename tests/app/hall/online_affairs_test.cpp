@@ -23,7 +23,7 @@ namespace {
 
 constexpr const char* kThemes = "wssb/wssb_bumen_theme";
 constexpr const char* kMatters = "wssb/wssb_matter_list";
-constexpr const char* kInfo = "wssb/wssb_matter_info";
+constexpr const char* kMatterInfo = "wssb/wssb_matter_info";
 constexpr const char* kMatch = "yhdl/yhdl_userMatch";
 constexpr const char* kStore = "wssb/wssb_matter_store";
 
@@ -64,7 +64,7 @@ protected:
         return list;
     }
     std::shared_ptr<GuideDetailVC> guide(std::string_view data = kGuideData) {
-        hall.answer(kInfo, FakeHallServer::flag(1, data));
+        hall.answer(kMatterInfo, FakeHallServer::flag(1, data));
         auto screen = std::make_shared<GuideDetailVC>();
         screen->setGuid("M1");
         screen->setFrom(1);
@@ -72,7 +72,7 @@ protected:
         screen->setF_name("低保");
         screen->setMark(1);
         host(screen);
-        EXPECT_TRUE(waitForRequests(kInfo, 1));
+        EXPECT_TRUE(waitForRequests(kMatterInfo, 1));
         return screen;
     }
     std::string footerText(GuideTVC& list) {
@@ -138,7 +138,7 @@ TEST_F(OnlineAffairsTest, TheMatterListAnswersBadRepliesWithTheCommonMessages) {
 
 TEST_F(OnlineAffairsTest, AMatterOpensItsGuideWithTheListsValues) {
     hall.answer(kMatters, FakeHallServer::flag(1, R"([{"F_OPERATIONNAME":"低保申请","F_GUID":"M1"}])"));
-    hall.answer(kInfo, FakeHallServer::flag(1, "{}"));
+    hall.answer(kMatterInfo, FakeHallServer::flag(1, "{}"));
     for (const int mark : {0, 1}) {
         SCOPED_TRACE(mark);
         hall.http.clearRequests();
@@ -154,8 +154,8 @@ TEST_F(OnlineAffairsTest, AMatterOpensItsGuideWithTheListsValues) {
         EXPECT_EQ(guide->depId(), "T01");
         EXPECT_EQ(guide->from(), 1);
         EXPECT_EQ(guide->mark(), mark);
-        ASSERT_TRUE(waitForRequests(kInfo, 1));
-        EXPECT_EQ(hall.lastFields(kInfo), (std::vector<platform::FormField>{
+        ASSERT_TRUE(waitForRequests(kMatterInfo, 1));
+        EXPECT_EQ(hall.lastFields(kMatterInfo), (std::vector<platform::FormField>{
                                               {"userToken", kToken}, {"F_GUID", "M1"}, {"pos", kPos}}));
     }
 }
