@@ -11,6 +11,7 @@
 #include "app/common/qr_console_commands.h"
 #include "app/common/web_console_commands.h"
 #include "app/shell/app_delegate.h"
+#include "app/shell/open_console_command.h"
 #include "platform/bundle/bundle.h"
 #include "platform/bundle/settings.h"
 #include "platform/runtime/line_input.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     ui::registerDeviceCommands(console);
     registerQRConsoleCommands(console);
     registerWebConsoleCommands(console);
+    registerOpenConsoleCommand(console);
     if (interactive) {
         console.print("Type help for the commands.");
         console.printScreen();

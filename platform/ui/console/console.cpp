@@ -191,7 +191,9 @@ std::shared_ptr<View> Console::resolve(std::string_view handleOrText) {
     if (looksLikeHandle(handleOrText))
         if (auto view = viewForHandle(handleOrText)) return view;
     if (auto view = driver_.findByText(handleOrText)) return view;
-    return driver_.findByText(handleOrText, TextMatch::Contains);
+    if (auto view = driver_.findByText(handleOrText, TextMatch::Contains)) return view;
+    // A picture button is known by its label, as the outline shows it.
+    return driver_.findByAccessibilityLabel(handleOrText);
 }
 
 void Console::run(std::string_view line) {
@@ -313,6 +315,10 @@ void Console::registerBuiltins() {
                    DriveResult result = console.driver().tap(target);
                    if (result.status == DriveStatus::NotFound)
                        result = console.driver().tap(target, TextMatch::Contains);
+                   // A picture button is known by its label, as the outline shows it.
+                   if (result.status == DriveStatus::NotFound)
+                       if (auto labelled = console.driver().findByAccessibilityLabel(target))
+                           result = console.driver().tap(labelled);
                    if (result.status == DriveStatus::NotFound && looksLikeHandle(target))
                        return console.error("tap " + target + ": no such handle on the screen");
                    report(console, "tap " + target, result);

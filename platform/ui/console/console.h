@@ -105,7 +105,8 @@ public:
     // brought up to date first.
     std::shared_ptr<View> viewForHandle(std::string_view handle);
     // A handle when the text is one of the current outline, else the first
-    // view showing the text.
+    // view showing the text, else the first view with it as its
+    // accessibility label (picture buttons).
     std::shared_ptr<View> resolve(std::string_view handleOrText);
     // Whether the last command printed an error.
     bool lastCommandFailed() const { return failed_; }

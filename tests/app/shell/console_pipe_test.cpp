@@ -58,13 +58,18 @@ TEST(ConsolePipe, NewUserLogsInThroughTheConsole) {
                                    "type f2 s3cret\n"
                                    "tap 登录\n"
                                    "wait 2\n"
+                                   // No region yet: the region chooser comes over the home
+                                   // page; back takes the whole city.
+                                   "screen\n"
+                                   "back\n"
+                                   "wait 1\n"
                                    "screen\n"
                                    "shot " + shot + "\n"
                                    "quit\n");
     ASSERT_TRUE(output);
     const std::string& out = *output;
     for (const char* part : {"(KQ_NewFeatures)", "(KQ_MainGuideViewController)", "placeholder \"Vimbo号/手机号码\"",
-                             "hub: ok", "密码错误", "(KQ_MainSlideViewController)", "[b2] button \"主页\"", "(640×1136 pixels)",
+                             "hub: ok", "密码错误", "(KQ_CitySelectionViewController)", "(KQ_MainSlideViewController)", "button \"主页\"", "(640×1136 pixels)",
                              "Vimbo: stopped\n"})
         EXPECT_TRUE(contains(out, part)) << part << "\n---\n" << out;
     // The password shows only where the script's own line is echoed, never in
