@@ -71,6 +71,13 @@ struct ScreenOpeners {
     std::function<Screen()> bikeMain;                           // BikeMainVC
     std::function<Screen()> travel;                             // LXMainVC
     std::function<Screen()> market;                             // KQ_GoToMarketViewController
+    // --- Personal hub and tab-bar frame ---
+    std::function<Screen()> userInfo;                           // KQ_UserInfoViewController
+    std::function<Screen()> settings;                           // KQ_SettingViewController
+    std::function<Screen()> userCenter;                         // KQ_UserCenterViewController
+    // --- Account settings ---
+    // ChangViewController with the screen it returns to (setViewController:).
+    std::function<Screen(std::weak_ptr<ui::ViewController> viewController)> applicantData;
     // --- Shell and common (installed by the shell) ---
     std::function<Screen(const WebModule&)> webModule;          // WebModlesVC
     std::function<Screen()> citySelection;                      // KQ_CitySelectionViewController
