@@ -141,8 +141,24 @@ Reply resetPassword(Context& context, const std::optional<std::string>& phone,
     return Reply::json(success("密码修改成功"));
 }
 
+// "setpassword" serves both the reset (after a checked code) and the change
+// of a signed-in resident. The change's request carries no proof beyond the
+// number, so the sandbox takes it only while that number's resident holds a
+// sign-in (a token from a login or registration); the sign-ins stay.
 Reply setpassword(const Request& request, Context& context) {
-    return resetPassword(context, request.field("model.user_phone"), request.field("model.user_pwd"));
+    auto phone = request.field("model.user_phone");
+    auto password = request.field("model.user_pwd");
+    if (phone && !phone->empty() && password && password->size() >= 6) {
+        auto id = context.db.scalar("SELECT id FROM residents WHERE phone = ?", {*phone});
+        const bool codeChecked = id && context.db.scalar(
+            "SELECT 1 FROM sms_codes WHERE phone = ? AND verified_at IS NOT NULL", {*phone});
+        const bool signedIn = id && context.db.scalar("SELECT 1 FROM tokens WHERE resident_id = ?", {std::stoll(*id)});
+        if (!codeChecked && signedIn) {
+            if (!setPassword(context.db, std::stoll(*id), *password)) return Reply::json(failure("密码修改失败"));
+            return Reply::json(success("密码修改成功"));
+        }
+    }
+    return resetPassword(context, phone, password);
 }
 
 Reply wapresetpassword(const Request& request, Context& context) {
