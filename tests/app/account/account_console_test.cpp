@@ -93,7 +93,9 @@ TEST_F(AccountConsole, AResidentResetsThePasswordAndLogsInWithTheNewOne) {
     step(program,
          {"hub register 10001 " + server.messagingPassword("10001"), "type f1 13800000001", "type f2 n3w-pass",
           "tap 登录", "wait 3", "screen"},
-         "(KQ_MainSlideViewController)");
+         "(KQ_CitySelectionViewController)");
+    // A first login asks for the region over the logged-in frame.
+    step(program, {"back", "wait 1", "screen"}, "(KQ_MainSlideViewController)");
     EXPECT_EQ(program.finish(), 0) << program.output();
     // The typed password shows only where the script's lines are echoed.
     const std::string out = program.output();
@@ -135,7 +137,8 @@ TEST_F(AccountConsole, ANewResidentRegistersAndReachesTheLoggedInFrame) {
     }
     ASSERT_TRUE(account) << program.output();
     step(program, {"hub register " + *account + " " + server.messagingPassword(*account), "wait 3", "screen"},
-         "(KQ_MainSlideViewController)");
+         "(KQ_CitySelectionViewController)");
+    step(program, {"back", "wait 1", "screen"}, "(KQ_MainSlideViewController)");
     EXPECT_EQ(program.finish(), 0) << program.output();
     const std::string out = program.output();
     EXPECT_NE(out.find("field \"139 0000 0002\""), std::string::npos) << out;
