@@ -28,7 +28,8 @@ public:
     void registerAccount(const std::string& username, const std::string& password, Completion completion);
     // The login information is an object whose "username" is the account.
     void login(const std::string& username, const std::string& password, LoginCompletion completion);
-    // Without a session the completion gets NotLoggedIn (1002).
+    // Without a session the completion gets NotLoggedIn (1002). The local
+    // session ends even when the server refuses; the completion gets its error.
     void logoff(bool unbindDeviceToken, Completion completion);
 
     bool isLoggedIn() const;
