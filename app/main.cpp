@@ -35,9 +35,42 @@ void installStopSignals() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+constexpr const char* kUsage =
+    "usage: Vimbo [--home DIR]\n"
+    "  --home DIR  the sandbox home (default: $VIMBO_HOME, else the per-user data folder)\n"
+    "Device-console commands are read from the standard input; type help for them.\n";
+
+enum class Arguments { Run, Help, Wrong };
+
+// Only --home DIR (or --home=DIR) and --help are known.
+Arguments readArguments(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) return Arguments::Help;
+        if (std::strcmp(arg, "--home") == 0) {
+            if (i + 1 >= argc) return Arguments::Wrong;
+            ++i;
+            continue;
+        }
+        if (std::strncmp(arg, "--home=", 7) == 0 && arg[7] != '\0') continue;
+        return Arguments::Wrong;
+    }
+    return Arguments::Run;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    switch (readArguments(argc, argv)) {
+        case Arguments::Help:
+            std::fputs(kUsage, stdout);
+            return 0;
+        case Arguments::Wrong:
+            std::fputs(kUsage, stderr);
+            return 2;
+        case Arguments::Run:
+            break;
+    }
     if (!platform::Sandbox::setUp(argc, argv)) {
         std::fprintf(stderr, "Vimbo: cannot make the home folder %s\n",
                      platform::Sandbox::chooseHome(argc, argv).c_str());

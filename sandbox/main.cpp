@@ -95,8 +95,8 @@ int main(int argc, char** argv) {
         }
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
-        std::cout << "vimbo-sandbox: serving on " << box.address() << " (data " << options.dataDir << ")"
-                  << std::endl;
+        std::cout << "vimbo-sandbox: serving on " << box.address() << ", messaging on 127.0.0.1:" << box.messagingPort()
+                  << " (data " << options.dataDir << ")" << std::endl;
         while (!stopRequested) ::pause();
         box.stop();
         std::cout << "vimbo-sandbox: stopped" << std::endl;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/bundle/bundle.h"
+#include "platform/log/log.h"
 #include "platform/log/redactor.h"
 #include "platform/messaging/hub.h"
 #include "sandbox/core/context.h"
@@ -15,6 +16,8 @@
 #include "sandbox/core/messaging_sync.h"
 #include "sandbox/core/router.h"
 #include "sandbox/core/servers.h"
+#include "sandbox/messaging/messaging_server.h"
+#include "sandbox/messaging/sqlite_hub_store.h"
 
 namespace fs = std::filesystem;
 
@@ -23,12 +26,17 @@ namespace sandbox {
 namespace {
 
 constexpr const char* kDatabaseFile = "sandbox.db";
+// The messaging hub's records. A file of their own: the hub writes from the
+// messaging server's thread, and while a seeding transaction holds the
+// state's file the accounts it creates must still be kept.
+constexpr const char* kMessagingFile = "messaging.db";
 constexpr const char* kFilesFolder = "files";
 
 void removeState(const fs::path& folder) {
     std::error_code ignored;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        fs::remove(folder / (std::string(kDatabaseFile) + suffix), ignored);
+    for (const char* file : {kDatabaseFile, kMessagingFile})
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            fs::remove(folder / (std::string(file) + suffix), ignored);
     fs::remove_all(folder / kFilesFolder, ignored);
 }
 
@@ -47,7 +55,12 @@ Sandbox::Sandbox(Options options) : options_(std::move(options)) {
     // The version check sends the token as "model.myinvitation".
     platform::Redactor::shared().addSecretKey("myinvitation");
 
-    hub_ = platform::im::Hub::create();
+    // The hub keeps its accounts, relations and queued messages across runs.
+    std::string why;
+    auto hubStore = SqliteHubStore::open((folder / kMessagingFile).string(), &why);
+    if (!hubStore) throw std::runtime_error("cannot open the messaging store: " + why);
+    hub_ = platform::im::Hub::create(hubStore, &why);
+    if (!hub_) throw std::runtime_error("cannot read the messaging store: " + why);
     db_ = std::make_unique<Database>(databasePath());
     files_ = std::make_unique<FileStore>(*db_, (folder / kFilesFolder).string());
     router_ = std::make_unique<Router>();
@@ -77,12 +90,22 @@ std::string Sandbox::databasePath() const { return (fs::path(options_.dataDir) /
 
 bool Sandbox::start() {
     if (!http_->start(options_.port)) return false;
-    messagingPort_ = options_.messagingPort ? *options_.messagingPort
+    MessagingServer::Options messaging;
+    messaging.port = options_.messagingPort ? *options_.messagingPort
                                             : (options_.port == 0 ? 0 : defaultMessagingPort(http_->port()));
+    std::string why;
+    messaging_ = MessagingServer::start(hub_, messaging, &why);
+    if (!messaging_) {
+        platform::logError("sandbox: the messaging server cannot start: " + why);
+        http_->stop();
+        return false;
+    }
+    messagingPort_ = messaging_->port();
     return true;
 }
 
 void Sandbox::stop() {
+    messaging_.reset();
     if (http_) http_->stop();
 }
 

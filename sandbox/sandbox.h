@@ -15,6 +15,7 @@ namespace sandbox {
 class Database;
 class FileStore;
 class HttpService;
+class MessagingServer;
 class Router;
 struct Context;
 
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<Router> router_;
     std::unique_ptr<Context> context_;
     std::unique_ptr<HttpService> http_;
+    std::unique_ptr<MessagingServer> messaging_;
     int messagingPort_ = 0;
 };
 

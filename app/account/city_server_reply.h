@@ -34,7 +34,8 @@ public:
 
     // "result" as text, "1" when missing or empty.
     std::string result() const;
-    // The integer the tests compare: "result" read as a whole decimal number;
+    // The integer the tests compare: "result" read as a whole decimal number
+    // (blanks, one optional sign, digits);
     // 1 when it is missing, empty or anything else ("ok", "0x", "1.5"), so a
     // malformed result never passes for success.
     long long resultCode() const;

@@ -21,7 +21,7 @@ struct AddressOrigin {
     bool operator==(const AddressOrigin&) const = default;
 };
 
-// nullopt for an address that does not parse or has no host. Spaces are
+// nullopt for an address that does not parse, holds a NUL or has no host. Spaces are
 // tolerated (a file name with a space does not move an address to another
 // server).
 std::optional<AddressOrigin> addressOrigin(std::string_view address);
@@ -34,6 +34,7 @@ bool isSameServer(std::string_view address, std::string_view other);
 // port; nullopt otherwise, for an empty path and for a base without a host.
 // For paths that came from a server: after a base without a path,
 // "@evil.example/x", ".evil.example/x" or ":9999/x" would reach another
-// server and are refused.
+// server and are refused, and so are control characters in `separator` or
+// `path`.
 std::optional<std::string> joinKeepingOrigin(std::string_view base, std::string_view separator,
                                              std::string_view path);

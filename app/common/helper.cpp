@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/crypto/digest.h"
+#include "platform/device/device_info.h"
 #include "platform/text/regular_expression.h"
 #include "platform/ui/application.h"
 #include "platform/ui/scroll_view.h"
@@ -63,7 +64,11 @@ ui::Rect Helper::relativeFrameForScreenWithView(const std::shared_ptr<ui::View>&
 }
 
 bool Helper::notificationStatus() {
-    return ui::Application::shared().currentUserNotificationSettings() != ui::kUserNotificationTypeNone;
+    const auto& app = ui::Application::shared();
+    // Systems before 8 know only the remote-notification types.
+    if (platform::DeviceInfo::versionNumber(platform::DeviceInfo::current().systemVersion()) < 8.0)
+        return (app.enabledRemoteNotificationTypes() & ui::kUserNotificationTypeAlert) != 0;
+    return app.currentUserNotificationSettings() != ui::kUserNotificationTypeNone;
 }
 
 std::shared_ptr<ui::View> Helper::findFirstResponder(const std::shared_ptr<ui::View>& view) {

@@ -36,7 +36,9 @@ public:
     // rectangle for no view.
     static ui::Rect relativeFrameForScreenWithView(const std::shared_ptr<ui::View>& view,
                                                    const std::shared_ptr<ui::View>& rootV);
-    // True when the current notification settings allow any kind.
+    // True when the user allows notifications: from system 8 on when the
+    // current notification settings allow any kind, before 8 when remote
+    // alerts are enabled.
     static bool notificationStatus();
     // The view when it is the first responder, else the first one found in
     // its subviews, depth first in subview order; empty when none is.

@@ -44,19 +44,6 @@ bool JSBridge::pageAccepted(const ui::WebView& webView) const {
     return false;
 }
 
-bool JSBridge::isBridgeLink(std::string_view url) { return ui::urlScheme(url) == kScheme; }
-
-std::string JSBridge::postLinkId(std::string_view url) {
-    if (!isBridgeLink(url)) return {};
-    std::string host = ui::urlHost(url);
-    if (!startsWith(host, kPostHostPrefix)) return {};
-    std::string id = host.substr(kPostHostPrefix.size());
-    if (id.empty() || id.size() > kMaxIdDigits) return {};
-    for (char c : id)
-        if (c < '0' || c > '9') return {};
-    return id;
-}
-
 void JSBridge::postNotification(const std::string& name, const platform::Value& userInfo) {
     auto view = webView();
     if (!view || !pageAccepted(*view)) return;

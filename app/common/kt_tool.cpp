@@ -334,8 +334,8 @@ std::string KTTool::getAbsolutePath(std::string_view path) {
 
 bool KTTool::removeImageAtPath(std::string_view) { return true; }
 
-KTTool::Size KTTool::getImageUploadSize(double screenScale) {
-    return screenScale == 1.0 ? Size{1000, 1000} : Size{500, 500};
+KTTool::Size KTTool::getImageUploadSize() {
+    return ui::Screen::main().scale() == 1.0 ? Size{1000, 1000} : Size{500, 500};
 }
 
 namespace {

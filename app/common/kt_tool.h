@@ -121,8 +121,8 @@ public:
     // Kept for callers that expect it: images are not removed.
     static bool removeImageAtPath(std::string_view path);
 
-    // 1000 × 1000 on a screen of scale 1, else 500 × 500.
-    static Size getImageUploadSize(double screenScale = 2.0);
+    // 1000 × 1000 on a main screen of scale 1, else 500 × 500.
+    static Size getImageUploadSize();
 
     // Escapes "<", ">", "&", "%", "$", "^", "~" and a double backslash as
     // tokens for the messaging server, and back.

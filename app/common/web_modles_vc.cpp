@@ -54,6 +54,11 @@ std::optional<std::string> orderText(const platform::Value& value) {
     return std::nullopt;
 }
 
+// The address that dials a number: the number escaped as an address.
+std::string dialAddress(std::string_view scheme, std::string_view number) {
+    return std::string(scheme) + ":" + platform::escapeAddress(number);
+}
+
 }  // namespace
 
 WebModlesVC::WebModlesVC() = default;
@@ -337,9 +342,7 @@ void WebModlesVC::jsBridgeDidReceivedNotificationName(JSBridge& /*bridge*/, cons
                                                       const platform::Value& userInfo, ui::WebView& /*webView*/) {
     auto keep = selfModule();
     if (userInfo.contains("call")) {
-        if (auto number = orderText(userInfo["call"])) {
-            ui::Application::shared().openURL("telprompt:" + platform::escapeAddress(*number));
-        }
+        if (auto number = orderText(userInfo["call"])) ui::Application::shared().openURL(dialAddress("telprompt", *number));
     } else if (userInfo.contains("copy")) {
         if (auto text = orderText(userInfo["copy"])) {
             ui::Pasteboard::general().setString(*text);
@@ -372,6 +375,13 @@ void WebModlesVC::jsBridgeDidReceivedNotificationName(JSBridge& /*bridge*/, cons
 bool WebModlesVC::webViewShouldStartLoadWithRequest(ui::WebView& webView, const ui::UrlRequest& request,
                                                     ui::WebViewNavigationType /*type*/) {
     const std::string scheme = request.scheme();
+    if (scheme == "tel" || scheme == "mailto") {
+        // The page never loads them; the system dials or writes.
+        const std::string target = request.url.substr(scheme.size() + 1);
+        ui::Application::shared().openURL(scheme == "tel" ? dialAddress("tel", platform::percentDecode(target))
+                                                           : "mailto:" + target);
+        return false;
+    }
     if (scheme != "http" && scheme != "https") {
         platform::logWarning("web module: refused to load " + request.url);
         return false;

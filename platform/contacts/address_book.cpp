@@ -1,6 +1,7 @@
 #include "platform/contacts/address_book.h"
 
 #include <filesystem>
+#include <limits>
 #include <set>
 
 #include "platform/log/log.h"
@@ -18,6 +19,29 @@ AddressBookAuthorization g_status = AddressBookAuthorization::NotDetermined;
 bool g_answer = true;
 
 bool authorized() { return AddressBookAccess::status() == AddressBookAuthorization::Authorized; }
+
+// Hands out record ids not in use yet: the next after the highest while that
+// fits in an int, then the lowest free ones, so a stored id of INT_MAX makes
+// no id overflow.
+class RecordIds {
+public:
+    bool claim(int id) { return used_.insert(id).second; }
+    int next() {
+        int id = 1;
+        if (!used_.empty() && *used_.rbegin() < std::numeric_limits<int>::max()) {
+            id = *used_.rbegin() + 1;
+        } else {
+            while (used_.count(low_)) ++low_;
+            id = low_;
+        }
+        used_.insert(id);
+        return id;
+    }
+
+private:
+    std::set<int> used_;
+    int low_ = 1;
+};
 
 std::optional<std::string> optionalText(const Value& v) {
     if (v.isString()) return v.text();
@@ -161,7 +185,7 @@ std::vector<Person> AddressBook::readFile(bool* clean) {
         return {};
     }
     std::vector<Person> people;
-    std::set<int> used;
+    RecordIds ids;
     std::vector<size_t> unnumbered;
     size_t index = 0;
     for (const Value& entry : (*root)["people"].items()) {
@@ -172,7 +196,7 @@ std::vector<Person> AddressBook::readFile(bool* clean) {
             if (!lastError_.empty()) lastError_ += "; ";
             lastError_ += "entry " + std::to_string(index) + ": " + why;
         } else {
-            if (person->recordId == 0 || !used.insert(person->recordId).second) {
+            if (person->recordId == 0 || !ids.claim(person->recordId)) {
                 person->recordId = 0;
                 unnumbered.push_back(people.size());
             }
@@ -180,8 +204,7 @@ std::vector<Person> AddressBook::readFile(bool* clean) {
         }
         ++index;
     }
-    int next = used.empty() ? 1 : *used.rbegin() + 1;
-    for (size_t i : unnumbered) people[i].recordId = next++;
+    for (size_t i : unnumbered) people[i].recordId = ids.next();
     if (!lastError_.empty()) logWarning("address book: " + path + ": " + lastError_);
     return people;
 }
@@ -206,9 +229,9 @@ std::optional<Person> AddressBook::person(int recordId) {
 bool AddressBook::addRecord(Person& person) {
     if (!authorized()) return false;
     if (person.compositeName().empty() && person.phones.empty()) return false;
-    int next = 1;
-    for (const auto& p : people()) next = std::max(next, p.recordId + 1);
-    person.recordId = next;
+    RecordIds ids;
+    for (const auto& p : people()) ids.claim(p.recordId);
+    person.recordId = ids.next();
     pending_.push_back(person);
     return true;
 }

@@ -86,7 +86,6 @@ Unit unitAt(std::string_view s, std::size_t i) {
 }
 
 bool isQuote(const Unit& u) { return u.c == '"' || u.c == '\''; }
-bool isSpace(const Unit& u) { return u.c == ' ' || u.c == '\t' || u.c == '\r' || u.c == '\n'; }
 
 bool endsUnquotedValue(const Unit& u) {
     switch (u.c) {
@@ -115,12 +114,16 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 struct Span {
     std::size_t begin;
     std::size_t end;
+    bool bare = false;  // written without quotes or tags around it
 };
 
-std::size_t skipSpaces(std::string_view s, std::size_t k) {
+// Blanks between a key, its separator and its value. A line break is not
+// one: a key at the end of a line has no value, so the line after it is read
+// for keys of its own.
+std::size_t skipBlanks(std::string_view s, std::size_t k) {
     while (k < s.size()) {
         Unit u = unitAt(s, k);
-        if (!isSpace(u)) break;
+        if (u.c != ' ' && u.c != '\t') break;
         k += u.length;
     }
     return k;
@@ -146,7 +149,7 @@ std::optional<Span> valueAfterKey(std::string_view s, std::size_t keyBegin, std:
     }
     if (k < s.size() && isQuote(unitAt(s, k))) k += unitAt(s, k).length;  // the key's closing quote
     if (k < s.size() && s[k] == ']') ++k;  // user[password]=...
-    k = skipSpaces(s, k);
+    k = skipBlanks(s, k);
     if (k >= s.size()) return std::nullopt;
     Unit sep = unitAt(s, k);
     if (sep.c != '=' && sep.c != ':') return std::nullopt;
@@ -156,7 +159,7 @@ std::optional<Span> valueAfterKey(std::string_view s, std::size_t keyBegin, std:
         if (sep.c == ':' && next.c == ':') return std::nullopt;  // a scope, as in Token::parse
         if ((sep.c == ':' && next.c == '=') || (sep.c == '=' && (next.c == '=' || next.c == '>'))) k += next.length;  // := == =>
     }
-    k = skipSpaces(s, k);
+    k = skipBlanks(s, k);
     if (k >= s.size()) return std::nullopt;
 
     Unit first = unitAt(s, k);
@@ -185,18 +188,67 @@ std::optional<Span> valueAfterKey(std::string_view s, std::size_t keyBegin, std:
             std::size_t credential = end;
             while (credential < s.size() && s[credential] == ' ') ++credential;
             std::size_t credentialEnd = unquotedEnd(s, credential);
-            if (credentialEnd > credential) return Span{credential, credentialEnd};
+            if (credentialEnd > credential) return Span{credential, credentialEnd, true};
         }
     }
-    return Span{k, end};
+    return Span{k, end, true};
 }
 
-void replaceAll(std::string& text, std::string_view needle, std::string_view mask) {
-    std::size_t at = text.find(needle);
-    while (at != std::string::npos) {
-        text.replace(at, needle.size(), mask);
-        at = text.find(needle, at + mask.size());
+// "authorization", "Authorization", "headers.authorization": its value may
+// start with a scheme word.
+bool isAuthorizationKey(std::string_view key) {
+    std::size_t dot = key.rfind('.');
+    return equalsIgnoringCase(dot == std::string_view::npos ? key : key.substr(dot + 1), "authorization");
+}
+
+// Every occurrence of the needles (longest first, so a secret containing
+// another is masked whole) replaced by `mask`, in one pass over the text:
+// occurrences are marked first and the result is written once, so a long
+// text with many occurrences costs no more than its length times the needles.
+std::string maskOccurrences(std::string_view text, const std::vector<std::string>& needles, std::string_view mask) {
+    enum : unsigned char { Kept, MaskStart, Masked };
+    std::vector<unsigned char> marks;
+    for (const std::string& needle : needles) {
+        for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1)) {
+            if (marks.empty()) marks.assign(text.size(), Kept);
+            // A part of the text that a longer needle already covers stays one mask.
+            if (std::any_of(marks.begin() + static_cast<std::ptrdiff_t>(at),
+                            marks.begin() + static_cast<std::ptrdiff_t>(at + needle.size()),
+                            [](unsigned char m) { return m != Kept; }))
+                continue;
+            marks[at] = MaskStart;
+            std::fill(marks.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                      marks.begin() + static_cast<std::ptrdiff_t>(at + needle.size()), Masked);
+            at += needle.size() - 1;
+        }
     }
+    if (marks.empty()) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (marks[i] == MaskStart) out.append(mask);
+        else if (marks[i] == Kept) out.push_back(text[i]);
+    }
+    return out;
+}
+
+// How many leading digits of the digit run starting at `run` are the hex
+// digits of an escape written just before it (%XX or \uXXXX): "%21" and
+// then an identity number is "!" and the number, or the number with "21"
+// in front; both readings are checked.
+std::size_t escapeDigitsBefore(std::string_view s, std::size_t run) {
+    auto hexRun = [&](std::size_t from, std::size_t count) {
+        if (from + count > s.size()) return false;
+        for (std::size_t k = from; k < from + count; ++k)
+            if (hexValue(s[k]) < 0) return false;
+        return true;
+    };
+    for (std::size_t back = 1; back <= 5 && back <= run; ++back) {
+        std::size_t e = run - back;
+        if (s[e] == '%' && back <= 2 && hexRun(e + 1, 2)) return 3 - back;
+        if (s[e] == '\\' && e + 1 < run && s[e + 1] == 'u' && back >= 2 && hexRun(e + 2, 4)) return 6 - back;
+    }
+    return 0;
 }
 
 std::string percentEncoded(std::string_view s, bool upperHex, bool plusForSpace) {
@@ -311,8 +363,7 @@ std::string Redactor::redact(std::string_view input) const {
     std::shared_lock lock(mutex_);
 
     // 1. Registered values.
-    std::string text(input);
-    for (const std::string& needle : needles_) replaceAll(text, needle, kMask);
+    const std::string text = maskOccurrences(input, needles_, kMask);
 
     // 2. Values of secret keys.
     std::string keyed;
@@ -326,9 +377,22 @@ std::string Redactor::redact(std::string_view input) const {
             while (j < s.size() && isKeyChar(s[j])) ++j;
             std::string_view key = s.substr(i, j - i);
             if (isSecretKey(key)) {
-                std::size_t dot = key.rfind('.');
-                bool authorization = equalsIgnoringCase(dot == std::string_view::npos ? key : key.substr(dot + 1), "authorization");
-                if (auto value = valueAfterKey(s, i, j, authorization)) {
+                if (auto value = valueAfterKey(s, i, j, isAuthorizationKey(key))) {
+                    // A bare value that is itself a secret key with a value of
+                    // its own ("secret: idCard = 1234") may be either: both
+                    // are hidden, and so on down such a chain.
+                    while (value->bare) {
+                        std::size_t m = value->begin;
+                        while (m < value->end && isKeyChar(s[m])) ++m;
+                        const std::string_view inner = s.substr(value->begin, m - value->begin);
+                        if (m != value->end || !isSecretKey(inner)) break;
+                        auto innerValue = valueAfterKey(s, value->begin, m, isAuthorizationKey(inner));
+                        if (!innerValue) break;
+                        keyed.append(s.substr(i, value->begin - i));
+                        keyed.append(kMask);
+                        i = value->end;
+                        value = innerValue;
+                    }
                     keyed.append(s.substr(i, value->begin - i));
                     keyed.append(kMask);
                     i = value->end;
@@ -343,29 +407,38 @@ std::string Redactor::redact(std::string_view input) const {
         i += u.length;
     }
 
-    // 3. Identity-card numbers.
+    // 3. Identity-card numbers. Digits are never escaped in what the program
+    // writes, so runs of plain digits are read in the text as it stands.
     std::string out;
     out.reserve(keyed.size());
     s = keyed;
     i = 0;
+    auto isIdentityNumber = [&](std::size_t begin, std::size_t end) {
+        std::size_t digits = end - begin;
+        bool endsInX = digits == 17 && end < s.size() && (s[end] == 'X' || s[end] == 'x') &&
+                       (end + 1 == s.size() || !isAlnum(s[end + 1]));
+        return digits == 18 || digits == 15 || endsInX;
+    };
     while (i < s.size()) {
-        Unit u = unitAt(s, i);
-        if (u.length == 1 && isDigit(s[i])) {
-            std::size_t j = i;
-            while (j < s.size() && isDigit(s[j])) ++j;
-            std::size_t digits = j - i;
-            bool endsInX = digits == 17 && j < s.size() && (s[j] == 'X' || s[j] == 'x') && (j + 1 == s.size() || !isAlnum(s[j + 1]));
-            if (digits == 18 || digits == 15 || endsInX) {
-                out.append(kMask);
-                i = endsInX ? j + 1 : j;
-            } else {
-                out.append(s.substr(i, digits));
-                i = j;
-            }
+        if (!isDigit(s[i])) {
+            out.push_back(s[i++]);
             continue;
         }
-        out.append(s.substr(i, u.length));
-        i += u.length;
+        std::size_t j = i;
+        while (j < s.size() && isDigit(s[j])) ++j;
+        std::size_t begin = i;
+        if (!isIdentityNumber(begin, j)) {
+            std::size_t escaped = escapeDigitsBefore(s, i);
+            if (escaped > 0 && escaped < j - i && isIdentityNumber(i + escaped, j)) begin = i + escaped;
+        }
+        if (begin == i && !isIdentityNumber(i, j)) {
+            out.append(s.substr(i, j - i));
+            i = j;
+            continue;
+        }
+        out.append(s.substr(i, begin - i));
+        out.append(kMask);
+        i = (j - begin == 17) ? j + 1 : j;  // 17 digits end in X
     }
     return out;
 }

@@ -34,7 +34,11 @@ namespace platform {
 //    after it replaced.
 //
 // 3. Identity-card numbers standing free of other digits: 18 characters
-//    (17 digits and a final digit or X/x) or 15 digits.
+//    (17 digits and a final digit or X/x) or 15 digits. Digits that may be
+//    the hex digits of an escape just before (%XX, \uXXXX) are read
+//    both ways, so "%21" and a number hides the number.
+//
+// Each rule takes time linear in the text.
 //
 // The rules err on the side of hiding: a false match costs a little log
 // detail, a miss leaks a secret.

@@ -42,6 +42,11 @@ bool forEachFrame(std::span<const std::uint8_t> amr, MediaError* error, Frame fr
     std::size_t pos = kMagicSize;
     std::size_t index = 0;
     while (pos < amr.size()) {
+        if (index == kAmrMaxFrames) {
+            setMediaError(error, MediaError::Code::Malformed,
+                          "more than " + std::to_string(kAmrMaxFrames) + " frames (an hour)");
+            return false;
+        }
         const unsigned type = (amr[pos] >> 3) & 0x0F;
         const int payload = kFramePayload[type];
         if (payload < 0 || (amr[pos] & 0x83) != 0) {

@@ -117,7 +117,11 @@ bool AccountManager::startAutoLogin() {
         user = core_.lastAccount;
     }
     auto token = SecureStore::shared().get(core_.tokenKey(user));
-    if (!token || token->empty()) return false;
+    if (!token || token->empty()) {
+        // Nothing left to resume: automatic login ends with it.
+        setAutoLoginEnabled(false);
+        return false;
+    }
     std::string why;
     OptionalError localError;
     if (!core_.beginSession(user, *token, &why)) localError = Error::make(ErrorCode::StoreFailed, why);
@@ -129,7 +133,12 @@ bool AccountManager::startAutoLogin() {
     }
     core_.callAsync("resume", Value::object({{"username", user}, {"token", *token}}), [this, info](const Response& r) {
         OptionalError error = r.error;
-        if (error && error->is(ErrorCode::AuthenticationFailed)) core_.endSession();
+        if (error && error->is(ErrorCode::AuthenticationFailed)) {
+            // The server refused or forgot the session: it cannot come back,
+            // so automatic login ends before anyone hears of the failure.
+            core_.endSession();
+            setAutoLoginEnabled(false);
+        }
         core_.chatDelegates.notify([info, error](ChatDelegate& d) { d.didAutoLogin(error ? Value() : info, error); });
         if (!error) core_.syncOffline();
     });
@@ -255,7 +264,9 @@ bool AccountManager::handlePush(const Push& push) {
     bool other = push.event == "loginFromOtherDevice";
     if (!other && push.event != "removedFromServer") return false;
     if (!isLoggedIn()) return true;
-    core_.endSession();
+    // The server has ended the session; the local one stays until the
+    // application logs off, as it does on this notice, so that its log-off
+    // also ends automatic login.
     if (other) core_.chatDelegates.notify([](ChatDelegate& d) { d.didLoginFromOtherDevice(); });
     else core_.chatDelegates.notify([](ChatDelegate& d) { d.didRemovedFromServer(); });
     return true;

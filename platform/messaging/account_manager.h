@@ -42,7 +42,9 @@ public:
     bool isAutoLoginEnabled() const;
     void setAutoLoginEnabled(bool enabled);
     // At launch: resumes the last account's session when automatic login is
-    // on and a session is stored. False (and no events) otherwise.
+    // on and a session is stored. False (and no events) otherwise; with no
+    // stored session automatic login goes off. A session the server refuses
+    // ends, and automatic login with it, before didAutoLogin reports it.
     bool startAutoLogin();
 
     // Fills a newly created local database from the server (buddies, blocked

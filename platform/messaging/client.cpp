@@ -9,6 +9,8 @@
 #include "platform/messaging/account_name.h"
 #include "platform/messaging/client_core.h"
 #include "platform/messaging/hub_transport.h"
+#include "platform/messaging/socket_transport.h"
+#include "platform/bundle/settings.h"
 #include "platform/store/atomic_file.h"
 #include "platform/store/sandbox.h"
 #include "platform/store/secure_store.h"
@@ -33,10 +35,26 @@ std::shared_ptr<Client>& sharedSlot() {
 
 }  // namespace
 
+namespace {
+
+// The messaging server named by the settings, else the process's hub.
+std::shared_ptr<Transport> defaultTransport() {
+    std::string address = Settings::shared().string("messagingServerAddress");
+    if (address.empty()) return HubTransport::create(Hub::shared());
+    auto parsed = SocketTransport::parseAddress(address);
+    if (!parsed) {
+        logError("messaging: the messaging server address \"" + address + "\" is not host:port; the in-process hub serves instead");
+        return HubTransport::create(Hub::shared());
+    }
+    return SocketTransport::create(parsed->first, parsed->second);
+}
+
+}  // namespace
+
 std::shared_ptr<Client> Client::shared() {
     std::lock_guard lock(sharedMutex());
     auto& client = sharedSlot();
-    if (!client) client = create(HubTransport::create(Hub::shared()));
+    if (!client) client = create(defaultTransport());
     return client;
 }
 
@@ -66,6 +84,7 @@ GroupManager& Client::groups() { return core_->groupManager; }
 DeviceManager& Client::device() { return core_->device; }
 CallManager& Client::calls() { return core_->calls; }
 const std::string& Client::storeRoot() const { return core_->options.storeRoot; }
+const std::shared_ptr<Transport>& Client::transport() const { return core_->transport; }
 std::string Client::accountFolder(const std::string& account) const { return core_->accountFolder(account); }
 
 // Helpers
@@ -251,11 +270,16 @@ void ClientCore::syncOffline() {
             return;
         }
         std::vector<std::shared_ptr<Message>> messages, commands;
+        bool session = !currentUser().empty();
+        Value seqs = Value::array();
         for (const auto& item : r.result["pushes"].items()) {
-            Push push{item["event"].stringValue(), item["payload"]};
+            long long seq = item["seq"].integerValue();
+            Push push{item["event"].stringValue(), item["payload"], seq > 0 ? static_cast<std::uint64_t>(seq) : 0};
             if (push.event == "message") chat.handlePush(push, &messages, &commands);
-            else handlePush(push);
+            else dispatchPush(push);
+            if (push.seq) seqs.push(static_cast<unsigned long long>(push.seq));
         }
+        if (session && seqs.count() > 0) callAsync("confirm", Value::object({{"seqs", seqs}}), nullptr);
         if (!messages.empty()) {
             chatDelegates.notify([](ChatDelegate& d) { d.willReceiveOfflineMessages(); });
             chatDelegates.notify([messages](ChatDelegate& d) { d.didReceiveOfflineMessages(messages); });
@@ -270,6 +294,15 @@ void ClientCore::syncOffline() {
 }
 
 void ClientCore::handlePush(const Push& push) {
+    // Only a push handled with a session open is confirmed: the server keeps
+    // the others for the account's next login.
+    bool session = !currentUser().empty();
+    dispatchPush(push);
+    if (push.seq && session)
+        callAsync("confirm", Value::object({{"seqs", Value::array({static_cast<unsigned long long>(push.seq)})}}), nullptr);
+}
+
+void ClientCore::dispatchPush(const Push& push) {
     if (chat.handlePush(push, nullptr, nullptr)) return;
     if (account.handlePush(push)) return;
     if (buddyManager.handlePush(push)) return;

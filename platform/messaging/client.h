@@ -27,7 +27,8 @@ struct ClientOptions {
 // make several, each with its own transport to a hub of their own.
 class Client {
 public:
-    // The application's client, on the process's hub.
+    // The application's client: on the messaging server that the setting
+    // "messagingServerAddress" ("host:port") names, else on the process's hub.
     static std::shared_ptr<Client> shared();
     // Replaces the application's client (tests put one on a hub and home of
     // their own); with none, the next shared() makes a fresh one on the
@@ -48,6 +49,7 @@ public:
     DeviceManager& device();
     CallManager& calls();
     const std::string& storeRoot() const;
+    const std::shared_ptr<Transport>& transport() const;
     // Where an account's local store lives (<storeRoot>/accounts/<account>);
     // empty for a name that cannot be a file name.
     std::string accountFolder(const std::string& account) const;

@@ -79,6 +79,7 @@ struct ClientCore final : ConversationObserver, std::enable_shared_from_this<Cli
     void cache(const char* key, const Value& value);
 
     void handlePush(const Push& push);
+    void dispatchPush(const Push& push);
     void handleConnection(bool up);
     void conversationUnreadCountChanged() override;
     void notifyConversationList();

@@ -18,6 +18,7 @@ bool bindAll(sqlite3_stmt* stmt, const std::vector<SqlValue>& params) {
         if (std::holds_alternative<std::nullptr_t>(p)) rc = sqlite3_bind_null(stmt, index);
         else if (auto i = std::get_if<long long>(&p)) rc = sqlite3_bind_int64(stmt, index, *i);
         else if (auto d = std::get_if<double>(&p)) rc = sqlite3_bind_double(stmt, index, *d);
+        else if (auto b = std::get_if<SqlBlob>(&p)) rc = sqlite3_bind_blob64(stmt, index, b->data(), b->size(), SQLITE_TRANSIENT);
         else {
             const auto& s = std::get<std::string>(p);
             rc = sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
@@ -87,6 +88,12 @@ bool Database::query(const char* sql, const std::vector<SqlValue>& params, std::
             case SQLITE_INTEGER: row.emplace_back(static_cast<long long>(sqlite3_column_int64(raw, i))); break;
             case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(raw, i)); break;
             case SQLITE_NULL: row.emplace_back(nullptr); break;
+            case SQLITE_BLOB: {
+                auto bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(raw, i));
+                int len = sqlite3_column_bytes(raw, i);
+                row.emplace_back(bytes ? SqlBlob(bytes, bytes + len) : SqlBlob());
+                break;
+            }
             default: {
                 auto text = reinterpret_cast<const char*>(sqlite3_column_text(raw, i));
                 int len = sqlite3_column_bytes(raw, i);
@@ -114,6 +121,12 @@ long long sqlInteger(const SqlValue& v) {
         try { return std::stoll(*s); } catch (...) { return 0; }
     }
     return 0;
+}
+
+SqlBlob sqlBlob(const SqlValue& v) {
+    if (auto b = std::get_if<SqlBlob>(&v)) return *b;
+    if (auto s = std::get_if<std::string>(&v)) return SqlBlob(s->begin(), s->end());
+    return {};
 }
 
 }  // namespace platform::im

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <variant>
@@ -11,8 +12,9 @@ struct sqlite3;
 
 namespace platform::im {
 
-// A value bound to or read from an SQL statement.
-using SqlValue = std::variant<std::nullptr_t, long long, double, std::string>;
+// A value bound to or read from an SQL statement (bytes are a blob).
+using SqlBlob = std::vector<std::uint8_t>;
+using SqlValue = std::variant<std::nullptr_t, long long, double, std::string, SqlBlob>;
 using SqlRow = std::vector<SqlValue>;
 
 // A small RAII wrapper over one SQLite connection. Values only ever reach
@@ -45,5 +47,7 @@ private:
 // Column readers that tolerate the other types.
 std::string sqlText(const SqlValue& v);
 long long sqlInteger(const SqlValue& v);
+// A blob's bytes, or a text's; empty otherwise.
+SqlBlob sqlBlob(const SqlValue& v);
 
 }  // namespace platform::im

@@ -55,6 +55,8 @@ public:
     virtual void willAutoLogin(const Value& /*loginInfo*/, const OptionalError&) {}
     virtual void didAutoLogin(const Value& /*loginInfo*/, const OptionalError&) {}
     virtual void didLogoff(const OptionalError&) {}
+    // The server ended the session (a login elsewhere, the account removed).
+    // The client stays logged in here until the application logs off.
     virtual void didLoginFromOtherDevice() {}
     virtual void didRemovedFromServer() {}
     virtual void didConnectionStateChanged(ConnectionState) {}

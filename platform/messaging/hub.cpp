@@ -5,11 +5,13 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include "platform/crypto/digest.h"
 #include "platform/crypto/hex.h"
 #include "platform/crypto/random_bytes.h"
 #include "platform/log/log.h"
 #include "platform/messaging/account_name.h"
 #include "platform/messaging/buddy.h"
+#include "platform/messaging/hub_store.h"
 #include "platform/messaging/message.h"
 #include "platform/text/uuid.h"
 
@@ -26,13 +28,29 @@ struct Account {
     Bytes hash;
 };
 struct Session {
-    std::string token;
+    Bytes tokenDigest;  // the token itself is only ever with the client
     std::uint64_t connection = 0;
+};
+// A push kept until the client confirms it; `connection` is the one it is
+// on its way to (0 while it waits for the account's next sync).
+struct Queued {
+    Push push;
+    std::uint64_t connection = 0;
+};
+// What the operation under way changed, for the store.
+struct Dirty {
+    std::set<std::string> accounts, groups, queues, sessions;
+    std::vector<std::string> files;
+    bool counters = false;
+    bool empty() const {
+        return accounts.empty() && groups.empty() && queues.empty() && sessions.empty() && files.empty() && !counters;
+    }
 };
 struct Connection {
     std::weak_ptr<HubLink> link;
     bool up = true;
     std::string account;
+    bool confirms = false;  // the link's confirmsPushes(), read once at attach
 };
 struct Relation {
     FollowState follow = FollowState::NotFollowed;
@@ -98,7 +116,7 @@ struct Hub::State {
     std::map<std::string, Session> sessions;
     std::map<std::uint64_t, Connection> connections;
     std::uint64_t nextConnection = 1;
-    std::map<std::string, std::deque<Push>> pending;
+    std::map<std::string, std::deque<Queued>> pending;
     std::map<std::string, std::map<std::string, Relation>> relations;
     std::map<std::string, std::set<std::string>> requests;  // target -> requesters
     std::map<std::string, std::vector<std::string>> blocked;
@@ -110,33 +128,161 @@ struct Hub::State {
     std::map<std::string, Call> calls;
     std::vector<DownloadFailure> failures;
     long long nextGroup = 1;
+    std::uint64_t nextSeq = 1;
     int downloads = 0;
+    std::shared_ptr<HubStore> store;
+    Dirty dirty;
 
-    // Sends a push to the account's live connection, or queues it.
-    void route(Outbox& out, const std::string& account, Push push, bool queueIfOffline = true) {
-        if (!accounts.count(account)) return;
+    // The account's live connection, or 0.
+    std::uint64_t liveConnection(const std::string& account) const {
         auto si = sessions.find(account);
-        if (si != sessions.end() && si->second.connection) {
-            auto ci = connections.find(si->second.connection);
-            if (ci != connections.end() && ci->second.up && !ci->second.link.expired()) {
-                out.emplace_back(ci->second.link, std::move(push));
-                return;
-            }
-        }
-        if (!queueIfOffline) return;
-        auto& q = pending[account];
-        if (q.size() >= kMaxPending) {
-            q.pop_front();
-            logWarning("messaging hub: pending queue full for an account; the oldest push was dropped");
-        }
-        q.push_back(std::move(push));
+        if (si == sessions.end() || !si->second.connection) return 0;
+        auto ci = connections.find(si->second.connection);
+        bool live = ci != connections.end() && ci->second.up && !ci->second.link.expired();
+        return live ? ci->first : 0;
     }
 
-    bool reachable(const std::string& account) const {
-        auto si = sessions.find(account);
-        if (si == sessions.end() || !si->second.connection) return false;
-        auto ci = connections.find(si->second.connection);
-        return ci != connections.end() && ci->second.up && !ci->second.link.expired();
+    // Sends a push to the account's live connection. A kept push is queued
+    // as well, until the client confirms it; a push of the moment is sent
+    // only when the account is reachable.
+    void route(Outbox& out, const std::string& account, Push push, bool keep = true) {
+        if (!accounts.count(account)) return;
+        std::uint64_t live = liveConnection(account);
+        // A push to a link that never confirms is not kept (it would come again at every login).
+        if (live && keep) keep = connections[live].confirms;
+        if (keep) {
+            auto& q = pending[account];
+            if (q.size() >= kMaxPending) {
+                q.pop_front();
+                logWarning("messaging hub: pending queue full for an account; the oldest push was dropped");
+            }
+            push.seq = nextSeq++;
+            dirty.counters = true;
+            dirty.queues.insert(account);
+            q.push_back(Queued{push, live});
+        }
+        if (live) out.emplace_back(connections[live].link, std::move(push));
+    }
+
+    // Kept pushes on their way to `connection` (to any when 0) wait for the
+    // account's next sync again.
+    void release(const std::string& account, std::uint64_t connection) {
+        auto it = pending.find(account);
+        if (it == pending.end()) return;
+        for (auto& q : it->second)
+            if (connection == 0 || q.connection == connection) q.connection = 0;
+    }
+
+    bool reachable(const std::string& account) const { return liveConnection(account) != 0; }
+
+    Value accountData(const std::string& account) const {
+        Value relationList = Value::array();
+        if (auto it = relations.find(account); it != relations.end())
+            for (const auto& [other, rel] : it->second)
+                relationList.push(Value::object({{"username", other}, {"follow", static_cast<int>(rel.follow)}, {"pending", rel.pending}}));
+        auto names = [](const auto& map, const std::string& key) {
+            Value list = Value::array();
+            if (auto it = map.find(key); it != map.end())
+                for (const auto& name : it->second) list.push(name);
+            return list;
+        };
+        Value data = Value::object({{"relations", relationList},
+                                    {"requests", names(requests, account)},
+                                    {"blocked", names(blocked, account)},
+                                    {"ignoredGroups", names(ignoredGroups, account)},
+                                    {"blockedGroups", names(blockedGroups, account)}});
+        if (auto it = pushOptions.find(account); it != pushOptions.end()) data.set("pushOptions", it->second.toValue());
+        return data;
+    }
+
+    void restoreAccount(const std::string& account, const Value& data) {
+        for (const auto& item : data["relations"].items()) {
+            std::string other = item["username"].stringValue();
+            long long follow = item["follow"].integerValue();
+            if (other.empty() || follow < 0 || follow > 3) continue;
+            relations[account][other] = Relation{static_cast<FollowState>(follow), item["pending"].boolValue()};
+        }
+        auto names = [](const Value& list) {
+            std::vector<std::string> out;
+            for (const auto& item : list.items())
+                if (auto s = item.asString(); s && !s->empty()) out.push_back(*s);
+            return out;
+        };
+        for (const auto& r : names(data["requests"])) requests[account].insert(r);
+        if (auto list = names(data["blocked"]); !list.empty()) blocked[account] = list;
+        for (const auto& g : names(data["ignoredGroups"])) ignoredGroups[account].insert(g);
+        for (const auto& g : names(data["blockedGroups"])) blockedGroups[account].insert(g);
+        if (data.contains("pushOptions")) pushOptions[account] = PushOptions::fromValue(data["pushOptions"]);
+    }
+
+    Value groupData(const GroupRecord& rec) const {
+        Value apps = Value::array();
+        for (const auto& a : rec.applications) apps.push(Value::object({{"applicant", a.applicant}, {"reason", a.reason}}));
+        return Value::object({{"group", rec.group.toValue()}, {"applications", apps}});
+    }
+
+    // Hands what changed to the store, if there is one.
+    void commit() {
+        if (!store || dirty.empty()) {
+            dirty = Dirty{};
+            return;
+        }
+        HubChanges changes;
+        for (const auto& name : dirty.accounts) {
+            auto it = accounts.find(name);
+            if (it == accounts.end()) changes.accounts[name] = std::nullopt;
+            else changes.accounts[name] = HubAccountRecord{it->second.salt, it->second.hash, accountData(name)};
+        }
+        for (const auto& id : dirty.groups) {
+            auto it = groups.find(id);
+            changes.groups[id] = it == groups.end() ? std::nullopt : std::optional<Value>(groupData(it->second));
+        }
+        for (const auto& name : dirty.queues) {
+            auto& list = changes.queues[name];
+            if (auto it = pending.find(name); it != pending.end())
+                for (const auto& q : it->second) list.push_back(q.push);
+        }
+        for (const auto& name : dirty.sessions) {
+            auto it = sessions.find(name);
+            changes.sessions[name] = it == sessions.end() ? std::nullopt : std::optional<Bytes>(it->second.tokenDigest);
+        }
+        for (const auto& path : dirty.files)
+            if (auto it = files.find(path); it != files.end()) changes.files[path] = it->second;
+        if (dirty.counters)
+            changes.counters = Value::object({{"nextGroup", nextGroup}, {"nextSeq", static_cast<unsigned long long>(nextSeq)}});
+        dirty = Dirty{};
+        if (!store->save(changes)) logError("messaging hub: the changes could not be kept; they last until the server stops");
+    }
+
+    void restore(HubSnapshot& snapshot) {
+        for (auto& [name, rec] : snapshot.accounts) {
+            if (!isValidAccountName(name) || rec.salt.empty() || rec.passwordHash.empty()) continue;
+            accounts[name] = Account{rec.salt, rec.passwordHash};
+            restoreAccount(name, rec.data);
+        }
+        for (auto& [id, data] : snapshot.groups) {
+            auto g = Group::fromValue(data["group"]);
+            if (!g || g->groupId != id) continue;
+            GroupRecord rec{*g, {}};
+            for (const auto& a : data["applications"].items())
+                if (auto who = a["applicant"].asString(); who && !who->empty())
+                    rec.applications.push_back({*who, a["reason"].stringValue()});
+            groups[id] = std::move(rec);
+        }
+        for (auto& [name, list] : snapshot.queues) {
+            if (!accounts.count(name)) continue;
+            auto& q = pending[name];
+            for (auto& push : list) {
+                nextSeq = std::max(nextSeq, push.seq + 1);
+                q.push_back(Queued{std::move(push), 0});
+            }
+        }
+        files = std::move(snapshot.files);
+        for (auto& [name, digest] : snapshot.sessions)
+            if (accounts.count(name) && !digest.empty()) sessions[name] = Session{std::move(digest), 0};
+        nextGroup = std::max<long long>(nextGroup, snapshot.counters["nextGroup"].integerValue());
+        long long seq = snapshot.counters["nextSeq"].integerValue();
+        if (seq > 0) nextSeq = std::max<std::uint64_t>(nextSeq, static_cast<std::uint64_t>(seq));
     }
 
     Group view(const std::string& user, const Group& g) const {
@@ -173,6 +319,16 @@ Hub::~Hub() = default;
 
 std::shared_ptr<Hub> Hub::create() { return std::shared_ptr<Hub>(new Hub()); }
 
+std::shared_ptr<Hub> Hub::create(std::shared_ptr<HubStore> store, std::string* error) {
+    if (!store) return create();
+    HubSnapshot snapshot;
+    if (!store->load(snapshot, error)) return nullptr;
+    auto hub = create();
+    hub->state_->restore(snapshot);
+    hub->state_->store = std::move(store);
+    return hub;
+}
+
 std::shared_ptr<Hub> Hub::shared() {
     static std::shared_ptr<Hub> hub = create();
     return hub;
@@ -197,6 +353,8 @@ OptionalError Hub::registerAccount(const std::string& username, const std::strin
     std::lock_guard l(mutex_);
     if (state_->accounts.count(username)) return Error::make(ErrorCode::AccountExists);
     state_->accounts[username] = Account{std::move(*salt), std::move(hash)};
+    state_->dirty.accounts.insert(username);
+    state_->commit();
     return std::nullopt;
 }
 
@@ -206,6 +364,11 @@ bool Hub::removeAccount(const std::string& username) {
         std::lock_guard l(mutex_);
         auto& s = *state_;
         if (!s.accounts.count(username)) return false;
+        // Relations to the account are everywhere: keep every record anew.
+        for (const auto& [name, a] : s.accounts) s.dirty.accounts.insert(name);
+        for (const auto& [id, g] : s.groups) s.dirty.groups.insert(id);
+        s.dirty.queues.insert(username);
+        s.dirty.sessions.insert(username);
         if (auto si = s.sessions.find(username); si != s.sessions.end()) {
             auto ci = s.connections.find(si->second.connection);
             if (ci != s.connections.end() && ci->second.up) {
@@ -242,6 +405,7 @@ bool Hub::removeAccount(const std::string& username) {
         s.ignoredGroups.erase(username);
         s.blockedGroups.erase(username);
         s.accounts.erase(username);
+        s.commit();
     }
     deliver(out);
     return true;
@@ -289,6 +453,7 @@ bool Hub::inject(const std::string& username, Push push) {
         std::lock_guard l(mutex_);
         if (!state_->accounts.count(username)) return false;
         state_->route(out, username, std::move(push));
+        state_->commit();
     }
     deliver(out);
     return true;
@@ -307,7 +472,8 @@ int Hub::downloadCount() const {
 size_t Hub::pendingCount(const std::string& username) const {
     std::lock_guard l(mutex_);
     auto it = state_->pending.find(username);
-    return it == state_->pending.end() ? 0 : it->second.size();
+    if (it == state_->pending.end()) return 0;
+    return static_cast<size_t>(std::count_if(it->second.begin(), it->second.end(), [](const Queued& q) { return q.connection == 0; }));
 }
 
 std::optional<Group> Hub::group(const std::string& groupId) const {
@@ -318,9 +484,12 @@ std::optional<Group> Hub::group(const std::string& groupId) const {
 }
 
 std::uint64_t Hub::attach(std::weak_ptr<HubLink> link) {
+    auto locked = link.lock();
+    bool confirms = locked && locked->confirmsPushes();
+    locked.reset();  // never the link's last end under the lock
     std::lock_guard l(mutex_);
     std::uint64_t id = state_->nextConnection++;
-    state_->connections[id] = Connection{std::move(link), true, {}};
+    state_->connections[id] = Connection{std::move(link), true, {}, confirms};
     return id;
 }
 
@@ -328,10 +497,14 @@ void Hub::detach(std::uint64_t connection) {
     std::lock_guard l(mutex_);
     auto ci = state_->connections.find(connection);
     if (ci == state_->connections.end()) return;
-    // The session survives (its pushes queue) until it logs in elsewhere.
+    // The session survives (its pushes queue) until it logs in elsewhere;
+    // what was on its way here and not confirmed waits for the next sync.
     if (auto si = state_->sessions.find(ci->second.account);
         si != state_->sessions.end() && si->second.connection == connection)
         si->second.connection = 0;
+    for (auto& [account, queue] : state_->pending)
+        for (auto& q : queue)
+            if (q.connection == connection) q.connection = 0;
     state_->connections.erase(ci);
 }
 
@@ -380,11 +553,14 @@ Response startSession(Context& c, const std::string& username) {
         auto old = s.sessions.find(conn.account);
         if (old != s.sessions.end() && old->second.connection == c.connection) old->second.connection = 0;
     }
-    auto token = randomBytes(32);
-    if (!token) return Response::failure(ErrorCode::AuthenticationFailed, "No random source");
-    s.sessions[username] = Session{hexEncode(*token), c.connection};
+    auto random = randomBytes(32);
+    if (!random) return Response::failure(ErrorCode::AuthenticationFailed, "No random source");
+    std::string token = hexEncode(*random);
+    s.sessions[username] = Session{sha256(token), c.connection};
     conn.account = username;
-    return Response::ok(Value::object({{"username", username}, {"token", s.sessions[username].token}}));
+    s.release(username, 0);
+    s.dirty.sessions.insert(username);
+    return Response::ok(Value::object({{"username", username}, {"token", token}}));
 }
 
 Response opLogin(Context& c) {
@@ -402,8 +578,9 @@ Response opResume(Context& c) {
     std::string username = text(c.args, "username");
     std::string token = text(c.args, "token");
     auto si = c.s.sessions.find(username);
-    if (token.empty() || si == c.s.sessions.end() || token.size() != si->second.token.size() ||
-        CRYPTO_memcmp(token.data(), si->second.token.data(), token.size()) != 0)
+    Bytes digest = sha256(token);
+    if (token.empty() || si == c.s.sessions.end() || digest.size() != si->second.tokenDigest.size() ||
+        CRYPTO_memcmp(digest.data(), si->second.tokenDigest.data(), digest.size()) != 0)
         return Response::failure(ErrorCode::AuthenticationFailed, "The session is no longer valid");
     if (si->second.connection && si->second.connection != c.connection) {
         auto ci = c.s.connections.find(si->second.connection);
@@ -414,6 +591,7 @@ Response opResume(Context& c) {
     }
     si->second.connection = c.connection;
     c.s.connections[c.connection].account = username;
+    c.s.release(username, 0);
     return Response::ok(Value::object({{"username", username}, {"token", token}}));
 }
 
@@ -421,17 +599,41 @@ Response opLogoff(Context& c) {
     auto si = c.s.sessions.find(c.user);
     if (si != c.s.sessions.end()) c.s.sessions.erase(si);
     c.s.connections[c.connection].account.clear();
+    // A push on its way as the client logs off is not lost: it waits for
+    // the account's next login.
+    c.s.release(c.user, 0);
+    c.s.dirty.sessions.insert(c.user);
     return Response::ok();
 }
 
+// Hands over the kept pushes that are not on their way already; they stay
+// kept until the client confirms them.
 Response opSync(Context& c) {
     Value pushes = Value::array();
     auto it = c.s.pending.find(c.user);
     if (it != c.s.pending.end()) {
-        for (auto& p : it->second) pushes.push(Value::object({{"event", p.event}, {"payload", p.payload}}));
-        c.s.pending.erase(it);
+        for (auto& q : it->second) {
+            if (q.connection != 0) continue;
+            q.connection = c.connection;
+            pushes.push(Value::object({{"event", q.push.event}, {"payload", q.push.payload},
+                                       {"seq", static_cast<unsigned long long>(q.push.seq)}}));
+        }
     }
     return Response::ok(Value::object({{"pushes", pushes}}));
+}
+
+Response opConfirm(Context& c) {
+    std::set<std::uint64_t> seqs;
+    for (const auto& item : c.args["seqs"].items())
+        if (item.type() == Value::Type::Integer && item.integerValue() > 0) seqs.insert(static_cast<std::uint64_t>(item.integerValue()));
+    auto it = c.s.pending.find(c.user);
+    if (it == c.s.pending.end() || seqs.empty()) return Response::ok();
+    auto& q = it->second;
+    size_t before = q.size();
+    q.erase(std::remove_if(q.begin(), q.end(), [&](const Queued& e) { return seqs.count(e.push.seq) > 0; }), q.end());
+    if (q.size() != before) c.s.dirty.queues.insert(c.user);
+    if (q.empty()) c.s.pending.erase(it);
+    return Response::ok();
 }
 
 // Messages.
@@ -449,6 +651,7 @@ Response opSend(Context& c) {
             if (data.byteData().size() > kMaxFileBytes) return false;
             std::string path = "/files/" + uuidString();
             c.s.files[path] = data.byteData();
+            c.s.dirty.files.push_back(path);
             a->setRemotePath(path);
             a->setFileLength(static_cast<long long>(data.byteData().size()));
             return true;
@@ -567,6 +770,7 @@ Response opCreateGroup(Context& c) {
     GroupRecord rec;
     Group& g = rec.group;
     g.groupId = std::to_string(10000000000000LL + c.s.nextGroup++);
+    c.s.dirty.counters = true;
     g.subject = text(c.args, "subject");
     g.description = text(c.args, "description");
     g.owner = c.user;
@@ -844,6 +1048,24 @@ Response opCallFrame(Context& c) {
     return Response::ok();
 }
 
+// Which records an operation may have changed, beyond the pushes it queued.
+void markChanged(Hub::State& s, const std::string& op, const std::string& user, const Value& args, const Response& response) {
+    static const std::set<std::string> readOnly = {"sync", "confirm", "ack", "download", "bindDevice", "buddyList",
+                                                   "blockedList", "groupInfo", "myGroups", "publicGroups", "groupBans",
+                                                   "pushOptions", "callStart", "callAnswer", "callEnd", "callFrame"};
+    if (readOnly.count(op)) return;
+    if (op == "login" || op == "resume" || op == "logoff") {
+        for (const auto& name : {user, args["username"].stringValue()})
+            if (!name.empty()) s.dirty.sessions.insert(name);
+        return;
+    }
+    if (!user.empty()) s.dirty.accounts.insert(user);
+    // The other side of a buddy operation.
+    if (auto other = args["username"].stringValue(); s.accounts.count(other)) s.dirty.accounts.insert(other);
+    if (auto id = args["groupId"].stringValue(); !id.empty()) s.dirty.groups.insert(id);
+    if (auto id = response.result["group"]["groupId"].stringValue(); !id.empty()) s.dirty.groups.insert(id);
+}
+
 }  // namespace
 
 Response Hub::handle(std::uint64_t connection, const Request& request) {
@@ -865,6 +1087,7 @@ Response Hub::handle(std::uint64_t connection, const Request& request) {
         else if (c.user.empty()) response = Response::failure(ErrorCode::NotLoggedIn);
         else if (op == "logoff") response = opLogoff(c);
         else if (op == "sync") response = opSync(c);
+        else if (op == "confirm") response = opConfirm(c);
         else if (op == "send") response = opSend(c);
         else if (op == "ack") response = opAck(c);
         else if (op == "download") response = opDownload(c);
@@ -905,6 +1128,8 @@ Response Hub::handle(std::uint64_t connection, const Request& request) {
         else if (op == "callEnd") response = opCallEnd(c);
         else if (op == "callFrame") response = opCallFrame(c);
         else response = Response::failure(ErrorCode::InvalidArgument, "Unknown operation");
+        markChanged(*state_, op, c.user, request.args, response);
+        state_->commit();
     }
     deliver(out);
     return response;

@@ -16,19 +16,30 @@
 
 namespace platform::im {
 
+class HubStore;
+
 // One connection's end inside the hub (a HubTransport).
 class HubLink {
 public:
     virtual ~HubLink() = default;
     virtual void deliverPush(const Push& push) = 0;
     virtual void linkStateChanged(bool connected) = 0;
+    // True when the client behind the link confirms the kept pushes it
+    // handled; a push delivered to a link that never confirms is not kept.
+    virtual bool confirmsPushes() const { return false; }
 };
 
 // The in-process messaging server: it keeps the registered accounts (a
 // salted hash of each password, never the password), sessions, buddy
 // relations, blocked lists, groups, push options, uploaded files, calls in
 // progress, and a queue of pushes for each account that is not connected,
-// handed over at its next login.
+// handed over at its next login. Pushes that matter (messages, friend and
+// group events) stay queued until the client confirms them, so one on its
+// way as the client logs off or loses its connection is handed over again.
+//
+// With a store, everything but calls, connections and scripted failures is
+// kept there as it changes and read back at creation, so a server process
+// keeps its accounts and queued messages across runs.
 //
 // Besides serving its connections it offers a small scripting surface for
 // tests and the device console: register and remove accounts, drop and
@@ -37,6 +48,9 @@ public:
 class Hub : public std::enable_shared_from_this<Hub> {
 public:
     static std::shared_ptr<Hub> create();
+    // A hub that keeps its state in `store` (read now); null with a reason
+    // when the store cannot be read.
+    static std::shared_ptr<Hub> create(std::shared_ptr<HubStore> store, std::string* error = nullptr);
     // The process's hub, which the shared client talks to.
     static std::shared_ptr<Hub> shared();
 

@@ -1,7 +1,11 @@
 #include "platform/messaging/hub_console.h"
 
+#include <chrono>
+#include <future>
 #include <sstream>
 #include <vector>
+
+#include "platform/messaging/hub_transport.h"
 
 namespace platform::im {
 
@@ -62,6 +66,20 @@ std::string runHubCommand(Hub& hub, std::string_view line) {
         return hub.inject(w[1], Push{w[2], payload}) ? "ok" : "error: no such account";
     }
     return "error: unknown or incomplete command";
+}
+
+std::string runHubCommand(Transport& transport, std::string_view line, double timeout) {
+    if (auto* local = dynamic_cast<HubTransport*>(&transport)) return runHubCommand(*local->hub(), line);
+    auto answer = std::make_shared<std::promise<Response>>();
+    auto future = answer->get_future();
+    transport.send(Request{kHubCommandOperation, Value::object({{"line", std::string(line)}})},
+                   [answer](Response r) { answer->set_value(std::move(r)); });
+    if (future.wait_for(std::chrono::duration<double>(timeout)) != std::future_status::ready)
+        return "error: the messaging server did not answer";
+    Response r = future.get();
+    if (r.error) return "error: " + r.error->description;
+    auto text = r.result["answer"].asString();
+    return text ? *text : "error: the messaging server gave no answer";
 }
 
 }  // namespace platform::im

@@ -15,4 +15,12 @@ namespace platform::im {
 // Answers "ok", a result, or "error: ..." (never throws).
 std::string runHubCommand(Hub& hub, std::string_view line);
 
+// The operation a messaging server process serves the same language by.
+inline constexpr const char* kHubCommandOperation = "hubCommand";
+
+// Runs the line on the hub behind `transport`: at once for the in-process
+// hub, else as a request to the server process (waiting up to `timeout`
+// seconds for its answer).
+std::string runHubCommand(Transport& transport, std::string_view line, double timeout = 10.0);
+
 }  // namespace platform::im

@@ -23,6 +23,7 @@ public:
 
     void deliverPush(const Push& push) override;
     void linkStateChanged(bool connected) override;
+    bool confirmsPushes() const override { return true; }
 
     const std::shared_ptr<Hub>& hub() const { return hub_; }
 

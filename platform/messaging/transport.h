@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -28,9 +29,16 @@ struct Response {
 
 // An event the server sends on its own: a message, a friend request, a
 // group change, a call state.
+//
+// A push the server keeps until it hears the client took it (a message, a
+// friend request) carries a sequence number; the client confirms it once it
+// has handled it with a session open, so a push that arrives while the
+// client is logged out or just as the connection drops is handed over again
+// at the next login. Pushes of the moment (calls, a log-in elsewhere) carry 0.
 struct Push {
     std::string event;
     Value payload;
+    std::uint64_t seq = 0;
 };
 
 Value errorToValue(const Error& error);

@@ -306,6 +306,11 @@ void RunLoop::requestStopFromSignal() {
     errno = savedErrno;
 }
 
+bool RunLoop::hasDueWork() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->hasDueLocked();
+}
+
 size_t RunLoop::runUntilIdle() {
     impl_->claimThread();
     return impl_->runUntilIdle();

@@ -37,6 +37,8 @@ public:
     void runSync(const Block& block);
 
     bool isLoopThread() const;
+    // Whether a block or timer is due now, besides the one running.
+    bool hasDueWork() const;
 
     // Driving the loop. run() blocks until stop(); stop() may come from any
     // thread (a signal handler uses requestStopFromSignal()). A stop that

@@ -6,6 +6,7 @@
 #include "platform/runtime/run_loop.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "platform/ui/motion.h"
 #include "platform/ui/screen.h"
 
 namespace ui {
@@ -118,7 +119,7 @@ void ActionSheet::showInView(const std::shared_ptr<View>& view) {
     sheets().push_back(me);
     Dialog::didShow(me);
     const std::uint64_t generation = ++showGeneration_;
-    platform::RunLoop::main().postAfter(kAnimationDuration, [me, generation]() {
+    Motion::postAfter(kAnimationDuration, [me, generation]() {
         if (!me->visible_ || me->showGeneration_ != generation) return;
         if (auto d = me->delegate()) d->didPresentActionSheet(*me);
     });
@@ -150,7 +151,7 @@ void ActionSheet::dismissWithClickedButtonIndex(int buttonIndex, bool animated) 
         if (auto d = me->delegate()) d->actionSheetDidDismissWithButtonIndex(*me, buttonIndex);
     };
     if (animated)
-        platform::RunLoop::main().postAfter(kAnimationDuration, finish);
+        Motion::postAfter(kAnimationDuration, finish);
     else
         finish();
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/label.h"
+#include "platform/ui/motion.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text_field.h"
 
@@ -177,7 +178,7 @@ void AlertView::show() {
         place();
     }
     const std::uint64_t generation = ++showGeneration_;
-    platform::RunLoop::main().postAfter(kAnimationDuration, [me, generation]() {
+    Motion::postAfter(kAnimationDuration, [me, generation]() {
         if (!me->visible_ || me->showGeneration_ != generation) return;
         if (auto d = me->delegate()) d->didPresentAlertView(*me);
     });
@@ -210,7 +211,7 @@ void AlertView::dismissWithClickedButtonIndex(int buttonIndex, bool animated) {
         if (auto d = me->delegate()) d->alertViewDidDismissWithButtonIndex(*me, buttonIndex);
     };
     if (animated)
-        platform::RunLoop::main().postAfter(kAnimationDuration, finish);
+        Motion::postAfter(kAnimationDuration, finish);
     else
         finish();
 }

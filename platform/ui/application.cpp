@@ -191,6 +191,7 @@ void Application::setCanOpenScheme(const std::string& scheme, bool canOpen) {
 bool Application::openURL(const std::string& url) {
     if (!canOpenURL(url)) return false;
     openedURLs_.push_back(url);
+    platform::NotificationCenter::defaultCenter().post(kApplicationDidOpenURLNotification, platform::Value(url), {}, this);
     return true;
 }
 

@@ -15,6 +15,10 @@
 
 namespace ui {
 
+// Posted by Application::openURL for every address it hands on; the object is
+// the address.
+inline constexpr const char* kApplicationDidOpenURLNotification = "ui.application.didOpenURL";
+
 class Application;
 class ViewController;
 class Window;
@@ -152,6 +156,8 @@ public:
     // --- The system ---
     // Opens the address when some application takes its scheme (recorded in
     // openedURLs()); false otherwise or for an address without a scheme.
+    // Records the address and posts kApplicationDidOpenURLNotification
+    // (object: the address) when the system can open it.
     bool openURL(const std::string& url);
     bool canOpenURL(const std::string& url) const;
     // Schemes answered by default: http, https, tel, telprompt, sms, mailto,

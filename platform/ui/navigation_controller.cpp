@@ -5,6 +5,7 @@
 #include "platform/log/log.h"
 #include "platform/runtime/run_loop.h"
 #include "platform/ui/application.h"
+#include "platform/ui/motion.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/tab_bar.h"
@@ -224,7 +225,7 @@ void NavigationController::changeStack(std::vector<std::shared_ptr<ViewControlle
         pendingTransition_ = std::move(finish);
         const std::uint64_t token = ++transitionToken_;
         std::weak_ptr<NavigationController> weak = me;
-        platform::RunLoop::main().postAfter(kTransitionDuration, [weak, token]() {
+        Motion::postAfter(kTransitionDuration, [weak, token]() {
             auto nav = weak.lock();
             if (!nav || nav->transitionToken_ != token || !nav->pendingTransition_) return;
             auto step = std::move(nav->pendingTransition_);

@@ -9,6 +9,7 @@
 #include "platform/runtime/run_loop.h"
 #include "platform/ui/application.h"
 #include "platform/ui/bar_button_item.h"
+#include "platform/ui/motion.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
@@ -331,7 +332,7 @@ void ViewController::transitionFromViewController(const std::shared_ptr<ViewCont
         if (completion) completion(true);
     };
     if (animated)
-        platform::RunLoop::main().postAfter(duration, finish);
+        Motion::postAfter(duration, finish);
     else
         finish();
 }
@@ -390,7 +391,7 @@ void ViewController::schedulePresentationStep(bool animated, std::function<void(
     pendingPresentation_ = std::move(finish);
     const std::uint64_t token = ++presentationToken_;
     std::weak_ptr<ViewController> weak = self();
-    platform::RunLoop::main().postAfter(kTransitionDuration, [weak, token]() {
+    Motion::postAfter(kTransitionDuration, [weak, token]() {
         auto me = weak.lock();
         if (!me || me->presentationToken_ != token || !me->pendingPresentation_) return;
         auto step = std::move(me->pendingPresentation_);

@@ -1,6 +1,5 @@
 #include "platform/ui/web_view.h"
 
-#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -8,100 +7,13 @@
 
 #include "platform/log/log.h"
 #include "platform/runtime/run_loop.h"
-#include "platform/text/utf16.h"
+#include "platform/ui/html_title.h"
 
 namespace ui {
 
 namespace {
 
 using Anchor = std::weak_ptr<WebView*>;
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
-char lowerChar(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-// Position of `needle` (lower case) in `text` from `from`, ignoring case.
-size_t findIgnoringCase(const std::string& text, std::string_view needle, size_t from) {
-    if (needle.empty() || text.size() < needle.size()) return std::string::npos;
-    for (size_t i = from; i + needle.size() <= text.size(); ++i) {
-        size_t k = 0;
-        while (k < needle.size() && lowerChar(text[i + k]) == needle[k]) ++k;
-        if (k == needle.size()) return i;
-    }
-    return std::string::npos;
-}
-
-void appendCodePoint(std::string& out, unsigned long code) {
-    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-    std::u16string units;
-    if (code >= 0x10000) {
-        unsigned long v = code - 0x10000;
-        units += static_cast<char16_t>(0xD800 + (v >> 10));
-        units += static_cast<char16_t>(0xDC00 + (v & 0x3FF));
-    } else {
-        units += static_cast<char16_t>(code);
-    }
-    out += platform::utf16ToUtf8(units);
-}
-
-// Character references of a text run: the named ones that titles use and
-// every numeric one. Anything else stays as written.
-std::string decodeEntities(std::string_view text) {
-    static const std::pair<std::string_view, std::string_view> kNamed[] = {
-        {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", "\xC2\xA0"},
-        {"copy", "\xC2\xA9"}, {"reg", "\xC2\xAE"}, {"middot", "\xC2\xB7"}, {"mdash", "\xE2\x80\x94"},
-        {"ndash", "\xE2\x80\x93"}, {"hellip", "\xE2\x80\xA6"}, {"laquo", "\xC2\xAB"}, {"raquo", "\xC2\xBB"},
-    };
-    std::string out;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] != '&') {
-            out += text[i++];
-            continue;
-        }
-        size_t semi = text.find(';', i + 1);
-        if (semi == std::string_view::npos || semi - i > 12) {
-            out += text[i++];
-            continue;
-        }
-        std::string_view name = text.substr(i + 1, semi - i - 1);
-        bool done = false;
-        if (name.size() > 1 && name[0] == '#') {
-            bool hex = name[1] == 'x' || name[1] == 'X';
-            std::string_view digits = name.substr(hex ? 2 : 1);
-            unsigned long code = 0;
-            bool valid = !digits.empty();
-            for (char c : digits) {
-                int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                        : hex && std::isxdigit(static_cast<unsigned char>(c)) ? lowerChar(c) - 'a' + 10
-                                                                              : -1;
-                if (d < 0 || code > 0x10FFFF) {
-                    valid = false;
-                    break;
-                }
-                code = code * (hex ? 16 : 10) + static_cast<unsigned long>(d);
-            }
-            if (valid) {
-                appendCodePoint(out, code);
-                done = true;
-            }
-        } else {
-            for (const auto& [entity, replacement] : kNamed) {
-                if (name == entity) {
-                    out += replacement;
-                    done = true;
-                    break;
-                }
-            }
-        }
-        if (done) {
-            i = semi + 1;
-        } else {
-            out += text[i++];
-        }
-    }
-    return out;
-}
 
 WebError makeError(WebErrorCode code, std::string message, std::string url) {
     WebError error;
@@ -117,35 +29,6 @@ bool isDirectory(const std::string& path) {
 }
 
 }  // namespace
-
-std::string htmlTitle(const std::string& html) {
-    size_t open = 0;
-    for (;;) {
-        open = findIgnoringCase(html, "<title", open);
-        if (open == std::string::npos) return {};
-        char next = open + 6 < html.size() ? html[open + 6] : '\0';
-        if (next == '>' || isBlank(next) || next == '/') break;
-        open += 6;  // "<titlebar>" and the like
-    }
-    size_t start = html.find('>', open);
-    if (start == std::string::npos) return {};
-    ++start;
-    size_t end = findIgnoringCase(html, "</title", start);
-    if (end == std::string::npos) return {};
-    std::string decoded = decodeEntities(std::string_view(html).substr(start, end - start));
-    std::string out;
-    bool pendingSpace = false;
-    for (char c : decoded) {
-        if (isBlank(c)) {
-            pendingSpace = !out.empty();
-            continue;
-        }
-        if (pendingSpace) out += ' ';
-        pendingSpace = false;
-        out += c;
-    }
-    return out;
-}
 
 WebView::WebView(const Rect& frame)
     : View(frame), anchor_(std::make_shared<WebView*>(this)), scriptedPage_(ScriptedPage::create()) {

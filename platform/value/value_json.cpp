@@ -1,3 +1,4 @@
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -137,10 +138,22 @@ void appendQuoted(std::string& out, std::string_view s) {
 }
 
 // Double text for JSON output. In the archive a double must read back as a
-// double, so it keeps a "." or an exponent there.
+// double, so it keeps a "." or an exponent there. Elsewhere a whole double
+// is written as an integer only while every integer of its size is a double
+// (below 2^53): beyond, the shortest digits padded with zeros would read back
+// as another integer, so the exponent form is written instead.
 void appendDouble(std::string& out, double d, bool keepType) {
     std::string text = value_detail::formatDouble(d);
-    if (keepType && text.find_first_of(".e") == std::string::npos) text += ".0";
+    if (d == 0 && std::signbit(d)) text = "-0.0";  // "-0" would read back as the integer 0
+    if (text.find_first_of(".e") == std::string::npos) {
+        if (keepType) {
+            text += ".0";
+        } else if (std::fabs(d) >= 9007199254740992.0) {
+            char buf[64];
+            const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+            if (ec == std::errc()) text.assign(buf, end);
+        }
+    }
     out += text;
 }
 
@@ -241,6 +254,12 @@ void write(std::string& out, const Value& v, Mode mode, int depth) {
 }
 
 std::optional<Value> parse(std::string_view text, std::string* error) {
+    // The parser takes a NUL for the end of the input and would accept
+    // whatever follows it; JSON has no place for a NUL outside an escape.
+    if (text.find('\0') != std::string_view::npos) {
+        if (error) *error = "a NUL byte in JSON";
+        return std::nullopt;
+    }
     Builder builder;
     bool ok = false;
     try {

@@ -1,11 +1,12 @@
 // The bicycle-rental server's rider check and the partner's page. Resident
 // 10002 is on file with the partner (type "0" with name and identity
-// number); everybody else must verify first. The partner page shows the
-// names of the query values it received (the values are enciphered for the
-// partner and are not shown or logged).
+// number); everybody else must verify first. The partner page echoes the
+// query values it received, still enciphered for the partner (the log
+// shows only their names).
 #include "platform/value/value.h"
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
+#include "sandbox/core/html_page.h"
 #include "sandbox/core/installer.h"
 #include "sandbox/core/residents.h"
 #include "sandbox/core/servers.h"
@@ -50,11 +51,9 @@ Reply riderInfo(const Request& request, Context& context) {
 Reply partnerPage(const Request& request, Context&) {
     std::string fields;
     for (const char* name : {"name", "certno", "mobile", "qrcode"})
-        fields += std::string("<li>") + name + (request.query.count(name) ? "：已收到" : "：缺少") + "</li>";
-    Reply reply = Reply::text(200, "<html><head><meta charset=\"utf-8\"><title>扫码租车</title></head><body>"
-                                   "<h1>租车身份确认</h1><ul>" + fields + "</ul></body></html>");
-    reply.contentType = "text/html; charset=utf-8";
-    return reply;
+        fields += std::string("<li>") + name + "=" +
+                  htmlEscaped(request.query.count(name) ? request.query.at(name) : std::string("(缺少)")) + "</li>";
+    return htmlPage("扫码租车", "<h1>租车身份确认</h1><ul>" + fields + "</ul>");
 }
 
 }  // namespace

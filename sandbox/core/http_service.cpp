@@ -1,5 +1,8 @@
 #include "sandbox/core/http_service.h"
 
+#include <chrono>
+#include <thread>
+
 #include <httplib.h>
 
 #include "sandbox/core/request.h"
@@ -71,6 +74,9 @@ bool HttpService::start(int port) {
         port_ = port;
     }
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // The library's stop() does nothing until its loop runs, so a stop soon
+    // after the start would wait for ever: the loop runs before start returns.
+    for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/value/value.h"
 #include "sandbox/core/avatar.h"
 #include "sandbox/core/context.h"
+#include "sandbox/core/html_page.h"
 #include "sandbox/core/installer.h"
 #include "sandbox/core/servers.h"
 
@@ -31,12 +32,8 @@ Reply communityPicture(const Request& request, Context&) {
 // A page standing for each web module: its title and the query it got.
 Reply modulePage(const Request& request, Context&) {
     std::string query;
-    for (const auto& [name, value] : request.query) query += "<li>" + name + "</li>";
-    const std::string body = "<html><head><meta charset=\"utf-8\"><title>Vimbo</title></head><body><h1>" +
-                             request.path + "</h1><ul>" + query + "</ul></body></html>";
-    Reply reply = Reply::text(200, body);
-    reply.contentType = "text/html; charset=utf-8";
-    return reply;
+    for (const auto& [name, value] : request.query) query += "<li>" + htmlEscaped(name) + "</li>";
+    return htmlPage("Vimbo", "<h1>" + htmlEscaped(request.path) + "</h1><ul>" + query + "</ul>");
 }
 
 }  // namespace

@@ -21,18 +21,13 @@ TEST(SandboxConsole, ASampleResidentLogsInAndAWrongPasswordShowsTheSandboxsMessa
     SandboxServer server;
     ASSERT_TRUE(server.started());
     ASSERT_TRUE(home.write("settings.json", server.settingsJSON()));
-    // While the program's messaging client still talks to a hub inside the
-    // program, that hub learns the account the sandbox hands over; once the
-    // client reaches the sandbox's messaging server this line changes nothing.
-    const std::string hubLine = "hub register 10001 " + server.messagingPassword("10001") + "\n";
 
     const auto output = runProgram(home,
                                    "wait 1\n"
                                    "scroll v1 320 0\n"
                                    "scroll v1 320 0\n"
                                    "tap b1\n"
-                                   "wait 1\n" +
-                                       hubLine +
+                                   "wait 1\n"
                                        "type f1 10001\n"
                                        "type f2 wrong-password\n"
                                        "tap 登录\n"
@@ -48,7 +43,7 @@ TEST(SandboxConsole, ASampleResidentLogsInAndAWrongPasswordShowsTheSandboxsMessa
                                        "wait 1\n"
                                        "screen\n"
                                        "quit\n",
-                                   60);
+                                   {.options = "", .exitCode = 0, .limitSeconds = 60});
     ASSERT_TRUE(output);
     const std::string& out = *output;
     for (const char* part : {"(KQ_MainGuideViewController)", "账号或密码错误", "(KQ_MainSlideViewController)",

@@ -16,63 +16,54 @@ namespace {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// The text after the last echo of a command line.
-std::string after(const std::string& out, const std::string& command) {
-    const auto at = out.rfind("> " + command);
-    return at == std::string::npos ? std::string() : out.substr(at);
-}
-
 TEST(SandboxHomePage, ANewUserTriesTheHomePage) {
     ASSERT_TRUE(std::filesystem::exists(programPath())) << "build the Vimbo target first: " << programPath();
     SandboxHome home;
     SandboxServer server;
     ASSERT_TRUE(server.started());
     ASSERT_TRUE(home.write("settings.json", server.settingsJSON()));
-    const std::string hubLine = "hub register 10001 " + server.messagingPassword("10001") + "\n";
 
     const auto output = runProgram(home,
                                    "wait 1\n"
                                    "scroll v1 320 0\n"
                                    "scroll v1 320 0\n"
                                    "tap b1\n"
-                                   "wait 1\n" +
-                                       hubLine +
-                                       "type f1 10001\n"
-                                       "type f2 vimbo-1001\n"
-                                       "tap 登录\n"
-                                       "wait 2\n"
-                                       "back\n"
-                                       "wait 1\n"
-                                       "screen\n"
-                                       "tap 点赞\n"
-                                       "wait 0.5\n"
-                                       "screen\n"
-                                       "wait 2\n"
-                                       "tap 评论\n"
-                                       "type f1 小心路滑\n"
-                                       "return\n"
-                                       "wait 0.5\n"
-                                       "screen\n"
-                                       "wait 2\n"
-                                       "tap 城市服务\n"
-                                       "wait 1\n"
-                                       "screen\n"
-                                       "tap 同城购\n"
-                                       "wait 1\n"
-                                       "screen\n"
-                                       "back\n"
-                                       "wait 1\n"
-                                       "tap 城市服务\n"
-                                       "wait 1\n"
-                                       "tap 政务厅\n"
-                                       "wait 1\n"
-                                       "quit\n",
-                                   90);
+                                   "wait 1\n"
+                                   "type f1 10001\n"
+                                   "type f2 vimbo-1001\n"
+                                   "tap 登录\n"
+                                   "wait 2\n"
+                                   "back\n"
+                                   "wait 1\n"
+                                   "screen\n"
+                                   "tap 点赞\n"
+                                   "wait 0.5\n"
+                                   "screen\n"
+                                   "wait 2\n"
+                                   "tap 评论\n"
+                                   "type f1 小心路滑\n"
+                                   "return\n"
+                                   "wait 0.5\n"
+                                   "screen\n"
+                                   "wait 2\n"
+                                   "tap 城市服务\n"
+                                   "wait 1\n"
+                                   "screen\n"
+                                   "tap 同城购\n"
+                                   "wait 1\n"
+                                   "screen\n"
+                                   "back\n"
+                                   "wait 1\n"
+                                   "tap 城市服务\n"
+                                   "wait 1\n"
+                                   "tap 政务厅\n"
+                                   "wait 1\n"
+                                   "quit\n",
+                                   {.options = "", .exitCode = 0, .limitSeconds = 90});
     ASSERT_TRUE(output);
     const std::string& out = *output;
 
     // The home page: the sandbox's temperature, the region, the newest post.
-    const std::string shown = after(out, "screen\n");
     const std::string home0 = out.substr(out.find("(KQ_MainSlideViewController)"));
     for (const char* part : {"label \"12°\"", "label \"维萨市\"", "label \"周远\"", "澄岚路口积水"})
         EXPECT_TRUE(contains(home0, part)) << part << "\n---\n" << out;
@@ -85,7 +76,6 @@ TEST(SandboxHomePage, ANewUserTriesTheHomePage) {
     EXPECT_TRUE(contains(out, "(WebModlesVC)")) << out;
     EXPECT_TRUE(contains(out, "KQ_ZWTMainViewController is not built yet")) << out;
     EXPECT_TRUE(contains(out, "Vimbo: stopped\n")) << out;
-    (void)shown;
 }
 
 }  // namespace

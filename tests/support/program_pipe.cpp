@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/sandbox_home.h"
@@ -15,18 +17,18 @@ std::string programPath() {
     return (self.parent_path() / ".." / "app" / "Vimbo").lexically_normal().string();
 }
 
-std::optional<std::string> runProgram(const SandboxHome& home, const std::string& script, int limitSeconds) {
+std::optional<std::string> runProgram(const SandboxHome& home, const std::string& script, const ProgramRun& run) {
     const std::string scriptPath = home.file("script.txt");
     if (!home.write("script.txt", script)) return std::nullopt;
-    const std::string command = "timeout " + std::to_string(limitSeconds) + " '" + programPath() + "' --home '" +
-                                home.path() + "' < '" + scriptPath + "' 2>&1";
+    const std::string command = "timeout " + std::to_string(run.limitSeconds) + " '" + programPath() + "' --home '" +
+                                home.path() + "' " + run.options + " < '" + scriptPath + "' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return std::nullopt;
     std::string output;
     std::array<char, 4096> buffer{};
     while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
     const int status = ::pclose(pipe);
-    if (status != 0) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != run.exitCode) {
         ADD_FAILURE() << "exit status " << status << "\n" << output;
         return std::nullopt;
     }

@@ -12,5 +12,11 @@ std::string programPath();
 // Runs the program on the home with the script on its standard input, as a
 // script piped into it would; its output (standard output and error), or
 // nullopt (with a test failure) when it could not be started or did not end
-// well. A hung program is stopped after `limitSeconds`.
-std::optional<std::string> runProgram(const SandboxHome& home, const std::string& script, int limitSeconds = 30);
+// with `exitCode`. `options` follow the home on the command line. A hung
+// program is stopped after `limitSeconds`.
+struct ProgramRun {
+    std::string options;
+    int exitCode = 0;
+    int limitSeconds = 30;
+};
+std::optional<std::string> runProgram(const SandboxHome& home, const std::string& script, const ProgramRun& run = {});

@@ -34,7 +34,9 @@ std::optional<Weather> weather(const std::optional<std::string>& body) {
     const platform::Value& now = list.count() > 0 ? list[list.count() - 1]["now"] : platform::Value();
     Weather shown;
     const platform::Value& tmp = now["tmp"];
-    shown.temperature = (tmp.isAbsent() ? std::string("--") : tmp.description()) + "°";
+    // Only a text or a number is a temperature; anything else shows as unknown.
+    const bool usable = (tmp.isString() || tmp.isNumber()) && !tmp.isBoolean();
+    shown.temperature = (usable ? tmp.description() : std::string("--")) + "°";
     const platform::Value& condition = now["cond"]["txt"];
     if (condition.isString() && isPlainPictureName(condition.stringValue())) shown.pictureName = condition.stringValue();
     return shown;

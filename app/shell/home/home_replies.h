@@ -13,7 +13,7 @@ namespace HomeReplies {
 // What a weather reply shows: the temperature text and the picture named by
 // the condition (none: the picture is cleared).
 struct Weather {
-    std::string temperature;                 // "<tmp>°", "--°" without "tmp"
+    std::string temperature;                 // "<tmp>°"; "--°" without a text or number "tmp"
     std::optional<std::string> pictureName;  // only a plain resource name
 };
 // Nothing for no body, a body that is not a JSON object and the service's

@@ -6,16 +6,22 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/runtime/clock.h"
+#include "platform/runtime/notification_center.h"
 #include "platform/runtime/run_loop.h"
+#include "platform/ui/application.h"
 #include "platform/ui/collection_view.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/motion.h"
+#include "platform/ui/progress_hud.h"
 #include "platform/ui/render/view_renderer.h"
 #include "platform/ui/responder.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view.h"
+#include "platform/ui/view_controller.h"
 
 namespace ui {
 
@@ -63,6 +69,32 @@ bool endsWithPNG(const std::string& path) {
     std::string tail = path.substr(path.size() - 4);
     std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
     return tail == ".png";
+}
+
+std::string number(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", value == 0 ? 0.0 : value);
+    return buffer;
+}
+
+// Where a drag left the content: its offset, or its page when it pages.
+std::string scrollReport(const ScrollView& scroll, const std::string& handle, Point before) {
+    const Point now = scroll.contentOffset();
+    std::string out = "scroll " + handle + ": ";
+    if (now == before) out += "the content did not move, ";
+    if (scroll.isPagingEnabled()) {
+        const Size page = scroll.bounds().size;
+        const Size content = scroll.contentSize();
+        const bool across = content.width > page.width || content.height <= page.height;
+        const double extent = across ? page.width : page.height;
+        const double total = across ? content.width : content.height;
+        if (extent > 0) {
+            const int pages = std::max(1, static_cast<int>(std::ceil(total / extent - 1e-9)));
+            const int current = static_cast<int>(std::lround((across ? now.x : now.y) / extent)) + 1;
+            return out + "page " + std::to_string(current) + " of " + std::to_string(pages);
+        }
+    }
+    return out + "offset " + number(now.x) + "," + number(now.y);
 }
 
 bool looksLikeHandle(std::string_view text) {
@@ -128,9 +160,28 @@ std::optional<ConsoleCommandLine> ConsoleCommandLine::parse(std::string_view lin
 
 // --- Console ---
 
-Console::Console(Output output) : output_(std::move(output)) { registerBuiltins(); }
+Console::Console(Output output) : output_(std::move(output)) {
+    registerBuiltins();
+    openObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+        this, kApplicationDidOpenURLNotification,
+        [this](const platform::Notification& notification) { print("opened URL " + notification.object.stringValue()); });
+}
 
-Console::~Console() { *alive_ = false; }
+Console::~Console() {
+    *alive_ = false;
+    platform::NotificationCenter::defaultCenter().removeObserver(openObserver_);
+}
+
+bool Console::isSettled() {
+    if (Application::shared().isIgnoringInteractionEvents() || Motion::isRunning()) return false;
+    // A screen coming in takes no touches until it is in place.
+    if (auto screen = Driver::topViewController())
+        for (auto view = screen->viewIfLoaded(); view; view = view->superview())
+            if (!view->isUserInteractionEnabled()) return false;
+    for (const auto& hud : ProgressHUD::visibleHUDs())
+        if (hud->mode() == ProgressHUDMode::Indeterminate || hud->mode() == ProgressHUDMode::Determinate) return false;
+    return !platform::RunLoop::main().hasDueWork();
+}
 
 void Console::addCommand(std::string name, std::string usage, std::string help, Handler handler) {
     if (name.empty() || !handler) return;
@@ -191,9 +242,7 @@ std::shared_ptr<View> Console::resolve(std::string_view handleOrText) {
     if (looksLikeHandle(handleOrText))
         if (auto view = viewForHandle(handleOrText)) return view;
     if (auto view = driver_.findByText(handleOrText)) return view;
-    if (auto view = driver_.findByText(handleOrText, TextMatch::Contains)) return view;
-    // A picture button is known by its label, as the outline shows it.
-    return driver_.findByAccessibilityLabel(handleOrText);
+    return driver_.findByText(handleOrText, TextMatch::Contains);
 }
 
 void Console::run(std::string_view line) {
@@ -215,6 +264,13 @@ void Console::run(std::string_view line) {
 
 void Console::execute(std::string_view line) {
     if (quit_) return;
+    auto& loop = platform::RunLoop::main();
+    for (const double start = platform::now(); !isSettled() && platform::now() - start < kSettleLimit;) {
+        if (loop.hasDueWork())
+            loop.runUntilIdle();
+        else
+            loop.advance(kSettleStep);
+    }
     run(line);
     if (hold_) {
         const double seconds = *hold_;
@@ -246,11 +302,41 @@ void Console::schedulePump() {
     });
 }
 
+bool Console::keepWaiting() {
+    const double now = platform::now();
+    if (!settleStart_) settleStart_ = now;
+    if (isSettled() || now - *settleStart_ >= kSettleLimit) {
+        settleStart_.reset();
+        return false;
+    }
+    return true;
+}
+
+void Console::lookAgain(std::function<void()> step) {
+    std::weak_ptr<bool> alive = alive_;
+    auto again = [alive, step = std::move(step)] {
+        if (auto live = alive.lock(); live && *live) step();
+    };
+    // Work that is due runs first; what moves is given its time.
+    if (platform::RunLoop::main().hasDueWork())
+        platform::RunLoop::main().post(std::move(again));
+    else
+        platform::RunLoop::main().postAfter(kSettleStep, std::move(again));
+}
+
 void Console::pump() {
     if (quit_) return;
     if (queue_.empty()) {
+        settleStart_.reset();
         if (inputEnded_) quit();
         return;
+    }
+    if (keepWaiting()) {
+        pumpScheduled_ = true;
+        return lookAgain([this] {
+            pumpScheduled_ = false;
+            pump();
+        });
     }
     const std::string line = queue_.front();
     queue_.pop_front();
@@ -273,8 +359,10 @@ void Console::pump() {
 }
 
 void Console::finishCommand() {
-    pumping_ = false;
     if (quit_) return;
+    // What the command set going is shown once it has come to rest.
+    if (keepWaiting()) return lookAgain([this] { finishCommand(); });
+    pumping_ = false;
     printIfChanged();
     if (!queue_.empty() || inputEnded_) schedulePump();
 }
@@ -304,7 +392,8 @@ void Console::registerBuiltins() {
         if (!result.ok()) console.error(what + ": " + result.description());
     };
 
-    addCommand("tap", "tap TEXT-or-HANDLE", "tap what shows the text (button, row, field…) or the handle's view",
+    addCommand("tap", "tap TEXT-or-HANDLE",
+               "tap what shows the text or is named by it (button, row, field, picture button…), or the handle's view",
                [report](Console& console, const ConsoleCommandLine& line) {
                    const std::string target = line.restAfter(0);
                    if (target.empty()) return console.error("usage: tap TEXT-or-HANDLE");
@@ -315,10 +404,6 @@ void Console::registerBuiltins() {
                    DriveResult result = console.driver().tap(target);
                    if (result.status == DriveStatus::NotFound)
                        result = console.driver().tap(target, TextMatch::Contains);
-                   // A picture button is known by its label, as the outline shows it.
-                   if (result.status == DriveStatus::NotFound)
-                       if (auto labelled = console.driver().findByAccessibilityLabel(target))
-                           result = console.driver().tap(labelled);
                    if (result.status == DriveStatus::NotFound && looksLikeHandle(target))
                        return console.error("tap " + target + ": no such handle on the screen");
                    report(console, "tap " + target, result);
@@ -337,6 +422,25 @@ void Console::registerBuiltins() {
     };
     addCommand("type", "type HANDLE TEXT", "type the text into the field, one key per character", typeCommand(false));
     addCommand("paste", "paste HANDLE TEXT", "paste the text into the field in one go", typeCommand(true));
+
+    addCommand("clear", "clear HANDLE", "delete the whole text of the field",
+               [report](Console& console, const ConsoleCommandLine& line) {
+                   if (line.args.size() != 1) return console.error("usage: clear HANDLE");
+                   auto view = console.viewForHandle(line.args[0]);
+                   if (!view) return console.error("clear: no " + line.args[0] + " on the screen");
+                   report(console, "clear " + line.args[0], console.driver().clearText(view));
+               });
+
+    addCommand("key", "key HANDLE backspace",
+               "press a key in the field: backspace deletes the character before the cursor",
+               [report](Console& console, const ConsoleCommandLine& line) {
+                   if (line.args.size() != 2) return console.error("usage: key HANDLE backspace");
+                   if (line.args[1] != "backspace")
+                       return console.error("key: unknown key \"" + line.args[1] + "\" (backspace)");
+                   auto view = console.viewForHandle(line.args[0]);
+                   if (!view) return console.error("key: no " + line.args[0] + " on the screen");
+                   report(console, "key " + line.args[0], console.driver().deleteBackward(view));
+               });
 
     addCommand("return", "return [HANDLE]", "press the return key in the field (default: the one being edited)",
                [report](Console& console, const ConsoleCommandLine& line) {
@@ -393,8 +497,10 @@ void Console::registerBuiltins() {
                    report(console, "alert", result);
                });
 
-    addCommand("scroll", "scroll HANDLE DX DY", "drag the content of the table or scroll view by DX, DY points",
-               [report](Console& console, const ConsoleCommandLine& line) {
+    addCommand("scroll", "scroll HANDLE DX DY",
+               "move the content of the table or scroll view by DX, DY points: positive DY shows what lies below "
+               "(the content moves up), positive DX what lies to the right; prints the new offset or page",
+               [](Console& console, const ConsoleCommandLine& line) {
                    if (line.args.size() != 3) return console.error("usage: scroll HANDLE DX DY");
                    auto dx = parseNumber(line.args[1]);
                    auto dy = parseNumber(line.args[2]);
@@ -403,7 +509,10 @@ void Console::registerBuiltins() {
                    if (!view) return console.error("scroll: no " + line.args[0] + " on the screen");
                    auto scroll = std::dynamic_pointer_cast<ScrollView>(view);
                    if (!scroll) return console.error("scroll: " + line.args[0] + " does not scroll");
-                   report(console, "scroll", console.driver().scrollBy(scroll, *dx, *dy));
+                   const Point before = scroll->contentOffset();
+                   const DriveResult result = console.driver().scrollBy(scroll, *dx, *dy);
+                   if (!result.ok()) return console.error("scroll: " + result.description());
+                   console.print(scrollReport(*scroll, line.args[0], before));
                });
 
     addCommand("wait", "wait SECONDS", "let the program run for that long",

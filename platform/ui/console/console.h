@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -51,12 +52,24 @@ private:
 // work the command posted has run, and `wait` holds the following lines for
 // its time (real time in the program, the virtual clock in tests). quit, or
 // the end of the input once every line ran, calls the quit handler.
+//
+// Before each command, and before the outline after it, the console waits
+// as a person waits for the screen to settle: until the application and the
+// shown screen take touches, no transition or dialog animation runs (see
+// Motion), no activity indicator spins and no work is due on the main loop;
+// after kSettleLimit seconds it goes on anyway. Addresses the application
+// hands to the system (Application::openURL) are printed as "opened URL".
 // Main thread only.
 class Console {
 public:
     using Output = std::function<void(const std::string& text)>;
     // Runs a command; report failures with console.error().
     using Handler = std::function<void(Console& console, const ConsoleCommandLine& line)>;
+
+    // The longest a command waits for the screen to settle, and how often
+    // it looks again meanwhile (seconds on the main loop's clock).
+    static constexpr double kSettleLimit = 5;
+    static constexpr double kSettleStep = 0.05;
 
     // `output` receives every printed text, line by line with their
     // newlines.
@@ -105,13 +118,14 @@ public:
     // brought up to date first.
     std::shared_ptr<View> viewForHandle(std::string_view handle);
     // A handle when the text is one of the current outline, else the first
-    // view showing the text, else the first view with it as its
-    // accessibility label (picture buttons).
+    // view showing the text.
     std::shared_ptr<View> resolve(std::string_view handleOrText);
     // Whether the last command printed an error.
     bool lastCommandFailed() const { return failed_; }
     // The help text (what `help` prints).
     std::string helpText() const;
+    // Whether the screen has settled (see the class comment).
+    static bool isSettled();
 
 private:
     struct Command {
@@ -124,6 +138,11 @@ private:
     void finishCommand();
     void pump();
     void schedulePump();
+    // Whether the screen has not settled yet and the wait for it, which
+    // begins at the first call, is not over; false ends the wait.
+    bool keepWaiting();
+    // Runs `step` after the due work, or after kSettleStep when none is due.
+    void lookAgain(std::function<void()> step);
     void printIfChanged();
 
     Output output_;
@@ -139,6 +158,9 @@ private:
     bool pumping_ = false;
     bool pumpScheduled_ = false;
     std::optional<double> hold_;
+    // When the next line began waiting for the screen to settle.
+    std::optional<double> settleStart_;
+    std::uint64_t openObserver_ = 0;
     std::deque<std::string> queue_;
     std::function<void()> quitHandler_;
     // Lets blocks posted to the main loop notice that the console is gone.

@@ -1,6 +1,7 @@
 #include "platform/ui/console/device_commands.h"
 
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -8,8 +9,10 @@
 #include "platform/camera/image_picker.h"
 #include "platform/location/location.h"
 #include "platform/location/location_service.h"
+#include "platform/messaging/client.h"
 #include "platform/messaging/hub.h"
 #include "platform/messaging/hub_console.h"
+#include "platform/messaging/message.h"
 #include "platform/push/push_service.h"
 #include "platform/ui/console/console.h"
 
@@ -66,13 +69,44 @@ void registerDeviceCommands(Console& console) {
                            if (!picker->pickImageFile(what)) return c.error("cannot pick " + what);
                            c.print("picked " + what);
                        });
+    // The messaging client as a chat screen drives it, for scripts that try
+    // messaging between programs before such a screen exists.
+    console.addCommand("im", "im send TO TEXT | im messages CHATTER",
+                       "the messaging client: send a text message as the signed-in account, or print the "
+                       "stored messages of the conversation with CHATTER",
+                       [](Console& c, const ConsoleCommandLine& line) {
+                           auto client = platform::im::Client::shared();
+                           if (!client->account().isLoggedIn()) return c.error("the messaging client is not logged in");
+                           const std::string what = line.args.empty() ? std::string() : line.args[0];
+                           if (what == "send" && line.args.size() >= 3) {
+                               auto message = platform::im::Message::create(
+                                   line.args[1], {platform::im::MessageBody::text(line.restAfter(2))});
+                               client->chat().sendMessage(message);
+                               return c.print("im: sending to " + line.args[1]);
+                           }
+                           if (what == "messages" && line.args.size() == 2) {
+                               auto conversation = client->chat().conversationForChatter(line.args[1], false);
+                               auto list = conversation ? conversation->loadMessagesBefore(std::numeric_limits<long long>::max(), 100)
+                                                        : std::vector<std::shared_ptr<platform::im::Message>>{};
+                               for (const auto& m : list) {
+                                   auto body = m->firstBody();
+                                   c.print("im: " + m->from() + ": " + (body ? body->text() : std::string()));
+                               }
+                               return c.print("im: " + std::to_string(list.size()) + " messages");
+                           }
+                           c.error("usage: im send TO TEXT | im messages CHATTER");
+                       });
     console.addCommand("hub", "hub COMMAND ...",
-                       "the messaging server: register NAME PASSWORD, remove NAME, accounts, drop NAME, restore "
-                       "NAME, online NAME, pending NAME, inject NAME EVENT [JSON]",
+                       "the messaging server (the in-process hub, or the server the program is connected to): "
+                       "register NAME PASSWORD, remove NAME, accounts, drop NAME, restore NAME, online NAME, "
+                       "pending NAME, inject NAME EVENT [JSON]",
                        [](Console& c, const ConsoleCommandLine& line) {
                            std::string command = line.restAfter(0);
                            if (command.empty()) return c.error("usage: hub COMMAND ...");
-                           std::string answer = platform::im::runHubCommand(*platform::im::Hub::shared(), command);
+                           // The hub the application's client talks to: in the process
+                           // or in the messaging server it is connected to.
+                           std::string answer =
+                               platform::im::runHubCommand(*platform::im::Client::shared()->transport(), command);
                            if (answer.rfind("error: ", 0) == 0) return c.error(answer.substr(7));
                            c.print("hub: " + answer);
                        });

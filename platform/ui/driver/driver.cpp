@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/runtime/run_loop.h"
+#include "platform/text/utf16.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/collection_view.h"
@@ -292,6 +293,7 @@ DriveResult Driver::tap(const std::shared_ptr<View>& view) {
 DriveResult Driver::tap(std::string_view text, TextMatch match) {
     runLayout();
     auto view = ViewFinder().byText(text, match);
+    if (!view) view = ViewFinder().byAccessibilityLabel(text, match);
     if (!view) {
         // Only a hidden view shows it: say why it cannot be tapped.
         if (auto hidden = ViewFinder().includeHidden(true).byText(text, match)) {
@@ -472,8 +474,25 @@ DriveResult Driver::paste(const std::shared_ptr<View>& view, std::string_view te
 DriveResult Driver::deleteBackward(const std::shared_ptr<View>& view, int times) {
     DriveResult focused = focus(view);
     if (!focused) return focused;
+    auto input = textInputView(view);
+    const std::string before = currentText(input);
     Keyboard::shared().deleteBackward(std::max(0, times));
+    if (times > 0 && !before.empty() && currentText(input) == before)
+        return DriveResult::failure(DriveStatus::Refused,
+                                    "nothing was deleted (the field refused it, or the cursor is at the start)", view);
     return DriveResult::success(view, "deleted " + std::to_string(times));
+}
+
+DriveResult Driver::clearText(const std::shared_ptr<View>& view) {
+    DriveResult focused = focus(view);
+    if (!focused) return focused;
+    auto input = textInputView(view);
+    const std::string before = currentText(input);
+    if (before.empty()) return DriveResult::success(view, "nothing to clear");
+    textInputOf(view)->setSelectedRange({0, platform::utf16Length(before)});
+    Keyboard::shared().deleteBackward(1);
+    if (currentText(input) == before) return DriveResult::failure(DriveStatus::Refused, "the deletion was refused", view);
+    return DriveResult::success(view, "cleared " + ViewFinder::describe(*view));
 }
 
 DriveResult Driver::pressReturn(const std::shared_ptr<View>& view) {

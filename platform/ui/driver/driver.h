@@ -89,9 +89,11 @@ public:
 
     // --- Touches ---
     DriveResult tap(const std::shared_ptr<View>& view);
-    // The first view showing the text (see ViewFinder); a label or image that
-    // takes no touches itself stands for the control, cell or gesture view
-    // around it. A text that only a hidden view shows is reported hidden.
+    // The first view showing the text (see ViewFinder), else the first view
+    // with it as accessibility label (a picture button named that way); a
+    // label or image that takes no touches itself stands for the control,
+    // cell or gesture view around it. A text that only a hidden view shows
+    // is reported hidden.
     DriveResult tap(std::string_view text, TextMatch match = TextMatch::Exact);
     DriveResult tapByAccessibilityLabel(std::string_view label);
     // A tap at a point of the screen: the frontmost window that takes it,
@@ -126,7 +128,11 @@ public:
     DriveResult type(const std::shared_ptr<View>& view, std::string_view text);
     // The whole text as one paste (one should-change call).
     DriveResult paste(const std::shared_ptr<View>& view, std::string_view text);
+    // The backspace key `times` over; refused when the delegate kept the text.
     DriveResult deleteBackward(const std::shared_ptr<View>& view, int times = 1);
+    // Selects the whole text and deletes it (one should-change call for the
+    // whole range); refused when the delegate kept it.
+    DriveResult clearText(const std::shared_ptr<View>& view);
     // The return key (shouldReturn, then EditingDidEndOnExit for fields;
     // search for search bars).
     DriveResult pressReturn(const std::shared_ptr<View>& view);

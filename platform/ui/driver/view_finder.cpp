@@ -158,10 +158,10 @@ std::shared_ptr<View> ViewFinder::byTag(int tag) const {
     return found;
 }
 
-std::shared_ptr<View> ViewFinder::byAccessibilityLabel(std::string_view label) const {
+std::shared_ptr<View> ViewFinder::byAccessibilityLabel(std::string_view label, TextMatch match) const {
     std::shared_ptr<View> found;
     forEach([&](const std::shared_ptr<View>& view) {
-        if (view->accessibilityLabel() && *view->accessibilityLabel() == label) found = view;
+        if (view->accessibilityLabel() && matches(*view->accessibilityLabel(), label, match)) found = view;
         return !found;
     });
     return found;

@@ -55,7 +55,7 @@ public:
     std::shared_ptr<View> byText(std::string_view text, TextMatch match = TextMatch::Exact) const;
     std::vector<std::shared_ptr<View>> allByText(std::string_view text, TextMatch match = TextMatch::Exact) const;
     std::shared_ptr<View> byTag(int tag) const;
-    std::shared_ptr<View> byAccessibilityLabel(std::string_view label) const;
+    std::shared_ptr<View> byAccessibilityLabel(std::string_view label, TextMatch match = TextMatch::Exact) const;
     std::shared_ptr<View> byAccessibilityIdentifier(std::string_view identifier) const;
     // By className(): "ui::Label", "KQ_HomeView"; a name without a namespace
     // also matches a class of that name in any namespace ("Label").

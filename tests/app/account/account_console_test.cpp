@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/bundle/bundle.h"
 #include "platform/log/log.h"
 #include "sandbox/core/database.h"
 #include "tests/support/program_pipe.h"
@@ -60,11 +61,17 @@ protected:
         ASSERT_TRUE(home.write("settings.json", server.settingsJSON()));
     }
 
-    // Sends the lines, then waits for `marker` in what follows.
+    // Sends the lines, then waits for `marker` in what follows, asking for
+    // the screen again while it has not shown: a reply may come after the
+    // lines' own outline on a loaded machine.
     void step(ProgramSession& program, const std::vector<std::string>& lines, const std::string& marker) {
         const std::size_t from = program.output().size();
         for (const auto& line : lines) program.send(line);
-        ASSERT_TRUE(program.waitFor(marker, from, 30)) << marker << "\n---\n" << program.output();
+        for (int asked = 0; asked < 120; ++asked) {
+            if (program.waitFor(marker, from, 0.25)) return;
+            program.send("screen");
+        }
+        FAIL() << marker << "\n---\n" << program.output();
     }
     void toEntryPage(ProgramSession& program) {
         step(program, {"wait 1", "scroll v1 320 0", "scroll v1 320 0", "tap b1", "wait 1", "screen"},
@@ -89,12 +96,10 @@ TEST_F(AccountConsole, AResidentResetsThePasswordAndLogsInWithTheNewOne) {
     step(program, {"type f1 " + *code, "tap 下一步", "wait 2", "screen"}, "(KQ_RetrievePasswordViewController)");
     step(program, {"type f1 n3w-pass", "type f2 n3w-pass", "tap 完成", "wait 0.3", "screen"}, "重置成功");
     step(program, {"wait 1", "screen"}, "(KQ_MainGuideViewController)");
-    // The program's own messaging hub learns the account the sandbox names.
-    step(program,
-         {"hub register 10001 " + server.messagingPassword("10001"), "type f1 13800000001", "type f2 n3w-pass",
-          "tap 登录", "wait 3", "screen"},
+    step(program, {"type f1 13800000001", "type f2 n3w-pass", "tap 登录", "wait 3", "screen"},
          "(KQ_CitySelectionViewController)");
-    // A first login asks for the region over the logged-in frame.
+    // A resident without a region meets the region chooser over the home
+    // page; back takes the whole city.
     step(program, {"back", "wait 1", "screen"}, "(KQ_MainSlideViewController)");
     EXPECT_EQ(program.finish(), 0) << program.output();
     // The typed password shows only where the script's lines are echoed.
@@ -107,7 +112,7 @@ TEST_F(AccountConsole, AResidentResetsThePasswordAndLogsInWithTheNewOne) {
 TEST_F(AccountConsole, ANewResidentRegistersAndReachesTheLoggedInFrame) {
     // The program as "com.morvane.vimboApp": the shipped resources with an
     // Info.json of that identifier.
-    const fs::path shipped = fs::path(VIMBO_RESOURCE_DIR);
+    const fs::path shipped = fs::path(platform::Bundle::main().resourcePath());
     ASSERT_TRUE(fs::exists(shipped / "Info.json")) << shipped;
     const fs::path resources = home.file("resources");
     fs::create_directories(resources);
@@ -128,17 +133,11 @@ TEST_F(AccountConsole, ANewResidentRegistersAndReachesTheLoggedInFrame) {
     step(program, {"type f1 " + *code, "tap 下一步", "wait 2", "screen"}, "(KQ_RegisterPasswordViewController)");
     program.send("type f1 abc12345");
     program.send("tap 完成");
-    // The sandbox makes the account; the program's own hub learns it before
-    // the messaging login, 1.2 s after the reply.
-    std::optional<std::string> account;
-    for (int tries = 0; tries < 1000 && !account; ++tries) {
-        account = server.sandbox().database().scalar("SELECT account FROM residents WHERE phone = ?", {phone});
-        if (!account) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(account) << program.output();
-    step(program, {"hub register " + *account + " " + server.messagingPassword(*account), "wait 3", "screen"},
-         "(KQ_CitySelectionViewController)");
+    step(program, {"wait 3", "screen"}, "(KQ_CitySelectionViewController)");
     step(program, {"back", "wait 1", "screen"}, "(KQ_MainSlideViewController)");
+    // The sandbox made the city account with its messaging account, which the
+    // program signed in to through the sandbox's messaging server.
+    EXPECT_TRUE(server.sandbox().database().scalar("SELECT account FROM residents WHERE phone = ?", {phone}));
     EXPECT_EQ(program.finish(), 0) << program.output();
     const std::string out = program.output();
     EXPECT_NE(out.find("field \"139 0000 0002\""), std::string::npos) << out;

@@ -44,6 +44,13 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{R"({"result":"ok"})", F, F, F}, ResultCase{R"({"result":"0abc"})", F, F, F},
         ResultCase{R"({"result":"0.5"})", F, F, F}, ResultCase{R"({"result":"99999999999999999999"})", F, F, F},
         ResultCase{R"({"result":{"code":0}})", F, F, F},
+        // One sign at most, and only before the digits.
+        ResultCase{R"({"result":"--0"})", F, F, F}, ResultCase{R"({"result":"--9"})", F, F, F},
+        ResultCase{R"({"result":"+-0"})", F, F, F}, ResultCase{R"({"result":"-+0"})", F, F, F},
+        ResultCase{R"({"result":"- 0"})", F, F, F}, ResultCase{R"({"result":"-"})", F, F, F},
+        ResultCase{R"({"result":"+0"})", S, S, S}, ResultCase{R"({"result":"-0"})", S, S, S},
+        ResultCase{R"({"result":"-9223372036854775808"})", F, S, I},
+        ResultCase{R"({"result":"-9223372036854775809"})", F, F, F},
         // Not a JSON object at all.
         ResultCase{"<html>502 Bad Gateway</html>", F, F, F}, ResultCase{"", F, F, F},
         ResultCase{"[0]", F, F, F}, ResultCase{"0", F, F, F}));

@@ -56,8 +56,7 @@ protected:
     }
     void logIn(ProgramSession& program, const std::string& password, bool firstTime) {
         step(program,
-             {"hub register 10001 " + server.messagingPassword("10001"), "type f1 10001", "type f2 " + password,
-              "tap 登录", "wait 3", "screen"},
+             {"type f1 10001", "type f2 " + password, "tap 登录", "wait 3", "screen"},
              firstTime ? "(KQ_CitySelectionViewController)" : "(KQ_MainSlideViewController)");
         if (firstTime) step(program, {"back", "wait 1", "screen"}, "(KQ_MainSlideViewController)");
     }
@@ -77,7 +76,7 @@ TEST_F(SettingsConsole, AResidentEditsTheProfileChangesThePasswordAndLogsInAgain
 
     step(program, {"open 个人资料", "wait 1", "screen"}, "(KQ_UserInfoViewController)");
     step(program, {"tap 昵称", "wait 1", "screen"}, "(KQ_SettingUserInfoTextFieldViewController)");
-    step(program, {"type f1 小明", "tap 保存", "wait 2", "screen"}, "林晓小明");
+    step(program, {"clear f1", "type f1 晓晓", "tap 保存", "wait 2", "screen"}, "\"晓晓\"");
     step(program, {"tap 性别", "wait 1", "tap 女", "wait 2", "screen"}, "\"女\"");
     step(program, {"tap 头像", "wait 1", "alert 从相册中选取", "wait 1", "pick " + home.file("avatar.png"), "wait 1",
                    "screen"},
@@ -94,13 +93,13 @@ TEST_F(SettingsConsole, AResidentEditsTheProfileChangesThePasswordAndLogsInAgain
     // Signing in again with the new password brings the new name and avatar.
     step(program, {"wait 1", "screen"}, "(KQ_MainGuideViewController)");
     logIn(program, "n3wPass1", false);
-    step(program, {"open 个人资料", "wait 2", "screen"}, "林晓小明");
+    step(program, {"open 个人资料", "wait 2", "screen"}, "\"晓晓\"");
     EXPECT_EQ(program.finish(), 0);
 
     // The sandbox kept them.
     auto row = server.sandbox().database().query("SELECT name, sex, avatar FROM residents WHERE account = '10001'");
     ASSERT_EQ(row.size(), 1u);
-    EXPECT_EQ(row[0][0], "林晓小明");
+    EXPECT_EQ(row[0][0], "晓晓");
     EXPECT_EQ(row[0][1], "2");
     const std::string avatar = row[0][2].value_or("");
     EXPECT_TRUE(avatar.starts_with("/upload/")) << avatar;

@@ -51,3 +51,29 @@ TEST(AddressOrigin, JoinKeepsTheBasesServerOrRefuses) {
         EXPECT_EQ(joinKeepingOrigin(c.base, c.separator, c.path), c.joined);
     }
 }
+
+// The address parser reads a C string; a NUL or another control character in
+// the joined text must not hide what follows it from the check.
+TEST(AddressOrigin, ControlCharactersInAJoinedPathAreRefused) {
+    using namespace std::string_literals;
+    const std::vector<std::string> paths = {
+        "\0@evil.example/x"s,
+        "/a\0b.png"s,
+        "/a\nb.png"s,
+        "/a\rb.png"s,
+        "/a\tb.png"s,
+        "/a\x7f" "b.png"s,
+        "/a\x01"s,
+    };
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(::testing::PrintToString(path));
+        EXPECT_EQ(joinKeepingOrigin("http://city.example", "", path), std::nullopt);
+        EXPECT_EQ(joinKeepingOrigin("http://city.example", path, "/x"), std::nullopt);
+    }
+}
+
+TEST(AddressOrigin, AnAddressWithANulHasNoOrigin) {
+    using namespace std::string_literals;
+    EXPECT_EQ(addressOrigin("http://city.example\0@evil.example/x"s), std::nullopt);
+    EXPECT_FALSE(isSameServer("http://city.example/\0x"s, "http://city.example"));
+}

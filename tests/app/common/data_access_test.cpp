@@ -72,6 +72,26 @@ TEST_F(DataAccessTest, SendsTheBodyByteForByteWithNoHeaderAndPassesAnErrorPageTh
     EXPECT_EQ(requests[0].header("Expect"), std::nullopt);
 }
 
+// A long reply trickles in: the caller gets it whole, once, with characters
+// split between chunks put back together.
+TEST_F(DataAccessTest, AReplyInManyChunksIsAnsweredWholeAndOnce) {
+    std::string whole = R"({"flag":1,"data":[)";
+    for (int i = 0; i < 200; ++i) whole += std::string(i ? "," : "") + R"({"id":)" + std::to_string(i) + R"(,"name":"济南站"})";
+    whole += "]}";
+    FakeHttpReply reply = FakeHttpReply::json("");
+    // Uneven pieces, 7 bytes apart so that the three bytes of each Chinese
+    // character often fall into two chunks.
+    for (std::size_t at = 0; at < whole.size(); at += 7) reply.chunks.push_back(whole.substr(at, 7));
+    reply.chunkInterval = 0.001;
+    ASSERT_GT(reply.chunks.size(), 500u);
+    server.route("POST", "/gov/list", reply);
+
+    auto answers = post(server.url("/gov/list"), "param=1", 21);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].data, whole);
+    EXPECT_EQ(answers[0].action, 21);
+}
+
 TEST_F(DataAccessTest, AnEmptyReplyIsEmptyDataNotAFailure) {
     server.route("POST", "/empty", FakeHttpReply::text(200, ""));
     auto answers = post(server.url("/empty"), "param=1", 4);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/device/device_info.h"
 #include "platform/ui/application.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/scroll_view.h"
@@ -113,4 +114,33 @@ TEST_F(HelperViews, NotificationStatusFollowsTheCurrentSettings) {
     app.setAllowedUserNotificationTypes(ui::kUserNotificationTypeSound);
     app.registerUserNotificationSettings(ui::kUserNotificationTypeAlert | ui::kUserNotificationTypeSound);
     EXPECT_TRUE(Helper::notificationStatus());
+}
+
+// Before system 8 only the remote alert kind counts, whatever the newer
+// settings say.
+TEST_F(HelperViews, NotificationStatusBeforeSystemEightAsksForRemoteAlerts) {
+    struct Case {
+        const char* system;
+        unsigned remoteTypes;
+        unsigned settings;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"7.1.2", ui::kUserNotificationTypeAlert, ui::kUserNotificationTypeNone, true},
+        {"7.1.2", ui::kUserNotificationTypeBadge | ui::kUserNotificationTypeAlert, ui::kUserNotificationTypeNone, true},
+        {"7.1.2", ui::kUserNotificationTypeBadge | ui::kUserNotificationTypeSound, ui::kUserNotificationTypeBadge, false},
+        {"7.1.2", ui::kUserNotificationTypeNone, ui::kUserNotificationTypeAlert, false},
+        {"8.0", ui::kUserNotificationTypeAlert, ui::kUserNotificationTypeNone, false},
+        {"8.0", ui::kUserNotificationTypeNone, ui::kUserNotificationTypeBadge, true},
+    };
+    auto& app = ui::Application::shared();
+    for (const auto& c : cases) {
+        app.reset();
+        platform::DeviceInfo::current().setSystemVersion(c.system);
+        app.registerForRemoteNotificationTypes(c.remoteTypes);
+        if (c.settings != ui::kUserNotificationTypeNone) app.registerUserNotificationSettings(c.settings);
+        EXPECT_EQ(Helper::notificationStatus(), c.allowed)
+            << c.system << " remote " << c.remoteTypes << " settings " << c.settings;
+    }
+    platform::DeviceInfo::current().reset();
 }

@@ -167,15 +167,23 @@ TEST_F(KTToolImages, OnlineStatusMarks) {
     const int luma = static_cast<int>(std::lround(0.299 * 200 + 0.587 * 40 + 0.114 * 90));
     expectPixel(*grey, 10, 10, luma, luma, luma, 255);
 
-    for (const auto& [status, mark] : {std::pair{"dnd", "session_busy.png"}, std::pair{"away", "session_leave.png"}}) {
-        const ImagePtr marked = KTTool::setImage(avatar, status);
-        ASSERT_TRUE(marked) << status;
-        if (!ui::Image::named(mark)) {
-            EXPECT_EQ(marked, avatar) << status;
-        } else {
-            EXPECT_NE(marked, avatar) << status;
-            EXPECT_EQ(marked->size(), avatar->size()) << status;
-        }
+    // The shipped marks (12 points, a coloured disc in a white ring) sit in
+    // the lower right corner; the rest of the avatar stays.
+    struct Mark {
+        const char* status;
+        int r, g, b;
+    };
+    for (const Mark& m : {Mark{"dnd", 228, 60, 48}, Mark{"away", 246, 176, 36}}) {
+        SCOPED_TRACE(m.status);
+        const ImagePtr marked = KTTool::setImage(avatar, m.status);
+        ASSERT_TRUE(marked);
+        ASSERT_NE(marked, avatar);
+        EXPECT_EQ(marked->size(), avatar->size());
+        const double scale = marked->scale();
+        // A point of the disc beside its sign, and one well outside the mark.
+        expectPixel(*marked, static_cast<int>((28 + 3.5) * scale), static_cast<int>((28 + 4.5) * scale), m.r, m.g, m.b,
+                    255, 12);
+        expectPixel(*marked, static_cast<int>(20 * scale), static_cast<int>(20 * scale), 200, 40, 90, 255, 2);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/store/sandbox.h"
 #include "platform/text/regular_expression.h"
 #include "platform/text/text_utils.h"
+#include "platform/ui/screen.h"
 #include "tests/support/main_loop_fixture.h"
 #include "tests/support/sandbox_home.h"
 
@@ -275,9 +276,18 @@ TEST(KTTool, SmallTextAndDeviceTools) {
     EXPECT_EQ(KTTool::getAppIdentifier(), "com.morvane.vimbo");
     EXPECT_TRUE(KTTool::isValidateEmail("ann@example.cn"));
     EXPECT_FALSE(KTTool::isValidateEmail("ann@example"));
-    EXPECT_EQ(KTTool::getImageUploadSize(1), (KTTool::Size{1000, 1000}));
-    EXPECT_EQ(KTTool::getImageUploadSize(), (KTTool::Size{500, 500}));
-    EXPECT_EQ(KTTool::getImageUploadSize(3), (KTTool::Size{500, 500}));
+}
+
+TEST(KTTool, ImageUploadSizeFollowsTheScreensScale) {
+    struct Case {
+        ui::Float scale;
+        KTTool::Size size;
+    };
+    for (const Case& c : {Case{1, {1000, 1000}}, Case{2, {500, 500}}, Case{3, {500, 500}}}) {
+        ui::Screen::main().setScale(c.scale);
+        EXPECT_EQ(KTTool::getImageUploadSize(), c.size) << "scale " << c.scale;
+    }
+    ui::Screen::main().reset();
 }
 
 class KTToolTimeTest : public MainLoopTest {};

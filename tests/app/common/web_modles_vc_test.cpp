@@ -14,6 +14,8 @@
 #include "app/wallet/gateway/ruvo_payment.h"
 #include "platform/bundle/settings.h"
 #include "platform/device/reachability.h"
+#include "platform/log/log.h"
+#include "platform/log/memory_log_sink.h"
 #include "platform/store/user_defaults.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/bar_button_item.h"
@@ -24,18 +26,13 @@
 #include "platform/ui/script_syntax.h"
 #include "platform/ui/toast.h"
 #include "tests/app/common/screen_fixture.h"
+#include "tests/app/common/web_test_pages.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/sandbox_home.h"
 
 namespace {
 
 using platform::Value;
-
-std::string html(const std::string& title) {
-    return "<html><head><title>" + title + "</title></head><body></body></html>";
-}
-
-class RootScreen : public KQ_BaseViewController {};
 
 class WebModules : public ScreenFixture {
 protected:
@@ -309,15 +306,36 @@ TEST_F(WebModules, MessagesForThePageAreEscapedAndQueuedUntilItIsReady) {
     EXPECT_EQ(module->jsBridge()->queuedMessageCount(), 0u);
 }
 
-TEST_F(WebModules, LoadsOfOtherSchemesAreRefused) {
+TEST_F(WebModules, PhoneAndMailLinksGoToTheSystemAndOtherSchemesAreRefused) {
+    auto sink = std::make_shared<platform::MemoryLogSink>();
+    auto guard = platform::installLogSink(sink);
     auto module = open(web.url("/web/a.html"));
     const auto before = module->nowRequest();
-    for (const char* link : {"ftp://127.0.0.1/x", "myapp://open?x=1", "javascript:alert(1)", "tel:110",
-                             "data:text/html,hi", "file:///etc/passwd"}) {
-        SCOPED_TRACE(link);
-        EXPECT_FALSE(module->weView()->simulateLinkClick(link));
+    struct Case {
+        const char* link;
+        std::vector<std::string> opened;
+    };
+    const Case cases[] = {
+        {"tel:110", {"tel:110"}},
+        {"TEL:12345", {"tel:12345"}},
+        {"tel:138%200013%208000", {"tel:138%200013%208000"}},
+        {"mailto:help@example.cn?subject=hi", {"mailto:help@example.cn?subject=hi"}},
+        {"ftp://127.0.0.1/x", {}},
+        {"myapp://open?x=1", {}},
+        {"javascript:alert(1)", {}},
+        {"data:text/html,hi", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        const auto openedBefore = ui::Application::shared().openedURLs().size();
+        EXPECT_FALSE(module->weView()->simulateLinkClick(c.link));
         EXPECT_FALSE(module->weView()->isLoading());
+        const auto& opened = ui::Application::shared().openedURLs();
+        EXPECT_EQ(std::vector<std::string>(opened.begin() + static_cast<std::ptrdiff_t>(openedBefore), opened.end()),
+                  c.opened);
+        EXPECT_EQ(sink->contains(std::string("refused to load ") + c.link), c.opened.empty());
     }
+    EXPECT_FALSE(module->weView()->simulateLinkClick("file:///etc/passwd"));
     EXPECT_EQ(module->nowRequest(), before);
     EXPECT_EQ(module->weView()->url(), web.url("/web/a.html"));
 

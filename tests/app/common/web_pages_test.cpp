@@ -11,21 +11,17 @@
 #include "platform/ui/alert_view.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/toolbar.h"
 #include "tests/app/common/screen_fixture.h"
+#include "tests/app/common/web_test_pages.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/sandbox_home.h"
 
 namespace {
-
-class RootScreen : public KQ_BaseViewController {};
-
-std::string html(const std::string& title) {
-    return "<html><head><title>" + title + "</title></head><body></body></html>";
-}
 
 class WebPages : public ScreenFixture {
 protected:
@@ -222,6 +218,34 @@ TEST_F(WebPages, BrowserScreenHasNoToolbarAShareButtonAndAShorterPage) {
     EXPECT_EQ(screen->webView()->frame().size.width, 320);
     EXPECT_FALSE(table->isHidden());
     UINavigationItemEx::uninstallTitleSetter();
+}
+
+TEST_F(WebPages, TheBrowserPicturesAreShipped) {
+    struct Picture {
+        const char* name;
+        ui::Size size;
+    };
+    const Picture pictures[] = {
+        {WebPageScreen::kBackImage, {18, 20}},
+        {WebPageScreen::kForwardImage, {18, 20}},
+        {KQ_BrowserViewController::kShareImage, {22, 22}},
+        {KQ_BrowserViewController::kShareHighImage, {22, 22}},
+    };
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(p.name);
+        auto image = ui::Image::named(p.name);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->size(), p.size);
+        // Something of it shows.
+        const auto& bitmap = image->bitmap();
+        int opaque = 0;
+        for (int y = 0; y < bitmap.height; ++y)
+            for (int x = 0; x < bitmap.width; ++x) opaque += bitmap.pixel(x, y)[3] > 128;
+        EXPECT_GT(opaque, bitmap.width * bitmap.height / 20);
+    }
+    // The two forms of the share button differ.
+    EXPECT_NE(ui::Image::named(KQ_BrowserViewController::kShareImage)->bitmap().pixels,
+              ui::Image::named(KQ_BrowserViewController::kShareHighImage)->bitmap().pixels);
 }
 
 TEST_F(WebPages, PageAlertsShowAsPlainAlerts) {

@@ -116,6 +116,15 @@ protected:
         platform::im::Client::setShared(client);
     }
 
+    // The messaging client of a new process on the same hub and store, with
+    // the SDK stand-ins fresh.
+    void newMessagingClient() {
+        resetStandIns();
+        platform::SecureStore::resetShared();
+        client = platform::im::Client::create(platform::im::HubTransport::create(hub));
+        platform::im::Client::setShared(client);
+    }
+
     // A bundle of its own (Info.json with the version and identifier, the
     // shipped string table) in the home.
     std::unique_ptr<platform::Bundle> makeBundle(const std::string& version, const std::string& identifier) {

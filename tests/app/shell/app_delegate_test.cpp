@@ -10,6 +10,7 @@
 #include "app/shell/shell_notifications.h"
 #include "framework/core/zk_pub_shared_service.h"
 #include "platform/analytics/analytics_service.h"
+#include "platform/log/log_sink.h"
 #include "platform/location/map_manager.h"
 #include "platform/ui/color.h"
 #include "platform/ui/screen.h"
@@ -136,6 +137,104 @@ TEST_F(AppDelegateLaunch, StartsEveryServiceWithItsSettings) {
     EXPECT_EQ(platform::AddressBookAccess::status(), platform::AddressBookAuthorization::Authorized);
 }
 
+// The launch steps in their order: what is done when the messaging library
+// hears of the launch, when the login-state handler reloads the new-friends
+// list, and when the window becomes key.
+TEST_F(AppDelegateLaunch, TheLaunchStepsRunInTheirOrder) {
+    restartWithAutomaticLogin("13800000001");
+    ui::Application::shared().setApplicationIconBadgeNumber(4);
+    platform::AnalyticsService::resetShared();
+    const auto done = [this] {
+        std::vector<std::string> steps;
+        const auto step = [&](const char* name, bool isDone) {
+            if (isDone) steps.push_back(name);
+        };
+        step("framework keys", ZKPubSharedService::getZKSpeechKey() == setting("speechAppId"));
+        step("map", delegate && delegate->mapManager() && delegate->mapManager()->isStarted());
+        step("keyboard", platform::KeyboardManager::shared().changes().size() == 2);
+        step("badge", ui::Application::shared().applicationIconBadgeNumber() == 0);
+        step("window", delegate && delegate->window());
+        step("analytics", platform::AnalyticsService::shared().isStarted());
+        step("messaging", platform::im::ApplicationBridge::shared().isRegistered());
+        step("sharing", platform::SocialService::shared().connections().size() == 3);
+        step("backend", !platform::BackendService::shared().applicationId().empty());
+        step("push", platform::PushService::shared().registeredTypes() == 7);
+        step("root", root() != nullptr);
+        step("key", delegate && delegate->window() && delegate->window()->isKeyWindow());
+        return steps;
+    };
+    // The messaging library logs its launch handler, the last step of the
+    // messaging start.
+    class Checkpoint : public platform::LogSink {
+    public:
+        explicit Checkpoint(std::function<void()> at) : at_(std::move(at)) {}
+        void write(const platform::LogRecord& record) override {
+            if (record.message == "messaging: application didFinishLaunching" && !seen_) {
+                seen_ = true;
+                at_();
+            }
+        }
+
+    private:
+        std::function<void()> at_;
+        bool seen_ = false;
+    };
+    std::vector<std::vector<std::string>> checkpoints;
+    auto guard = platform::installLogSink(std::make_shared<Checkpoint>([&] { checkpoints.push_back(done()); }));
+    KQ_ApplyViewController::shareController()->setReloadHandler([&] { checkpoints.push_back(done()); });
+    auto keyObserver = platform::NotificationCenter::defaultCenter().addObserver(
+        this, ui::kWindowDidBecomeKeyNotification, [&](const platform::Notification&) { checkpoints.push_back(done()); });
+    launch();
+    platform::NotificationCenter::defaultCenter().removeObserver(keyObserver);
+
+    using Steps = std::vector<std::string>;
+    const Steps beforeMessaging{"framework keys", "map", "keyboard", "badge", "window", "analytics", "messaging"};
+    Steps beforeRoot = beforeMessaging;
+    for (const char* name : {"sharing", "backend", "push"}) beforeRoot.push_back(name);
+    Steps all = beforeRoot;
+    all.push_back("root");
+    all.push_back("key");
+    ASSERT_EQ(checkpoints.size(), 3u);
+    EXPECT_EQ(checkpoints[0], beforeMessaging);
+    EXPECT_EQ(checkpoints[1], beforeRoot);
+    EXPECT_EQ(checkpoints[2], all);
+}
+
+// The program installs no route hooks of its own (the wallet and the rental
+// pages are not part of it): pushes of every route reach the router, which
+// says what it lacks and leaves the screen as it is.
+TEST_F(AppDelegateLaunch, PushRoutesWithTheHooksTheProgramInstallsLeaveTheScreen) {
+    restartWithAutomaticLogin("13800000001");
+    // A region is stored, so the home page opens no region chooser over the frame.
+    platform::UserDefaults::standard().setString("pos", "380700");
+    launch();
+    advance(1);
+    ASSERT_TRUE(showsFrame());
+    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(root());
+    ASSERT_TRUE(navigation);
+    struct Case {
+        const char* type;
+        const char* content;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"msg_type_9", R"({"orderNo":"B1"})", "no rental result page installed"},
+        {"msg_type_10", "cipher-text", "no wallet envelope installed"},
+        {"msg_type_10", "", "no wallet envelope installed"},
+        {"msg_type_3", "hello", "tuisong=hello"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.content);
+        const auto before = root();
+        platform::PushService::shared().injectCustomMessage(c.content, c.type);
+        advance(1);
+        EXPECT_TRUE(logSink->contains(c.logged)) << logSink->text();
+        EXPECT_EQ(root(), before);
+        EXPECT_EQ(navigation->viewControllers().size(), 1u);
+        EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+    }
+}
+
 TEST_F(AppDelegateLaunch, InstallsTheWiringTheScreensRelyOn) {
     signInMessaging("13800000001");
     launch();
@@ -231,6 +330,98 @@ TEST_F(AppDelegateLaunch, AutomaticLoginWithoutNetworkToastsThenShowsTheEntryPag
     EXPECT_TRUE(showsEntryPage());
     // The messaging switch stays as it was.
     EXPECT_TRUE(client->account().isAutoLoginEnabled());
+}
+
+// Signed off by the messaging service while the frame shows: its alert's
+// button leads to the entry page, and so does every later start.
+TEST_F(AppDelegateLaunch, ASignOffByTheServiceEndsInTheEntryPageNowAndAtTheNextStart) {
+    struct Case {
+        const char* account;
+        bool elsewhere;  // a login on another device, else a removal from the server
+        int tag;
+    };
+    const Case cases[] = {
+        {"13800000002", false, KQ_MainSlideViewController::kRemovedFromServerAlertTag},
+        {"13800000001", true, KQ_MainSlideViewController::kOtherDeviceAlertTag},
+    };
+    std::shared_ptr<platform::im::Client> tablet;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.account);
+        // A resident who came through the first-run pages and logged in.
+        platform::UserDefaults::standard().setBool("isFirst", true);
+        restartWithAutomaticLogin(c.account);
+        launch();
+        advance(1);
+        ASSERT_TRUE(showsFrame());
+
+        if (c.elsewhere) {
+            platform::im::ClientOptions options;
+            options.storeRoot = home.file("Library/chatstore-tablet");
+            tablet = platform::im::Client::create(platform::im::HubTransport::create(hub), options);
+            tablet->account().login(c.account, std::string(c.account) + "-pw", nullptr);
+            ASSERT_TRUE(runUntil([&] { return tablet->account().isLoggedIn(); }));
+        } else {
+            ASSERT_TRUE(hub->removeAccount(c.account));
+        }
+        runUntilIdle();
+        auto alert = std::dynamic_pointer_cast<ui::AlertView>(ui::Driver::frontDialog());
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->tag(), c.tag);
+        ASSERT_TRUE(driver.pressAlertButton(0));
+        advance(1);
+        EXPECT_TRUE(showsEntryPage());
+        EXPECT_FALSE(client->account().isAutoLoginEnabled());
+
+        endProcess();
+        newMessagingClient();
+        launch();
+        advance(1);
+        EXPECT_TRUE(showsEntryPage());
+        endProcess();
+        resetStandIns();
+    }
+}
+
+// An automatic login the messaging server cannot take up leads back to the
+// entry page, and the next start begins there.
+TEST_F(AppDelegateLaunch, AFailedAutomaticLoginEndsInTheEntryPageNowAndAtTheNextStart) {
+    struct Case {
+        const char* account;
+        bool newServer;  // the server forgot every session, else it refuses this one
+    };
+    const Case cases[] = {{"13800000001", false}, {"13800000002", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.account);
+        platform::UserDefaults::standard().setBool("isFirst", true);
+        restartWithAutomaticLogin(c.account);
+        if (c.newServer) {
+            hub = platform::im::Hub::create();
+            ASSERT_FALSE(hub->registerAccount(c.account, std::string(c.account) + "-pw"));
+            newMessagingClient();
+        } else {
+            // Signed in and out elsewhere meanwhile: the kept session is void.
+            platform::im::ClientOptions options;
+            options.storeRoot = home.file("Library/chatstore-elsewhere");
+            auto other = platform::im::Client::create(platform::im::HubTransport::create(hub), options);
+            other->account().login(c.account, std::string(c.account) + "-pw", nullptr);
+            ASSERT_TRUE(runUntil([&] { return other->account().isLoggedIn(); }));
+            other->account().logoff(true, nullptr);
+            ASSERT_TRUE(runUntil([&] { return !other->account().isLoggedIn(); }));
+        }
+        launch();
+        ASSERT_TRUE(runUntil([&] { return showsEntryPage(); }));
+        advance(1);
+        EXPECT_TRUE(showsEntryPage());
+        EXPECT_FALSE(client->account().isAutoLoginEnabled());
+
+        endProcess();
+        newMessagingClient();
+        launch();
+        advance(1);
+        EXPECT_TRUE(showsEntryPage());
+        endProcess();
+        resetStandIns();
+    }
 }
 
 TEST_F(AppDelegateLaunch, EveryLoginStateChangeBuildsTheScreenAgain) {

@@ -16,6 +16,35 @@
 
 namespace {
 
+// A city server that accepts the account 10001 with the password "s3cret",
+// and the settings of a home that point at it.
+struct CityServers {
+    FakeHttpServer city;
+    FakeHttpServer identity;
+
+    explicit CityServers(const SandboxHome& home) {
+        city.route("POST", "/city/city/kqmuser.cw", [](const FakeHttpRequest& request) {
+            if (request.formField("model.user_pwd") != "s3cret")
+                return FakeHttpReply::json(R"({"result":"1","message":"密码错误"})");
+            return FakeHttpReply::json(R"({"result":"0","model.pkid":"501","model.user_account":"10001",)"
+                                       R"("model.user_phone":"13800000001","model.hxusername":"10001",)"
+                                       R"("model.hxuserpasswd":"im-pw","model.token":"t-501",)"
+                                       R"("model.version":"1.0.0","model.lowestversionno":"1.0.0"})");
+        });
+        city.route("POST", "/city/city/kqmuserlink.cw", FakeHttpReply::json(R"({"result":"1"})"));
+        identity.route("POST", "/ca/user/info", FakeHttpReply::json(R"({"data":{"authFlag":"0"}})"));
+        EXPECT_TRUE(home.write("settings.json", "{\"cityServerBase\": \"" + city.baseUrl() +
+                                                    "/city\", \"identityServiceBase\": \"" + identity.baseUrl() +
+                                                    "/ca\"}"));
+    }
+};
+
+// The text after the first occurrence of `marker` (empty when it is missing).
+std::string after(const std::string& text, const std::string& marker) {
+    const auto at = text.find(marker);
+    return at == std::string::npos ? std::string() : text.substr(at + marker.size());
+}
+
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 }  // namespace
@@ -25,21 +54,7 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 TEST(ConsolePipe, NewUserLogsInThroughTheConsole) {
     ASSERT_TRUE(std::filesystem::exists(programPath())) << "build the Vimbo target first: " << programPath();
     SandboxHome home;
-    FakeHttpServer city;
-    city.route("POST", "/city/city/kqmuser.cw", [](const FakeHttpRequest& request) {
-        if (request.formField("model.user_pwd") != "s3cret")
-            return FakeHttpReply::json(R"({"result":"1","message":"密码错误"})");
-        return FakeHttpReply::json(R"({"result":"0","model.pkid":"501","model.user_account":"10001",)"
-                                   R"("model.user_phone":"13800000001","model.hxusername":"10001",)"
-                                   R"("model.hxuserpasswd":"im-pw","model.token":"t-501",)"
-                                   R"("model.version":"1.0.0","model.lowestversionno":"1.0.0"})");
-    });
-    city.route("POST", "/city/city/kqmuserlink.cw", FakeHttpReply::json(R"({"result":"1"})"));
-    FakeHttpServer identity;
-    identity.route("POST", "/ca/user/info", FakeHttpReply::json(R"({"data":{"authFlag":"0"}})"));
-    ASSERT_TRUE(home.write("settings.json", "{\"cityServerBase\": \"" + city.baseUrl() +
-                                                "/city\", \"identityServiceBase\": \"" + identity.baseUrl() +
-                                                "/ca\"}"));
+    CityServers servers(home);
 
     const std::string shot = home.file("frame.png");
     const auto output = runProgram(home,
@@ -96,4 +111,67 @@ TEST(ConsolePipe, EndOfInputEndsTheProgram) {
     ASSERT_TRUE(output);
     EXPECT_TRUE(contains(*output, "> no-such-command\nerror: unknown command \"no-such-command\"")) << *output;
     EXPECT_TRUE(contains(*output, "Vimbo: stopped")) << *output;
+}
+
+// The whole road as a new user scripts it, with no waits: the first-run
+// pages, the entry page, the login, the logged-in frame, a login from another
+// device and back to the entry page, which is where the next start begins.
+TEST(ConsolePipe, AScriptWithoutWaitsGoesFromTheFirstRunToTheFrameAndBack) {
+    ASSERT_TRUE(std::filesystem::exists(programPath())) << "build the Vimbo target first: " << programPath();
+    SandboxHome home;
+    CityServers servers(home);
+    const auto output = runProgram(home,
+                                   "screen\n"
+                                   "scroll v1 320 0\n"
+                                   "scroll v1 320 0\n"
+                                   "tap b1\n"
+                                   "hub register 10001 im-pw\n"
+                                   "type f1 10001\n"
+                                   "type f2 s3cre\n"
+                                   "key f2 backspace\n"
+                                   "clear f2\n"
+                                   "type f2 s3cret\n"
+                                   "tap 登录\n"
+                                   // No region yet: back takes the whole city in the chooser.
+                                   "back\n"
+                                   "screen\n"
+                                   "tap 我的生活\n"
+                                   "tap 主页\n"
+                                   "hub inject 10001 loginFromOtherDevice\n"
+                                   "alert 0\n"
+                                   "screen\n"
+                                   "quit\n");
+    ASSERT_TRUE(output);
+    const std::string& out = *output;
+    EXPECT_FALSE(contains(out, "error:")) << out;
+    EXPECT_TRUE(contains(out, "scroll v1: page 2 of 3")) << out;
+    const std::string entry = after(out, "> tap b1\n");
+    EXPECT_TRUE(contains(entry, "(KQ_MainGuideViewController)")) << out;
+    EXPECT_TRUE(contains(after(out, "> tap 登录\n"), "(KQ_CitySelectionViewController)")) << out;
+    const std::string frame = after(out, "> back\n");
+    EXPECT_TRUE(contains(frame, "(KQ_MainSlideViewController)")) << out;
+    // The alert is on the screen printed before its button is pressed.
+    const std::string alert = after(out, "> hub inject 10001 loginFromOtherDevice\n");
+    EXPECT_LT(alert.find("\n  alert \""), alert.find("> alert 0")) << out;
+    EXPECT_TRUE(contains(after(out, "> alert 0\n"), "(KQ_MainGuideViewController)")) << out;
+
+    const auto again = runProgram(home, "screen\nquit\n");
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(contains(*again, "(KQ_MainGuideViewController)")) << *again;
+    EXPECT_FALSE(contains(*again, "(KQ_MainSlideViewController)")) << *again;
+}
+
+TEST(ConsolePipe, AnUnknownOptionPrintsTheUsageAndStartsNothing) {
+    ASSERT_TRUE(std::filesystem::exists(programPath())) << "build the Vimbo target first: " << programPath();
+    SandboxHome home;
+    for (const char* options : {"--bogus", "-x", "extra"}) {
+        SCOPED_TRACE(options);
+        const auto output = runProgram(home, "screen\n", {.options = options, .exitCode = 2, .limitSeconds = 30});
+        ASSERT_TRUE(output);
+        EXPECT_TRUE(contains(*output, "usage: Vimbo [--home DIR]")) << *output;
+        EXPECT_FALSE(contains(*output, "screen")) << *output;
+    }
+    const auto help = runProgram(home, "", {.options = "--help", .exitCode = 0, .limitSeconds = 30});
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(contains(*help, "usage: Vimbo [--home DIR]")) << *help;
 }

@@ -110,6 +110,7 @@ TEST_F(HomePageTest, WeatherRepliesAndWhatTheHeaderShows) {
     const Case cases[] = {
         {"now", FakeHttpReply::json(R"({"HeWeather data service 3.0":[{"now":{"tmp":"1"}},{"now":{"tmp":7,"cond":{"txt":"多云"}}}]})"), "7°", "多云"},
         {"no tmp", FakeHttpReply::json(R"({"HeWeather data service 3.0":[{"now":{"cond":{"txt":"晴"}}}]})"), "--°", "晴"},
+        {"tmp of the wrong type", FakeHttpReply::json(R"({"HeWeather data service 3.0":[{"now":{"tmp":null,"cond":{"txt":["晴"]}}}]})"), "--°", "(none)"},
         {"unknown condition", FakeHttpReply::json(R"({"HeWeather data service 3.0":[{"now":{"tmp":"5","cond":{"txt":"冰雹"}}}]})"), "5°", "(none)"},
         {"path condition", FakeHttpReply::json(R"({"HeWeather data service 3.0":[{"now":{"tmp":"5","cond":{"txt":"../晴"}}}]})"), "5°", "(none)"},
         {"hidden name", FakeHttpReply::json(R"({"HeWeather data service 3.0":[{"now":{"tmp":"5","cond":{"txt":".晴"}}}]})"), "5°", "(none)"},
@@ -247,6 +248,30 @@ TEST_F(HomePageTest, AScreenNotBuiltYetIsLoggedAndNothingIsPushed) {
     runUntilIdle();
     EXPECT_EQ(navigation->topViewController(), frame);
     EXPECT_TRUE(sink->contains("KQ_UpdateMineStateViewController is not built yet"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomePageTest, UnreadNoticeCountAddsToTheAvatarBadge) {
+    city.route("POST", "/city/city/kqmmessage.cw", [](const FakeHttpRequest& r) {
+        if (r.formField("model.userid") != HomePageTest::kUserId) return FakeHttpReply::json(R"({"result":"1"})");
+        return FakeHttpReply::json(R"({"result":"0","model.readnum":"4"})");
+    });
+    showHome();
+    page()->updateNotiUnreadCount();
+    settle();
+    EXPECT_EQ(page()->notiUnreadConut(), 4);
+    EXPECT_EQ(ui::CountBadge::countOn(*page()->messageConutView()), 4);
+
+    auto sink = std::make_shared<platform::MemoryLogSink>();
+    auto guard = platform::installLogSink(sink);
+    city.route("POST", "/city/city/kqmmessage.cw", FakeHttpReply::json(R"({"result":"1","model.readnum":"9"})"));
+    page()->updateNotiUnreadCount();
+    settle();
+    EXPECT_TRUE(sink->contains("获取失败"));
+    EXPECT_EQ(page()->notiUnreadConut(), 4);
 }
 
 }  // namespace

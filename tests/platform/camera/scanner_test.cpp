@@ -218,4 +218,16 @@ TEST(QRCodeTest, RenderingRefusesWhatDoesNotFit) {
     EXPECT_EQ(code->width, 21 * 2) << "version 1 without a quiet zone";
 }
 
+// zbar guesses an encoding for these 8-bit bytes and loses three small
+// blocks inside its scan on the way; tests/leak_suppressions.cpp names it, so
+// the leak check of this process passes while every other leak still fails.
+TEST(QRCodeTest, EightBitBytesAreReadWithoutFailingTheLeakCheck) {
+    auto code = renderQRCode(std::string("\xB3\x00", 2), 4, 4);
+    ASSERT_TRUE(code);
+    const auto codes = readCodes(*code);
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(codes[0].type, MetadataObjectType::QRCode);
+    EXPECT_FALSE(codes[0].stringValue.empty());
+}
+
 }  // namespace

@@ -162,4 +162,21 @@ TEST_F(AddressBookTest, AddedPeopleReachTheFileOnlyWhenSaved) {
     EXPECT_EQ(platform::readFile(home.file(kPeopleFile)), "{\"people\": [oops");
 }
 
+// The highest id an int holds is a valid stored id: fresh ids then come from
+// the lowest free ones instead of overflowing.
+TEST_F(AddressBookTest, FreshIdsAfterTheHighestPossibleIdAreTheLowestFree) {
+    ASSERT_TRUE(home.write(kPeopleFile, R"({"people": [
+      {"recordId": 2147483647, "firstName": "Max"}, {"recordId": 1, "firstName": "One"}, {"firstName": "New"}]})"));
+    AddressBookAccess::setStatus(AddressBookAuthorization::Authorized);
+    auto book = AddressBook::create();
+    const auto people = book->people();
+    ASSERT_EQ(people.size(), 3u);
+    EXPECT_EQ(people[0].recordId, 2147483647);
+    EXPECT_EQ(people[2].recordId, 2);
+    Person added;
+    added.firstName = "Added";
+    ASSERT_TRUE(book->addRecord(added));
+    EXPECT_EQ(added.recordId, 3);
+}
+
 }  // namespace

@@ -41,6 +41,16 @@ TEST(Redactor, HidesValuesOfSecretKeysInEveryForm) {
         // escaped quotes inside a JSON string value are part of the value
         {R"({"pwd":"a\"b,c"})", R"({"pwd":"***"})"},
         {R"({"pwd":"ends in backslash\\","n":1})", R"({"pwd":"***","n":1})"},
+        // a value that is a secret key with a value of its own: both are hidden
+        {"secret: idCard = tn03;", "secret: *** = ***;"},
+        {"smsCode: swordsecret : x", "smsCode: *** : ***"},
+        // a key at the end of a line has no value: the next line has keys of its own
+        {"secret:\n\"userToken\":\"K6A0\"", "secret:\n\"userToken\":\"***\""},
+        {"password =\nnext line", "password =\nnext line"},
+        {"password: token=abc&x=1", "password: ***&x=1"},
+        {"password: token =abc&x=1", "password: *** =***&x=1"},
+        {"pwd=code", "pwd=***"},
+        {R"("userToken":"token" =%)", R"("userToken":"***" =%)"},
         // an unclosed value is hidden to the end
         {R"({"token":"abc)", R"({"token":"***)"},
     });
@@ -68,6 +78,12 @@ TEST(Redactor, HidesFreeStandingIdentityNumbers) {
         {"old card 110105491231002 ok", "old card *** ok"},
         {"ID110105194912310021", "ID***"},
         {"q=%20110105194912310021", "q=%20***"},
+        // the digits after an escape can belong to it or to the number
+        {"rate 5%110101199001011234 ok", "rate 5%*** ok"},
+        {"a%21110101199001011234", "a%21***"},
+        {"a%2A110101199001011234&b", "a%2A***&b"},
+        {R"(x\u0021110101199001011234")", R"(x\u0021***")"},
+        {"%2111010519491231002X!", "%21***!"},
         // longer or shorter digit runs are something else
         {"order 2024050112345678901 done", "order 2024050112345678901 done"},
         {"phone 13812345678, ts 1700000000000", "phone 13812345678, ts 1700000000000"},
@@ -91,6 +107,25 @@ TEST(Redactor, HidesRegisteredValuesWhereverTheyAppear) {
     EXPECT_EQ(redactor.redact("S3cr3tValue"), "S3cr3tValue");
     redactor.clearSecrets();
     EXPECT_EQ(redactor.redact("p@ss w&rd/\"q\""), "p@ss w&rd/\"q\"");
+}
+
+TEST(Redactor, OverlappingAndRepeatedRegisteredValuesAreMaskedWhole) {
+    Redactor redactor;
+    redactor.registerSecret("abcd");
+    redactor.registerSecret("xxabcdxx");
+    redactor.registerSecret("zzzz");
+    std::string many, masked;
+    for (int i = 0; i < 2000; ++i) {
+        many += "abcd,";
+        masked += "***,";
+    }
+    expectRedactions(redactor, {
+        {"[xxabcdxx] [abcd] [xabcdx]", "[***] [***] [x***x]"},
+        {"abcdabcd", "******"},
+        {"zzzzzz", "***zz"},
+        {"xxabcdxxabcd", "******"},
+    });
+    EXPECT_EQ(redactor.redact(many), masked);
 }
 
 TEST(Redactor, AddedKeysAreSecretInAnyCase) {

@@ -147,6 +147,24 @@ TEST_F(AmrConversionTest, BrokenAmrIsRejectedAndTheOldWavStays) {
     EXPECT_EQ(error.code, MediaError::Code::NotFound);
 }
 
+// One-byte no-data frames decode to 160 samples each: the frame count is
+// bounded, so a small file cannot fill memory.
+TEST(AmrDecoding, MoreFramesThanAnHourAreRefused) {
+    const std::uint8_t noData = 15 << 3 | 0x04;
+    Bytes hour(kAmrMagic, kAmrMagic + 6);
+    hour.insert(hour.end(), kAmrMaxFrames, noData);
+    EXPECT_EQ(amrDuration(hour), 3600.0);
+
+    Bytes longer = hour;
+    longer.push_back(noData);
+    MediaError error;
+    EXPECT_FALSE(decodeAmr(longer, &error));
+    EXPECT_EQ(error.code, MediaError::Code::Malformed) << error.message;
+    error = {};
+    EXPECT_FALSE(amrDuration(longer, &error));
+    EXPECT_EQ(error.code, MediaError::Code::Malformed) << error.message;
+}
+
 TEST_F(AmrConversionTest, InputThatIsNotAnEightKilohertzWavIsRejected) {
     PcmAudio cd;
     cd.format = {44100, 1, 16};

@@ -72,19 +72,24 @@ TEST_F(MessagingTest, ASecondLoginElsewhereSignsTheFirstOut) {
     runUntilIdle();
 
     EXPECT_EQ(firstLog->count("otherDevice"), 1);
-    EXPECT_FALSE(first->account().isLoggedIn());
     EXPECT_TRUE(second->account().isLoggedIn());
 
     auto secondLog = watch(second);
     sendText(bob, "alice", "where?");
     EXPECT_EQ(secondLog->count("message"), 1);
     EXPECT_EQ(firstLog->count("message"), 0);
-    // The app's log-off after the notice has nothing left to end.
-    im::OptionalError e;
+    // The app's log-off after the notice ends the local session and
+    // automatic login, and leaves the new device signed in.
+    first->account().setAutoLoginEnabled(true);
+    im::OptionalError e = im::Error{-1, "no answer"};
     first->account().logoff(false, [&](const im::OptionalError& err) { e = err; });
     runUntilIdle();
-    ASSERT_TRUE(e);
-    EXPECT_EQ(e->code, 1002);
+    EXPECT_FALSE(e);
+    EXPECT_FALSE(first->account().isLoggedIn());
+    EXPECT_FALSE(first->account().isAutoLoginEnabled());
+    EXPECT_TRUE(second->account().isLoggedIn());
+    sendText(bob, "alice", "still there?");
+    EXPECT_EQ(secondLog->count("message"), 2);
 }
 
 TEST_F(MessagingTest, RemovalFromTheServerSignsOut) {
@@ -93,6 +98,8 @@ TEST_F(MessagingTest, RemovalFromTheServerSignsOut) {
     EXPECT_TRUE(hub->removeAccount("alice"));
     runUntilIdle();
     EXPECT_EQ(log->count("removedFromServer"), 1);
+    alice->account().logoff(false, nullptr);
+    runUntilIdle();
     EXPECT_FALSE(alice->account().isLoggedIn());
     EXPECT_TRUE(login(alice, "alice", "alice-pw"));
 }
@@ -121,6 +128,30 @@ TEST_F(MessagingTest, AutomaticLoginIsKeptAndResumesTheSession) {
     auto kept = platform::readFile(again->storeRoot() + "/client.json");
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->find("alice-pw"), std::string::npos);  // no password on the client side
+}
+
+TEST_F(MessagingTest, AnAutomaticLoginThatCannotResumeEndsAutomaticLogin) {
+    {
+        auto alice = signIn("alice");
+        alice->account().setAutoLoginEnabled(true);
+    }
+    // Signed in and out on another device: the kept session is void.
+    auto tablet = device("alice-tablet");
+    ASSERT_FALSE(login(tablet, "alice", "alice-pw"));
+    tablet->account().logoff(true, nullptr);
+    runUntilIdle();
+    platform::SecureStore::resetShared();
+    auto again = device("alice");
+    auto log = watch(again);
+    EXPECT_TRUE(again->account().startAutoLogin());
+    runUntilIdle();
+    EXPECT_EQ(log->count("autoLoginFailed"), 1);
+    EXPECT_FALSE(again->account().isLoggedIn());
+    EXPECT_FALSE(again->account().isAutoLoginEnabled());
+    // Nothing is kept to try again with.
+    again->account().setAutoLoginEnabled(true);
+    EXPECT_FALSE(again->account().startAutoLogin());
+    EXPECT_FALSE(again->account().isAutoLoginEnabled());
 }
 
 TEST_F(MessagingTest, ADroppedConnectionReconnectsAndCatchesUp) {

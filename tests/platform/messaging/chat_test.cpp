@@ -315,3 +315,25 @@ TEST_F(MessagingTest, AMessageFromTheServerCannotPointAtLocalFiles) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->firstBody()->localPath(), "");
 }
+
+// A scripted connection whose end never confirms (a seeding tool signed in
+// on the hub directly) does not leave every push it saw queued for the
+// account's next real login.
+TEST_F(MessagingTest, PushesToALinkThatNeverConfirmsAreNotKept) {
+    struct Silent : im::HubLink {
+        void deliverPush(const im::Push&) override {}
+        void linkStateChanged(bool) override {}
+    };
+    auto alice = signIn("alice");
+    ASSERT_FALSE(hub->registerAccount("bob", "bob-pw"));
+    auto link = std::make_shared<Silent>();
+    auto connection = hub->attach(link);
+    ASSERT_FALSE(hub->handle(connection, {"login", platform::Value::object({{"username", "bob"}, {"password", "bob-pw"}})}).error);
+    sendText(alice, "bob", "seen by the tool");
+    ASSERT_FALSE(hub->handle(connection, {"logoff", platform::Value::object()}).error);
+    hub->detach(connection);
+    EXPECT_EQ(hub->pendingCount("bob"), 0u);
+    // Away from every connection, a message is kept as before.
+    sendText(alice, "bob", "kept");
+    EXPECT_EQ(hub->pendingCount("bob"), 1u);
+}

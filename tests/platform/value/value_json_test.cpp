@@ -128,6 +128,38 @@ TEST(ValueJSON, WritingSpecialValues) {
     EXPECT_EQ(Value("q\"b\\s/\n\t\x01 北").toJSON(), "\"q\\\"b\\\\s/\\n\\t\\u0001 北\"");
     EXPECT_EQ(Value("bad\xFF").toJSON(), "\"bad\xEF\xBF\xBD\"");
     EXPECT_EQ(Value(1e21).toJSON(), "1e+21");
+}
+
+// A whole double is written so that it reads back as the same number: beyond
+// 2^53 padded shortest digits would name another integer.
+TEST(ValueJSON, WrittenDoublesReadBackAsTheSameNumber) {
+    for (double d : {27440737095516152.7, 9007199254740994.0, -27440737095516152.0, 9007199254740991.0, 1e16,
+                     99999999999999984.0, 0.1, 123.25}) {
+        SCOPED_TRACE(d);
+        const std::string written = Value(d).toJSON();
+        const auto back = Value::parseJSON(written);
+        ASSERT_TRUE(back) << written;
+        EXPECT_EQ(back->doubleValue(), d) << written;
+        EXPECT_EQ(*back, Value(d)) << written;
+    }
+    EXPECT_EQ(Value(9007199254740991.0).toJSON(), "9007199254740991");
+    const auto negativeZero = Value::parseJSON(Value(-0.0).toJSON());
+    ASSERT_TRUE(negativeZero);
+    EXPECT_EQ(negativeZero->type(), Value::Type::Double);
+    EXPECT_TRUE(std::signbit(negativeZero->doubleValue()));
+}
+
+// The parser underneath ends its input at a NUL: what follows one must not
+// pass unread.
+TEST(ValueJSON, ANulByteAnywhereIsNotJSON) {
+    using namespace std::string_literals;
+    for (const std::string& text : {"1\0xyz"s, "{\"a\":1}\0{"s, "\0"s, "[1,\0 2]"s, "\"a\0b\""s}) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        std::string error;
+        EXPECT_FALSE(Value::parseJSON(text, &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(Value::unarchive(text));
+    }
     EXPECT_TRUE(Value::parseJSON(Value("bad\xC3").toJSON()));
 }
 

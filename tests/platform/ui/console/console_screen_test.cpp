@@ -11,13 +11,20 @@
 
 #include "tests/support/sample_screen.h"
 #include "platform/image/png_codec.h"
+#include "platform/runtime/run_loop.h"
 #include "platform/store/atomic_file.h"
 #include "platform/ui/application.h"
+#include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/image.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/progress_hud.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/switch.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/text_field.h"
 #include "platform/ui/toast.h"
 #include "platform/ui/window.h"
 #include "tests/support/main_loop_fixture.h"
@@ -265,4 +272,174 @@ TEST_F(ConsoleTest, QuitStopsTheQueue) {
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(console->hasQuit());
     EXPECT_FALSE(sample->notificationsSwitch()->isOn());
+}
+
+namespace {
+
+// Records what the field asks its delegate, and may keep its text.
+class EditLog : public TextFieldDelegate {
+public:
+    bool textFieldShouldChangeCharactersInRange(TextField&, Range range, const std::string& replacement) override {
+        asked.push_back({range.location, range.length, replacement});
+        return allow;
+    }
+    struct Change {
+        std::size_t location, length;
+        std::string replacement;
+        bool operator==(const Change&) const = default;
+    };
+    std::vector<Change> asked;
+    bool allow = true;
+};
+
+}  // namespace
+
+TEST_F(ConsoleTest, FieldsAreCorrectedThroughTheirDelegate) {
+    auto edits = std::make_shared<EditLog>();
+    sample->nameField()->setDelegate(edits);
+    run("type f1 Lina");
+    ASSERT_EQ(sample->nameField()->text(), "Lina");
+    edits->asked.clear();
+
+    std::string printed = run("key f1 backspace");
+    EXPECT_FALSE(console->lastCommandFailed()) << printed;
+    EXPECT_EQ(sample->nameField()->text(), "Lin");
+    EXPECT_TRUE(contains(printed, "Hello, Lin")) << printed;
+    printed = run("clear f1");
+    EXPECT_FALSE(console->lastCommandFailed()) << printed;
+    EXPECT_EQ(sample->nameField()->text(), "");
+    EXPECT_EQ(edits->asked, (std::vector<EditLog::Change>{{3, 1, ""}, {0, 3, ""}}));
+
+    // A delegate that keeps the text is reported, and nothing changes.
+    ASSERT_FALSE(run("type f1 Bo").empty());
+    edits->allow = false;
+    for (const char* line : {"key f1 backspace", "clear f1"}) {
+        SCOPED_TRACE(line);
+        printed = run(line);
+        EXPECT_TRUE(console->lastCommandFailed()) << printed;
+        EXPECT_TRUE(contains(printed, "refused")) << printed;
+        EXPECT_EQ(sample->nameField()->text(), "Bo");
+    }
+    for (const auto& [line, error] : std::vector<std::pair<std::string, std::string>>{
+             {"clear", "error: usage: clear HANDLE"},
+             {"key f1", "error: usage: key HANDLE backspace"},
+             {"key f1 delete", "error: key: unknown key \"delete\""},
+             {"clear z9", "error: clear: no z9 on the screen"},
+             {"clear b2", "error: clear b2: unsupported"},
+         }) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(run(line).rfind(error, 0), 0u) << output;
+    }
+}
+
+TEST_F(ConsoleTest, TapFindsAPictureButtonByItsAccessibilityLabel) {
+    auto button = std::make_shared<Button>(Rect{250, 300, 44, 44});
+    button->setImage(Image::fromColor(Color::red(), {44, 44}), ControlState::Normal);
+    button->setAccessibilityLabel("我的生活");
+    int taps = 0;
+    button->addAction([&](Control&) { ++taps; }, ControlEvents::TouchUpInside);
+    sample->view()->addSubview(button);
+
+    const std::string outline = run("screen");
+    EXPECT_TRUE(contains(outline, "button \"我的生活\"")) << outline;
+    for (const char* line : {"tap 我的生活", "tap 生活"}) {
+        SCOPED_TRACE(line);
+        const std::string printed = run(line);
+        EXPECT_FALSE(console->lastCommandFailed()) << printed;
+    }
+    EXPECT_EQ(taps, 2);
+}
+
+TEST_F(ConsoleTest, ScrollSaysWhereTheContentIsAndHelpSaysWhichWayItMoves) {
+    EXPECT_EQ(run("scroll t1 0 40").rfind("scroll t1: offset 0,40\nscreen", 0), 0u) << output;
+    EXPECT_TRUE(contains(run("scroll t1 0 -100"), "scroll t1: offset 0,0\n"));
+    EXPECT_EQ(run("scroll t1 0 -10"), "scroll t1: the content did not move, offset 0,0\n");
+
+    auto pages = std::make_shared<ScrollView>(Rect{0, 300, 320, 100});
+    pages->setContentSize({960, 100});
+    pages->setPagingEnabled(true);
+    sample->view()->addSubview(pages);
+    run("screen");
+    const std::string handle = console->outline().handleFor(*pages);
+    ASSERT_FALSE(handle.empty());
+    EXPECT_TRUE(contains(run("scroll " + handle + " 300 0"), "scroll " + handle + ": page 2 of 3\n")) << output;
+    EXPECT_TRUE(contains(run("scroll " + handle + " 900 0"), "scroll " + handle + ": page 3 of 3\n")) << output;
+
+    const std::string help = run("help");
+    EXPECT_TRUE(contains(help, "positive DY shows what lies below (the content moves up)")) << help;
+}
+
+TEST_F(ConsoleTest, AddressesHandedToTheSystemArePrinted) {
+    EXPECT_TRUE(Application::shared().openURL("tel:110"));
+    EXPECT_TRUE(Application::shared().openURL("mailto:help@example.cn"));
+    EXPECT_FALSE(Application::shared().openURL("myapp://x"));
+    EXPECT_EQ(output, "opened URL tel:110\nopened URL mailto:help@example.cn\n");
+}
+
+// A script does not guess how long the screen takes to settle: each queued
+// command waits while the screen takes no touches, a transition or dialog
+// animation runs or an activity indicator spins, up to the settle limit.
+TEST_F(ConsoleTest, QueuedCommandsWaitForTheScreenToSettle) {
+    struct Case {
+        const char* name;
+        std::function<void()> unsettle;
+        double settlesAfter;  // seconds; beyond the limit: never
+    };
+    const std::vector<Case> cases = {
+        {"a root coming in",
+         [this] {
+             nav->view()->setUserInteractionEnabled(false);
+             std::weak_ptr<View> view = nav->view();
+             platform::RunLoop::main().postAfter(0.5, [view] {
+                 if (auto v = view.lock()) v->setUserInteractionEnabled(true);
+             });
+         },
+         0.5},
+        {"ignoring touches",
+         [] {
+             Application::shared().beginIgnoringInteractionEvents();
+             platform::RunLoop::main().postAfter(0.3, [] { Application::shared().endIgnoringInteractionEvents(); });
+         },
+         0.3},
+        {"a screen pushed and popped",
+         [this] {
+             nav->pushViewController(std::make_shared<ViewController>(), true);
+             nav->popViewController(true);
+         },
+         ViewController::kTransitionDuration},
+        {"an alert going",
+         [this] {
+             sample->alertButton()->sendActionsForControlEvents(ControlEvents::TouchUpInside);
+             Dialog::frontmost()->pressButton(0);
+         },
+         0.25},
+        {"a spinning indicator",
+         [] {
+             ProgressHUD::show(std::string("Loading"));
+             platform::RunLoop::main().postAfter(1, [] { ProgressHUD::dismiss(); });
+         },
+         1},
+        {"touches that never come back", [this] { nav->view()->setUserInteractionEnabled(false); }, 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sample->notificationsSwitch()->setOn(false);
+        output.clear();
+        c.unsettle();
+        console->feed("tap s1");
+        runUntilIdle();
+        const double before = std::min(c.settlesAfter, Console::kSettleLimit) - 0.05;
+        advance(before);
+        EXPECT_FALSE(sample->notificationsSwitch()->isOn());
+        EXPECT_EQ(output, "");
+        advance(Console::kSettleLimit);
+        runUntilIdle();
+        if (c.settlesAfter < Console::kSettleLimit) {
+            EXPECT_TRUE(sample->notificationsSwitch()->isOn()) << output;
+            EXPECT_FALSE(contains(output, "error:")) << output;
+        } else {
+            EXPECT_TRUE(contains(output, "error: tap s1: not interactive")) << output;
+            nav->view()->setUserInteractionEnabled(true);
+        }
+    }
 }
