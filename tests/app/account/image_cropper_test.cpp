@@ -11,7 +11,7 @@ namespace {
 
 // A picture whose pixel at (x, y) encodes its position: red = x / 8, green =
 // y / 8, so a cut can be told by the colours at its corners.
-ui::ImagePtr positions(int width, int height) {
+ui::ImagePtr cropperPositions(int width, int height) {
     auto bitmap = platform::Bitmap::create(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -24,7 +24,7 @@ ui::ImagePtr positions(int width, int height) {
     return ui::Image::fromBitmap(std::move(*bitmap));
 }
 
-struct Recorder : VPImageCropperDelegate {
+struct CropRecorder : VPImageCropperDelegate {
     void imageCropperDidFinished(VPImageCropperViewController&, const ui::ImagePtr& image) override { finished = image; }
     void imageCropperDidCancel(VPImageCropperViewController&) override { ++cancels; }
     ui::ImagePtr finished;
@@ -34,7 +34,7 @@ struct Recorder : VPImageCropperDelegate {
 class CropperTest : public ShellTest {
 protected:
     std::shared_ptr<VPImageCropperViewController> open(int width, int height) {
-        cropper = std::make_shared<VPImageCropperViewController>(positions(width, height), ui::Rect(0, 100, 320, 320), 3);
+        cropper = std::make_shared<VPImageCropperViewController>(cropperPositions(width, height), ui::Rect(0, 100, 320, 320), 3);
         cropper->setDelegate(recorder);
         window->setRootViewController(cropper);
         runUntilIdle();
@@ -45,7 +45,7 @@ protected:
         const ui::Color c = image->pixelColor(x, y);
         return {static_cast<int>(std::lround(c.r * 255)) * 8, static_cast<int>(std::lround(c.g * 255)) * 8};
     }
-    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::shared_ptr<CropRecorder> recorder = std::make_shared<CropRecorder>();
     std::shared_ptr<VPImageCropperViewController> cropper;
 };
 

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr char kPhone[] = "13800138000";
+constexpr char kOlderPhone[] = "13800138000";
 
-std::string createdReply() {
+std::string olderCreatedReply() {
     return R"({"result":"0","model.pkid":"901","model.user_account":"u10","model.user_phone":"13800138000",)"
            R"("model.user_name":"小林","model.hxuserpasswd":"hx10","model.token":"t10"})";
 }
@@ -20,7 +20,7 @@ class OlderRegistrationTest : public AccountTest {
 protected:
     std::shared_ptr<RigsterModel> model() {
         auto m = std::make_shared<RigsterModel>();
-        m->phone = kPhone;
+        m->phone = kOlderPhone;
         m->areaCode = "86";
         m->countryName = "中国";
         return m;
@@ -96,7 +96,7 @@ TEST_F(OlderRegistrationTest, TheChecksComeInTheirOrder) {
 
 TEST_F(OlderRegistrationTest, WithoutAPictureTheAccountIsMadeWithNoAvatarOnce) {
     hub->registerAccount("u10", "hx10");
-    FakeHttpReply created = FakeHttpReply::json(createdReply());
+    FakeHttpReply created = FakeHttpReply::json(olderCreatedReply());
     created.delay = 0.2;
     reply("saveuser", created);
     auto step = openIcon();

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr char kNewPhone[] = "13911112222";
+constexpr char kBindingPhone[] = "13911112222";
 
 class BindingTest : public SignedInTest {
 protected:
@@ -26,7 +26,7 @@ protected:
         centre = show(std::make_shared<KQ_UserCenterViewController>());
         navigation->pushViewController(std::make_shared<KQ_BindPhoneViewController>(), false);
         auto step = std::make_shared<KQ_BindPhoneNumInViewController>();
-        step->setPhone(kNewPhone);
+        step->setPhone(kBindingPhone);
         navigation->pushViewController(step, false);
         runUntilIdle();
         return step;
@@ -84,7 +84,7 @@ TEST_F(BindingTest, StepOneSendsTheDigitsOnlyAndWaitsForTheCode) {
     EXPECT_EQ(hudText(), "请输入手机号码");
     advance(3);
     reply("getcode", FakeHttpReply::neverAnswer());
-    ASSERT_TRUE(driver.type(step->phoneInputBox(), kNewPhone).ok());
+    ASSERT_TRUE(driver.type(step->phoneInputBox(), kBindingPhone).ok());
     EXPECT_EQ(step->phoneInputBox()->text(), "139 1111 2222");
     ASSERT_TRUE(driver.tapBarButton("下一步").ok());
     EXPECT_EQ(hudText(), "验证码发送中..");
@@ -101,11 +101,11 @@ TEST_F(BindingTest, StepOneSendsTheDigitsOnlyAndWaitsForTheCode) {
     EXPECT_TRUE(requestsOf("isunique").empty());
     auto sent = requestsOf("getcode");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].formField("model.user_phone"), kNewPhone);
+    EXPECT_EQ(sent[0].formField("model.user_phone"), kBindingPhone);
     auto next = std::dynamic_pointer_cast<KQ_BindPhoneNumInViewController>(navigation->topViewController());
     ASSERT_TRUE(next);
-    EXPECT_EQ(next->phone(), kNewPhone);
-    EXPECT_TRUE(driver.findByText(std::string("验证码短信已发送至 ") + kNewPhone));
+    EXPECT_EQ(next->phone(), kBindingPhone);
+    EXPECT_TRUE(driver.findByText(std::string("验证码短信已发送至 ") + kBindingPhone));
 }
 
 TEST_F(BindingTest, TheCountdownOffersNoNewCode) {
@@ -127,15 +127,15 @@ TEST_F(BindingTest, ABoundNumberIsStoredAndTheStepStays) {
     enterCode(*step);
     EXPECT_EQ(hudText(), "手机绑定成功");
     EXPECT_EQ(navigation->topViewController(), step);
-    EXPECT_EQ(UserUtils::userInfo().phone, kNewPhone);
+    EXPECT_EQ(UserUtils::userInfo().phone, kBindingPhone);
     auto sent = requestsOf("setother");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].formField("model.user_phone"), kNewPhone);
+    EXPECT_EQ(sent[0].formField("model.user_phone"), kBindingPhone);
     EXPECT_EQ(sent[0].formField("model.pkid"), "7");
     // Back in the centre the row shows the number.
     navigation->popToViewController(centre, false);
     runUntilIdle();
-    EXPECT_TRUE(driver.findByText(std::string("已绑定手机 ") + kNewPhone));
+    EXPECT_TRUE(driver.findByText(std::string("已绑定手机 ") + kBindingPhone));
 }
 
 TEST_F(BindingTest, BindingRepliesThatSayNothingClear) {
@@ -223,10 +223,10 @@ TEST_F(BindingTest, ResolvingTheClashReturnsToTheCentre) {
         auto sent = requestsOf("setnewother");
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].formField("model.type"), c.type);
-        EXPECT_EQ(sent[0].formField("model.user_phone"), kNewPhone);
+        EXPECT_EQ(sent[0].formField("model.user_phone"), kBindingPhone);
         if (c.done) {
             EXPECT_EQ(navigation->topViewController(), centre);
-            EXPECT_EQ(UserUtils::userInfo().phone, kNewPhone);
+            EXPECT_EQ(UserUtils::userInfo().phone, kBindingPhone);
         } else {
             EXPECT_EQ(hudText(), "手机设置失败,请重新绑定");
             EXPECT_EQ(navigation->topViewController(), step);
@@ -237,7 +237,7 @@ TEST_F(BindingTest, ResolvingTheClashReturnsToTheCentre) {
     // Without the centre in the stack step 2 stays.
     reply("setnewother", FakeHttpReply::json(R"({"result":"0"})"));
     auto alone = std::make_shared<KQ_BindPhoneNumInViewController>();
-    alone->setPhone(kNewPhone);
+    alone->setPhone(kBindingPhone);
     show(alone);
     enterCode(*alone);
     ASSERT_TRUE(driver.pressAlertButton("绑定当前账号,原账号自动解绑").ok());

@@ -12,7 +12,7 @@
 
 namespace {
 
-class MemoryLog : public platform::LogSink {
+class EditorsMemoryLog : public platform::LogSink {
 public:
     void write(const platform::LogRecord& record) override { text += record.message + "\n"; }
     std::string text;
@@ -263,7 +263,7 @@ TEST_F(IdCardTest, TypedNumbersAreCheckedThenSaved) {
     };
     for (const auto& [typed, valid] : cases) EXPECT_EQ(IDCardViewController::checkUserIdCard(typed), valid) << typed;
 
-    auto log = std::make_shared<MemoryLog>();
+    auto log = std::make_shared<EditorsMemoryLog>();
     auto guard = platform::installLogSink(log);
     auto screen = push(std::make_shared<IDCardViewController>());
     EXPECT_FALSE(screen->isFirst());

@@ -18,7 +18,7 @@
 
 namespace {
 
-std::string pngOf(int width, int height, ui::Color colour = ui::Color::red()) {
+std::string profilePng(int width, int height, ui::Color colour = ui::Color::red()) {
     auto image = ui::Image::fromColor(colour, {static_cast<ui::Float>(width), static_cast<ui::Float>(height)});
     auto bytes = image->pngData();
     return std::string(bytes->begin(), bytes->end());
@@ -28,7 +28,7 @@ class ProfileTest : public SignedInTest {
 protected:
     void SetUp() override {
         SignedInTest::SetUp();
-        city.route("GET", "/city/upload/old.png", FakeHttpReply::text(200, pngOf(10, 10, ui::Color::blue()), "image/png"));
+        city.route("GET", "/city/upload/old.png", FakeHttpReply::text(200, profilePng(10, 10, ui::Color::blue()), "image/png"));
         platform::ImagePicker::resetAvailability();
     }
     std::string valueText(int tag) {
@@ -161,7 +161,7 @@ protected:
         ASSERT_TRUE(driver.pressAlertButton("从相册中选取").ok());
         auto picker = platform::ImagePicker::presented();
         ASSERT_TRUE(picker);
-        const std::string png = pngOf(1000, 2000);
+        const std::string png = profilePng(1000, 2000);
         auto bitmap = platform::decodeImage({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()});
         ASSERT_TRUE(bitmap);
         ASSERT_TRUE(picker->pickImage(*bitmap));

@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The sandbox runs in this process: its log comes here.
-class SandboxLog : public platform::LogSink {
+class SettingsSandboxLog : public platform::LogSink {
 public:
     void write(const platform::LogRecord& record) override {
         std::lock_guard lock(mutex_);
@@ -63,7 +63,7 @@ protected:
 
     SandboxHome home;
     SandboxServer server;
-    std::shared_ptr<SandboxLog> log = std::make_shared<SandboxLog>();
+    std::shared_ptr<SettingsSandboxLog> log = std::make_shared<SettingsSandboxLog>();
     platform::LogSinkGuard guard = platform::installLogSink(log);
 };
 
