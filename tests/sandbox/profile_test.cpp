@@ -21,13 +21,13 @@ protected:
         auto reply = signIn("10001", "vimbo-1001");
         return reply ? reply->text("model.pkid") : "";
     }
-    struct Answer : Caller {
+    struct IdentityAnswer : Caller {
         void finishLoadData(std::optional<std::string> data, int) override { body = std::move(data), done = true; }
         std::optional<std::string> body;
         bool done = false;
     };
     std::optional<platform::Value> identity(const std::string& body) {
-        auto answer = std::make_shared<Answer>();
+        auto answer = std::make_shared<IdentityAnswer>();
         DataAccess::instance().getDataWithURL(server.address() + "/ca/user/updataInfo", body, answer, 0);
         if (!runUntil([&] { return answer->done; }, 10) || !answer->body) return std::nullopt;
         return platform::Value::parseJSON(*answer->body);

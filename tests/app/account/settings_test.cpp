@@ -81,7 +81,7 @@ TEST_F(SettingsTest, LogoutEndsLocallyWhateverTheLogoffAnswers) {
     };
     const Case cases[] = {
         {"success", std::nullopt, true, std::nullopt, false},
-        {"1002 counts as success", platform::im::ErrorCode::NotLoggedIn, true, std::nullopt, false},
+        {"1002 counts as success", platform::im::ErrorCode::NotLoggedIn, true, std::nullopt, false},  // no session
         {"another error", platform::im::ErrorCode::ServerTimeout, false, "refused by the test", false},
         {"the screen gone meanwhile", platform::im::ErrorCode::ServerTimeout, false, std::nullopt, true},
     };
@@ -93,7 +93,14 @@ TEST_F(SettingsTest, LogoutEndsLocallyWhateverTheLogoffAnswers) {
         loginStates.clear();
         signInToMessaging();
         ASSERT_TRUE(client->account().isLoggedIn());
-        if (c.failure) scripted->fail("logoff", *c.failure);
+        if (c.failure == platform::im::ErrorCode::NotLoggedIn) {
+            // Signed out already: the service answers 1002.
+            client->account().logoff(false, nullptr);
+            runUntilIdle();
+            client->account().setAutoLoginEnabled(true);
+        } else if (c.failure) {
+            scripted->fail("logoff", *c.failure);
+        }
         auto fresh = client;
         KQ_ApplyViewController::shareController()->addNewApply(platform::Value::object(
             {{"title", "好友申请"}, {"username", "20002"}, {"applyStyle", 0}}));
