@@ -96,6 +96,7 @@ void PhoneNumberStepViewController::rightBtnClicked() {
         return;
     }
     if (auto progress = progressText()) ui::ProgressHUD::show(*progress);
+    if (!checksPhone()) return askForCode(digits);
     std::weak_ptr<PhoneNumberStepViewController> weak = sharedAs<PhoneNumberStepViewController>();
     requestPhoneCheck(digits, [weak, digits](PhoneCheck check) {
         auto self = weak.lock();

@@ -56,6 +56,8 @@ protected:
     virtual std::string screenTitle() const = 0;
     // Shown from a valid number until "getcode" answers; none for no message.
     virtual std::optional<std::string> progressText() const { return std::nullopt; }
+    // Whether the number is checked with "isunique" before "getcode".
+    virtual bool checksPhone() const { return true; }
     // The error for an "isunique" answer, or none to go on to "getcode".
     virtual std::optional<std::string> errorForPhoneCheck(PhoneCheck check) const = 0;
     // A code was sent to `digits`; the field showed `formatted`.

@@ -108,7 +108,7 @@ void SmsCodeStepViewController::viewWillAppear(bool animated) {
 void SmsCodeStepViewController::touchesBegan(const ui::TouchSet&, const ui::Event&) { clickHideKeyborad(); }
 
 void SmsCodeStepViewController::requestNewCode() {
-    if (countdown_->isRunning()) return;
+    if (countdown_->isRunning() || !offersNewCode()) return;
     std::weak_ptr<SmsCodeStepViewController> weak = sharedAs<SmsCodeStepViewController>();
     startCountdown();
     requestSmsCode(phone(), [weak](CodeSending sending) {

@@ -57,6 +57,8 @@ public:
 
 protected:
     virtual std::string screenTitle() const = 0;
+    // Whether "获取验证码" asks for a new code once the countdown is over.
+    virtual bool offersNewCode() const { return true; }
     // The server accepted `code`.
     virtual void codeAccepted(const std::string& code) = 0;
 

@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "app/account/account_settings_screens.h"
 #include "app/account/city_server.h"
 #include "app/common/navigation_item_ex.h"
 #include "app/contacts/kq_apply_view_controller.h"
+#include "app/shell/screen_openers.h"
 #include "app/shell/shell_notifications.h"
 #include "app/shell/ui_manager.h"
 #include "app/wallet/gateway/ruvo_payment.h"
@@ -75,6 +77,8 @@ void AppDelegate::installStartupWiring() {
         auto client = platform::im::Client::shared();
         return client ? client->account().currentUsername() : std::string();
     });
+    // --- The features' screens in the opener table ---
+    installAccountSettingsScreens(ScreenOpeners::shared());
 }
 
 bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& app, const platform::Value& options) {

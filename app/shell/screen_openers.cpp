@@ -94,6 +94,9 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
         plain("爱旅游", "LXMainVC", travel),
         plain("赶集", "KQ_GoToMarketViewController", market),
         plain("切换地区", "KQ_CitySelectionViewController", citySelection),
+        plain("个人资料", "KQ_UserInfoViewController", userInfo),
+        plain("设置", "KQ_SettingViewController", settings),
+        plain("个人中心", "KQ_UserCenterViewController", userCenter),
         // The hall's applicant-data forms return to the screen they opened over.
         TitledEntry{"完善办事资料", "CompleteUserInfo",
                     [factory = completeUserInfo] {

@@ -69,11 +69,15 @@ void AccountManager::logoff(bool unbindDeviceToken, Completion completion) {
     core_.saveFlags();
     core_.callAsync("logoff", Value::object({{"unbindDeviceToken", unbindDeviceToken}}), [this, completion](const Response& r) {
         // The local session ends whatever the server said: an unreachable
-        // server must not keep the user signed in here.
+        // server must not keep the user signed in here. The caller still
+        // hears the server's error, as the service reports it, unless the
+        // server had no session left to end (signed out elsewhere): then the
+        // log-off is simply done.
         if (r.error) logWarning("messaging: the server did not confirm the log-off: " + r.error->description);
         core_.endSession();
-        if (completion) completion(std::nullopt);
-        core_.chatDelegates.notify([](ChatDelegate& d) { d.didLogoff(std::nullopt); });
+        const OptionalError error = r.error && !r.error->is(ErrorCode::NotLoggedIn) ? r.error : std::nullopt;
+        if (completion) completion(error);
+        core_.chatDelegates.notify([error](ChatDelegate& d) { d.didLogoff(error); });
     });
 }
 

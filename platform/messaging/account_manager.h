@@ -28,7 +28,9 @@ public:
     void registerAccount(const std::string& username, const std::string& password, Completion completion);
     // The login information is an object whose "username" is the account.
     void login(const std::string& username, const std::string& password, LoginCompletion completion);
-    // Without a session the completion gets NotLoggedIn (1002).
+    // Without a session the completion gets NotLoggedIn (1002). The local
+    // session ends even when the server refuses; the completion gets its
+    // error (none when the server had no session left to end).
     void logoff(bool unbindDeviceToken, Completion completion);
 
     bool isLoggedIn() const;

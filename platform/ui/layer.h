@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "platform/ui/canvas.h"
 #include "platform/ui/color.h"
@@ -41,6 +42,18 @@ public:
     bool masksToBounds() const { return masksToBounds_; }
     void setMasksToBounds(bool masks) { masksToBounds_ = masks; }
 
+    // Only what lies inside the mask (in the view's own coordinates, filled
+    // with the non-zero rule, so overlapping rectangles add up) is drawn of
+    // the view and its subviews; none: everything.
+    const std::optional<Path>& mask() const { return mask_; }
+    void setMask(std::optional<Path> mask) { mask_ = std::move(mask); }
+    // A mask of rectangles.
+    void setMaskRects(const std::vector<Rect>& rects) {
+        Path path;
+        for (const auto& rect : rects) path.addRect(rect);
+        mask_ = std::move(path);
+    }
+
     // A picture that fills the bounds under the view's own drawing.
     const ImagePtr& contents() const { return contents_; }
     void setContents(ImagePtr image) { contents_ = std::move(image); }
@@ -54,6 +67,7 @@ private:
     Size shadowOffset_{0, -3};
     Float shadowRadius_ = 3;
     std::optional<Path> shadowPath_;
+    std::optional<Path> mask_;
     bool masksToBounds_ = false;
     ImagePtr contents_;
 };

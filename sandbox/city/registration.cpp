@@ -31,6 +31,8 @@ CREATE TABLE IF NOT EXISTS sms_codes (
 // account be made or one password be set within the same ten minutes.
 constexpr long long kCodeLifetime = 600;
 constexpr long long kMaxAttempts = 5;
+// How long a sign-in lets its resident change the password without a code.
+constexpr std::string_view kSignInWindow = "-60 minutes";
 
 long long now() { return static_cast<long long>(std::time(nullptr)); }
 
@@ -141,8 +143,28 @@ Reply resetPassword(Context& context, const std::optional<std::string>& phone,
     return Reply::json(success("密码修改成功"));
 }
 
+// "setpassword" serves both the reset (after a checked code) and the change
+// of a signed-in resident. The change's request carries no proof beyond the
+// number (no token, no old password), so the sandbox takes it only from a
+// resident who signed in (a login or registration) within the last hour, as
+// the application's user has; the sign-ins stay. Without a recent sign-in
+// the number needs a checked code, as for the reset.
 Reply setpassword(const Request& request, Context& context) {
-    return resetPassword(context, request.field("model.user_phone"), request.field("model.user_pwd"));
+    auto phone = request.field("model.user_phone");
+    auto password = request.field("model.user_pwd");
+    if (phone && !phone->empty() && password && password->size() >= 6) {
+        auto id = context.db.scalar("SELECT id FROM residents WHERE phone = ?", {*phone});
+        const bool codeChecked = id && context.db.scalar(
+            "SELECT 1 FROM sms_codes WHERE phone = ? AND verified_at IS NOT NULL", {*phone});
+        const bool signedIn =
+            id && context.db.scalar("SELECT 1 FROM tokens WHERE resident_id = ? AND created >= datetime('now', ?)",
+                                    {std::stoll(*id), std::string(kSignInWindow)});
+        if (!codeChecked && signedIn) {
+            if (!setPassword(context.db, std::stoll(*id), *password)) return Reply::json(failure("密码修改失败"));
+            return Reply::json(success("密码修改成功"));
+        }
+    }
+    return resetPassword(context, phone, password);
 }
 
 Reply wapresetpassword(const Request& request, Context& context) {

@@ -32,6 +32,10 @@ CREATE TABLE IF NOT EXISTS residents (
     auth_flag TEXT NOT NULL DEFAULT '0',
     region TEXT NOT NULL DEFAULT ''
 );
+CREATE TABLE IF NOT EXISTS identity_cards (
+    resident_id INTEGER PRIMARY KEY REFERENCES residents(id) ON DELETE CASCADE,
+    id_card TEXT NOT NULL
+);
 CREATE TABLE IF NOT EXISTS tokens (
     token_hash TEXT PRIMARY KEY,
     resident_id INTEGER NOT NULL REFERENCES residents(id) ON DELETE CASCADE,
@@ -56,7 +60,7 @@ std::optional<Resident> first(Database& db, std::string_view where, std::initial
     Resident resident;
     resident.id = std::stoll(text(0));
     resident.account = text(1);
-    resident.phone = text(2);
+    resident.phone = text(2).starts_with('#') ? std::string() : text(2);
     resident.name = text(3);
     resident.trueName = text(4);
     resident.sex = text(5);
@@ -70,6 +74,7 @@ std::optional<Resident> first(Database& db, std::string_view where, std::initial
     resident.authFlag = text(13);
     resident.region = text(14);
     resident.messagingUuid = text(15);
+    resident.idCard = db.scalar("SELECT id_card FROM identity_cards WHERE resident_id = ?", {resident.id}).value_or("");
     return resident;
 }
 
@@ -153,6 +158,12 @@ std::string residentIdCard(const Resident& resident) {
     return std::string(body) + "10X98765432"[sum % 11];
 }
 
+void setIdCard(Database& db, long long id, std::string_view idCard) {
+    db.run("INSERT OR REPLACE INTO identity_cards (resident_id, id_card) VALUES (?, ?)", {id, std::string(idCard)});
+}
+
+std::string releasedPhone(std::string_view account) { return "#" + std::string(account); }
+
 void addUserRecord(platform::Value& reply, const Resident& r, std::string_view token) {
     const std::pair<const char*, std::string> fields[] = {
         {"model.pkid", std::to_string(r.id)},
@@ -178,7 +189,8 @@ void addUserRecord(platform::Value& reply, const Resident& r, std::string_view t
         {"model.hxuserpasswd", r.messagingPassword},
         {"model.token", std::string(token)},
         {"model.logintype", "0"},
-        {"model.idcard", residentIdCard(r)},
+        // The number the resident saved, else the sample number of the seed.
+        {"model.idcard", r.idCard.empty() ? residentIdCard(r) : r.idCard},
     };
     for (const auto& [key, value] : fields) reply.set(key, value);
 }

@@ -32,6 +32,7 @@ struct Resident {
     std::string messagingPassword;
     std::string authFlag;
     std::string region;
+    std::string idCard;  // the identity service's, "" when none
 };
 
 // The table, for the accounts feature to install.
@@ -58,6 +59,11 @@ std::optional<Resident> residentByAccount(Database& db, std::string_view account
 std::optional<Resident> residentByLogin(Database& db, std::string_view accountOrPhone);
 bool checkPassword(Database& db, const Resident& resident, std::string_view password);
 bool setPassword(Database& db, long long id, std::string_view password);
+// The identity number the identity service keeps for a resident.
+void setIdCard(Database& db, long long id, std::string_view idCard);
+// A number released from an account: the phone column is unique and
+// required, so it holds "#" and the account number, read back as no number.
+std::string releasedPhone(std::string_view account);
 
 // Tokens: random, kept only as their SHA-256, any number per resident (one
 // per signed-in device).

@@ -62,11 +62,12 @@ TEST_F(SandboxRegistrationTest, ACheckedCodeMakesOneAccountThatSignsInAndChats) 
 
 TEST_F(SandboxRegistrationTest, APasswordIsResetOnlyAfterTheNumbersCodeWasChecked) {
     const std::string phone = "13800000003";
-    auto before = signIn(phone, "vimbo-1003");
-    ASSERT_TRUE(before);
-
     // Knowing a number is not enough to change its password.
     EXPECT_FALSE(succeeds(CityAccount::setpassword(phone, "taken-over")));
+    EXPECT_FALSE(succeeds(CityAccount::wapresetpassword("taken-over", phone)));
+    auto before = signIn(phone, "vimbo-1003");
+    ASSERT_TRUE(before);
+    // The reset road asks for the code even after a sign-in.
     EXPECT_FALSE(succeeds(CityAccount::wapresetpassword("taken-over", phone)));
     EXPECT_TRUE(signIn(phone, "vimbo-1003"));
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/camera/camera_scene.h"
+#include "platform/camera/image_picker.h"
 #include "platform/location/location.h"
 #include "platform/location/location_service.h"
 #include "platform/messaging/client.h"
@@ -53,6 +54,20 @@ void registerDeviceCommands(Console& console) {
                            std::size_t outputs = platform::CameraScene::showCode(text);
                            if (outputs == 0) return c.error("no camera is running");
                            c.print("scanned \"" + text + "\"");
+                       });
+    console.addCommand("pick", "pick FILE.png | pick cancel",
+                       "answers the picture picker on screen with a PNG or JPEG file, or cancels it",
+                       [](Console& c, const ConsoleCommandLine& line) {
+                           std::string what = line.restAfter(0);
+                           if (what.empty()) return c.error("usage: pick FILE.png | pick cancel");
+                           auto picker = platform::ImagePicker::presented();
+                           if (!picker) return c.error("no picture picker is on screen");
+                           if (what == "cancel") {
+                               picker->cancel();
+                               return c.print("picker cancelled");
+                           }
+                           if (!picker->pickImageFile(what)) return c.error("cannot pick " + what);
+                           c.print("picked " + what);
                        });
     // The messaging client as a chat screen drives it, for scripts that try
     // messaging between programs before such a screen exists.

@@ -62,6 +62,8 @@ void drawLayerAndContent(Canvas& canvas, View& view) {
     const Layer& layer = view.layer();
     const Path shape = outline(size, layer.cornerRadius());
 
+    canvas.save();
+    if (layer.mask()) canvas.clipToPath(*layer.mask());
     if (view.backgroundColor().a > 0) {
         canvas.setFillColor(view.backgroundColor());
         canvas.fillPath(shape);
@@ -86,6 +88,7 @@ void drawLayerAndContent(Canvas& canvas, View& view) {
     if (layer.borderWidth() > 0 && layer.borderColor().a > 0)
         canvas.strokeBorder(Rect{0, 0, size.width, size.height}, layer.borderWidth(), layer.borderColor(),
                             layer.cornerRadius());
+    canvas.restore();
 }
 
 // Moves the canvas from the superview's space into the view's local space:
