@@ -41,7 +41,7 @@ void installStopSignals() {
 constexpr const char* kUsage =
     "usage: Vimbo [--home DIR] [--view PORT]\n"
     "  --home DIR   the sandbox home (default: $VIMBO_HOME, else the per-user data folder)\n"
-    "  --view PORT  serve the device view (the screen in a browser page) on 127.0.0.1:PORT\n"
+    "  --view PORT  serve the device view (the phone's display in a browser page) on 127.0.0.1:PORT\n"
     "               (0: a free port); the address is printed\n"
     "Device-console commands are read from the standard input; type help for them.\n";
 
