@@ -7,6 +7,11 @@
 #include <span>
 #include <string>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "platform/image/png_codec.h"
 #include "platform/net/http_client.h"
 #include "platform/ui/application.h"
@@ -290,6 +295,32 @@ TEST_F(DeviceViewServerTest, APageWaitingForAChangeHearsOfItAndOfNothingElse) {
     advance(0.1);
     const Reply reply = finish(waiting);
     EXPECT_GT(reply.json()["version"].integerValue(), version);
+}
+
+// A request sent on a connection that is closed at once, as a tab closed
+// while its request is on the way.
+void sendAndHangUp(int port, const std::string& request) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    ::close(fd);
+}
+
+TEST_F(DeviceViewServerTest, AClosedTabLeavesTheProgramServing) {
+    const auto version = call("GET", "/changes?since=0").json()["version"].integerValue();
+    const std::string down = R"({"phase":"down","x":10,"y":300})";
+    sendAndHangUp(server->port(), "GET /changes?since=" + std::to_string(version) + " HTTP/1.1\r\nHost: a\r\n\r\n");
+    sendAndHangUp(server->port(), "POST /touch HTTP/1.1\r\nHost: a\r\nContent-Length: " + std::to_string(down.size()) +
+                                      "\r\n\r\n" + down);
+    sendAndHangUp(server->port(), "GET /frame.png HTTP/1.1\r\nHost: a\r\n\r\n");
+    runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(call("GET", "/outline").status, 200);
+    EXPECT_EQ(touch("up", {10, 300}).status, 200);  // the hung-up press still came
 }
 
 TEST_F(DeviceViewServerTest, StoppingAnswersAPageStillWaiting) {
