@@ -114,7 +114,8 @@ ViewInputResult DeviceViewInput::apply(const TouchEvent& event) {
     if (!hit.view) return refused("nothing at " + pointText(event.location) + " takes a touch");
     touch_ = hit.window->touchDispatcher().touchDown(hit.window, hit.point);
     touchWindow_ = hit.window;
-    return {true, "touched " + ViewFinder::describe(*hit.view)};
+    // The class only: a field's description would repeat its text.
+    return {true, "touched " + hit.view->className()};
 }
 
 ViewInputResult DeviceViewInput::apply(const WheelEvent& event) {
@@ -135,23 +136,29 @@ ViewInputResult DeviceViewInput::apply(const KeyEvent& event) {
     std::shared_ptr<View> field;
     if (auto responder = Keyboard::shared().firstResponder()) field = responder->sharedAs<View>();
     if (!field) return refused("no field is being edited");
+    // The answers never repeat the field's text: it may be a password.
     DriveResult result;
+    const char* done = "";
     switch (event.kind) {
         case KeyEvent::Kind::Text:
             result = driver_.type(field, event.text);
+            done = "typed";
             break;
         case KeyEvent::Kind::Paste:
             result = driver_.paste(field, event.text);
+            done = "pasted";
             break;
         case KeyEvent::Kind::Backspace:
             result = driver_.deleteBackward(field);
+            done = "deleted a character";
             break;
         case KeyEvent::Kind::Return:
             result = driver_.pressReturn(field);
+            done = "pressed return";
             break;
     }
-    if (!result.ok()) return refused(result.description());
-    return {true, result.description()};
+    if (!result.ok()) return refused(std::string("the field being edited refused it (") + done + ")");
+    return {true, done};
 }
 
 }  // namespace ui

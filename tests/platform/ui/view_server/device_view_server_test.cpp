@@ -228,6 +228,15 @@ TEST_F(DeviceViewServerTest, KeysGoToTheFieldBeingEdited) {
         EXPECT_EQ(call("POST", "/key", body).status, 200) << body;
     EXPECT_EQ(sample->nameField()->text(), "An中文");
     EXPECT_EQ(sample->greetingLabel()->text(), "Hello, An中文");
+    // A password field's text is never repeated in an answer.
+    sample->nameField()->setSecureTextEntry(true);
+    const Reply secret = call("POST", "/key", R"({"text":"hunter2","paste":true})");
+    EXPECT_EQ(secret.status, 200);
+    EXPECT_EQ(secret.body.find("hunter2"), std::string::npos) << secret.body;
+    for (const char* phase : {"down", "up"}) {
+        const Reply touched = touch(phase, middle(sample->nameField()));
+        EXPECT_EQ(touched.body.find("hunter2"), std::string::npos) << touched.body;
+    }
     EXPECT_EQ(call("POST", "/key", R"({"key":"return"})").status, 200);
     EXPECT_FALSE(Keyboard::shared().isVisible());
 }
