@@ -14,6 +14,7 @@
 #include "app/common/qr_console_commands.h"
 #include "app/common/web_console_commands.h"
 #include "app/shell/app_delegate.h"
+#include "app/shell/open_console_command.h"
 #include "platform/bundle/bundle.h"
 #include "platform/bundle/settings.h"
 #include "platform/runtime/line_input.h"
@@ -90,6 +91,7 @@ void addProgramCommands(ui::Console& console) {
     ui::registerDeviceCommands(console);
     registerQRConsoleCommands(console);
     registerWebConsoleCommands(console);
+    registerOpenConsoleCommand(console);
 }
 
 }  // namespace

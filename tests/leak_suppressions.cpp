@@ -14,10 +14,11 @@ extern "C" const char* __lsan_default_suppressions() {
         // the blocks. The library is built without frame pointers, so such a
         // stack ends inside it and only the library itself can be named.
         "leak:libzbar.so\n"
-        // fontconfig, when Pango's font map fills its font set on a thread of
-        // its own and a short test program ends while that thread still holds
-        // the patterns: seen only on a loaded machine, never with the thread
-        // done. platform/ui/text_measurer.cpp shuts the font map down and
-        // destroys its configuration; the thread's copies are Pango's.
+        // fontconfig: Pango matches fonts on a worker thread of its own; the
+        // patterns fontconfig prepares there are cached for the process's life
+        // and linked through offset-encoded pointers the leak checker cannot
+        // follow, so, depending on timing, they are reported as lost. The text
+        // engine pauses the checker for its own fontconfig calls, but cannot
+        // on Pango's thread; the library has no frame pointers either.
         "leak:libfontconfig.so\n";
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/tab_bar.h"
 
 #include <algorithm>
+#include <map>
 
 #include "platform/ui/bar_drawing.h"
 #include "platform/ui/image_view.h"
@@ -70,6 +71,26 @@ TabBarButton::TabBarButton(std::shared_ptr<TabBarItem> item) : item_(std::move(i
     addSubview(badgeLabel_);
 }
 
+namespace {
+std::map<unsigned, TextAttributes>& tabItemAppearance() {
+    static std::map<unsigned, TextAttributes> attributes;
+    return attributes;
+}
+}  // namespace
+
+void TabBarItem::setAppearanceTitleTextAttributes(const TextAttributes& attributes, ControlState state) {
+    tabItemAppearance()[static_cast<unsigned>(state)] = attributes;
+}
+
+TextAttributes TabBarItem::appearanceTitleTextAttributes(ControlState state) {
+    auto& all = tabItemAppearance();
+    auto it = all.find(static_cast<unsigned>(state));
+    if (it == all.end()) it = all.find(static_cast<unsigned>(ControlState::Normal));
+    return it != all.end() ? it->second : TextAttributes{};
+}
+
+void TabBarItem::resetAppearance() { tabItemAppearance().clear(); }
+
 void TabBarButton::update(const Color& selectedTint, const Color& unselectedTint) {
     selectedTint_ = selectedTint;
     unselectedTint_ = unselectedTint;
@@ -82,8 +103,9 @@ void TabBarButton::stateDidChange() {
     ImagePtr image = selected && item_->selectedImage() ? item_->selectedImage() : item_->image();
     imageView_->setImage(image);
     titleLabel_->setText(item_->title().value_or(""));
-    const TextAttributes attributes =
-        item_->titleTextAttributes(selected ? ControlState::Selected : ControlState::Normal);
+    const ControlState state = selected ? ControlState::Selected : ControlState::Normal;
+    TextAttributes attributes = TabBarItem::appearanceTitleTextAttributes(state);
+    attributes.merge(item_->titleTextAttributes(state));
     titleLabel_->setFont(attributes.font.value_or(Font::systemFont(10)));
     titleLabel_->setTextColor(attributes.foregroundColor.value_or(selected ? selectedTint_ : unselectedTint_));
     titleLabel_->setEnabled(isEnabled());

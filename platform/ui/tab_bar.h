@@ -36,6 +36,13 @@ public:
     Offset titlePositionAdjustment() const { return titleAdjustment_; }
     void setTitlePositionAdjustment(Offset offset);
 
+    // The process-wide title attributes by state (the appearance proxy):
+    // an item's own attributes for a state win over them. Read when a tab
+    // button next updates.
+    static void setAppearanceTitleTextAttributes(const TextAttributes& attributes, ControlState state);
+    static TextAttributes appearanceTitleTextAttributes(ControlState state);
+    static void resetAppearance();
+
 private:
     ImagePtr selectedImage_;
     std::optional<std::string> badgeValue_;

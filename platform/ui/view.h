@@ -305,6 +305,11 @@ public:
     static void transitionFromView(const std::shared_ptr<View>& from, const std::shared_ptr<View>& to,
                                    double duration, AnimationOptions options, CompletionBlock completion = {});
     static void performWithoutAnimation(const AnimationBlock& actions);
+    // Told the duration and delay of every animation as it starts (tests
+    // read animation timings through it, as no frames are drawn); empty to
+    // stop. Main thread.
+    using AnimationListener = std::function<void(double duration, double delay)>;
+    static void setAnimationListener(AnimationListener listener);
     static bool areAnimationsEnabled();
     static void setAnimationsEnabled(bool enabled);
     // True while an animations block runs.

@@ -15,10 +15,15 @@ namespace {
 
 bool gAnimationsEnabled = true;
 int gAnimationDepth = 0;
+View::AnimationListener& listener() {
+    static View::AnimationListener l;
+    return l;
+}
 
 double sanitize(double seconds) { return std::isfinite(seconds) && seconds > 0 ? seconds : 0; }
 
 void run(double duration, double delay, const View::AnimationBlock& animations, View::CompletionBlock completion) {
+    if (listener() && gAnimationsEnabled) listener()(sanitize(duration), sanitize(delay));
     if (animations) {
         ++gAnimationDepth;
         animations();
@@ -75,6 +80,8 @@ void View::performWithoutAnimation(const AnimationBlock& actions) {
 }
 
 bool View::areAnimationsEnabled() { return gAnimationsEnabled; }
+
+void View::setAnimationListener(AnimationListener l) { listener() = std::move(l); }
 
 void View::setAnimationsEnabled(bool enabled) { gAnimationsEnabled = enabled; }
 

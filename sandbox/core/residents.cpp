@@ -1,6 +1,7 @@
 #include "sandbox/core/residents.h"
 
 #include <array>
+#include <cstdio>
 #include <stdexcept>
 
 #include "platform/crypto/digest.h"
@@ -143,6 +144,15 @@ std::optional<Resident> residentByToken(Database& db, std::string_view token) {
     return residentById(db, std::stoll(*id));
 }
 
+std::string residentIdCard(const Resident& resident) {
+    char body[24];
+    std::snprintf(body, sizeof body, "33010619900101%03lld", (resident.id % 1000 + 1000) % 1000);
+    static constexpr int kWeights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
+    int sum = 0;
+    for (int i = 0; i < 17; ++i) sum += (body[i] - '0') * kWeights[i];
+    return std::string(body) + "10X98765432"[sum % 11];
+}
+
 void addUserRecord(platform::Value& reply, const Resident& r, std::string_view token) {
     const std::pair<const char*, std::string> fields[] = {
         {"model.pkid", std::to_string(r.id)},
@@ -168,7 +178,7 @@ void addUserRecord(platform::Value& reply, const Resident& r, std::string_view t
         {"model.hxuserpasswd", r.messagingPassword},
         {"model.token", std::string(token)},
         {"model.logintype", "0"},
-        {"model.idcard", ""},
+        {"model.idcard", residentIdCard(r)},
     };
     for (const auto& [key, value] : fields) reply.set(key, value);
 }

@@ -65,6 +65,10 @@ std::optional<std::string> issueToken(Database& db, long long residentId);
 // The resident a token belongs to; nullopt for an empty or unknown token.
 std::optional<Resident> residentByToken(Database& db, std::string_view token);
 
+// The resident's identity-card number: the sandbox keeps no real one, so
+// each resident has a sample number made from its id (a valid check digit).
+std::string residentIdCard(const Resident& resident);
+
 // The user record of a login reply: every "model." key the client reads.
 // The password fields go out empty: the server has no password to give.
 void addUserRecord(platform::Value& reply, const Resident& resident, std::string_view token);

@@ -11,7 +11,7 @@ namespace {
 constexpr std::array kBases = {
     ServerBase{ServerId::City, "/city", "cityServerBase", FailureStyle::Result},
     ServerBase{ServerId::Identity, "/ca", "identityServiceBase", FailureStyle::Flag},
-    ServerBase{ServerId::Government, "/gov", "governmentServerBase", FailureStyle::Flag},
+    ServerBase{ServerId::Government, "/qnmp", "governmentServerBase", FailureStyle::Flag},
     ServerBase{ServerId::Web, "/www", "webServerBase", FailureStyle::Flag},
     ServerBase{ServerId::Wallet, "/wallet", "walletServerBase", FailureStyle::Flag},
     ServerBase{ServerId::Gateway, "/gateway", "", FailureStyle::Flag},

@@ -48,7 +48,7 @@ TEST_F(SandboxBadInputTest, EachMalformedRequestGetsItsServersFailureReply) {
         {"POST", "/ca/user/info", "", "", Expect::FlagZero},
         {"POST", "/ca/user/info", "userToken=%00", "", Expect::FlagZero},
         {"POST", "/www/web/region/info", "Region=380702", "", Expect::FlagZero},
-        {"POST", "/gov/wyzx/wyzx_consultPhoto", "userToken=x", "", Expect::FlagZero},
+        {"POST", "/qnmp/wyzx/wyzx_consultPhoto", "userToken=x", "", Expect::FlagZero},
         {"POST", "/wallet/user/accountUserInfoProcess", "param=x", "", Expect::FlagZero},
         {"GET", "/city/upload/../sandbox.db", "", "", Expect::NotFound},
         {"GET", "/city/upload/%2e%2e%2fsandbox.db", "", "", Expect::NotFound},

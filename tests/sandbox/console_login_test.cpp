@@ -13,7 +13,6 @@
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(SandboxConsole, ASampleResidentLogsInAndAWrongPasswordShowsTheSandboxsMessage) {
     ASSERT_TRUE(std::filesystem::exists(programPath())) << "build the Vimbo target first: " << programPath();
@@ -36,13 +35,18 @@ TEST(SandboxConsole, ASampleResidentLogsInAndAWrongPasswordShowsTheSandboxsMessa
                                        "type f2 vimbo-1001\n"
                                        "tap 登录\n"
                                        "wait 2\n"
+                                       // A new user without a region meets the region chooser
+                                       // over the home page; back takes the whole city.
+                                       "screen\n"
+                                       "back\n"
+                                       "wait 1\n"
                                        "screen\n"
                                        "quit\n",
                                    {.options = "", .exitCode = 0, .limitSeconds = 60});
     ASSERT_TRUE(output);
     const std::string& out = *output;
     for (const char* part : {"(KQ_MainGuideViewController)", "账号或密码错误", "(KQ_MainSlideViewController)",
-                             "[b2] button \"主页\"", "Vimbo: stopped\n"})
+                             "button \"主页\"", "Vimbo: stopped\n"})
         EXPECT_TRUE(contains(out, part)) << part << "\n---\n" << out;
     // The refusal comes before the logged-in frame.
     EXPECT_LT(out.find("账号或密码错误"), out.find("(KQ_MainSlideViewController)")) << out;

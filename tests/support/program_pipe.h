@@ -20,3 +20,6 @@ struct ProgramRun {
     int limitSeconds = 30;
 };
 std::optional<std::string> runProgram(const SandboxHome& home, const std::string& script, const ProgramRun& run = {});
+
+// Whether the program's output holds `part`.
+inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

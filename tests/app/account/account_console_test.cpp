@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/bundle/bundle.h"
 #include "platform/log/log.h"
 #include "sandbox/core/database.h"
 #include "tests/support/program_pipe.h"
@@ -96,7 +97,10 @@ TEST_F(AccountConsole, AResidentResetsThePasswordAndLogsInWithTheNewOne) {
     step(program, {"type f1 n3w-pass", "type f2 n3w-pass", "tap 完成", "wait 0.3", "screen"}, "重置成功");
     step(program, {"wait 1", "screen"}, "(KQ_MainGuideViewController)");
     step(program, {"type f1 13800000001", "type f2 n3w-pass", "tap 登录", "wait 3", "screen"},
-         "(KQ_MainSlideViewController)");
+         "(KQ_CitySelectionViewController)");
+    // A resident without a region meets the region chooser over the home
+    // page; back takes the whole city.
+    step(program, {"back", "wait 1", "screen"}, "(KQ_MainSlideViewController)");
     EXPECT_EQ(program.finish(), 0) << program.output();
     // The typed password shows only where the script's lines are echoed.
     const std::string out = program.output();
@@ -108,7 +112,7 @@ TEST_F(AccountConsole, AResidentResetsThePasswordAndLogsInWithTheNewOne) {
 TEST_F(AccountConsole, ANewResidentRegistersAndReachesTheLoggedInFrame) {
     // The program as "com.morvane.vimboApp": the shipped resources with an
     // Info.json of that identifier.
-    const fs::path shipped = fs::path(VIMBO_RESOURCE_DIR);
+    const fs::path shipped = fs::path(platform::Bundle::main().resourcePath());
     ASSERT_TRUE(fs::exists(shipped / "Info.json")) << shipped;
     const fs::path resources = home.file("resources");
     fs::create_directories(resources);
@@ -129,7 +133,8 @@ TEST_F(AccountConsole, ANewResidentRegistersAndReachesTheLoggedInFrame) {
     step(program, {"type f1 " + *code, "tap 下一步", "wait 2", "screen"}, "(KQ_RegisterPasswordViewController)");
     program.send("type f1 abc12345");
     program.send("tap 完成");
-    step(program, {"wait 3", "screen"}, "(KQ_MainSlideViewController)");
+    step(program, {"wait 3", "screen"}, "(KQ_CitySelectionViewController)");
+    step(program, {"back", "wait 1", "screen"}, "(KQ_MainSlideViewController)");
     // The sandbox made the city account with its messaging account, which the
     // program signed in to through the sandbox's messaging server.
     EXPECT_TRUE(server.sandbox().database().scalar("SELECT account FROM residents WHERE phone = ?", {phone}));

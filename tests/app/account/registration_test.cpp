@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr char kPhone[] = "13800138000";
+constexpr char kNewPhone[] = "13800138000";
 
 // The "saveuser" reply of a new account "u9" (messaging password "hx9").
 std::string createdReply(const std::string& extra = "") {
@@ -40,7 +40,7 @@ protected:
     }
     std::shared_ptr<KQ_MobilenNumIdentifyingViewController> openStep2() {
         auto model = std::make_shared<RigsterModel>();
-        model->phone = kPhone;
+        model->phone = kNewPhone;
         auto step = std::make_shared<KQ_MobilenNumIdentifyingViewController>();
         step->setRigsterModel(model);
         show(step);
@@ -48,7 +48,7 @@ protected:
     }
     std::shared_ptr<KQ_RegisterPasswordViewController> openStep3() {
         auto model = std::make_shared<RigsterModel>();
-        model->phone = kPhone;
+        model->phone = kNewPhone;
         model->areaCode = "86";
         model->countryName = "中国";
         auto step = std::make_shared<KQ_RegisterPasswordViewController>();
@@ -110,7 +110,7 @@ TEST_F(RegistrationTest, StepOneReadsEveryIsuniqueAndGetcodeAnswer) {
         {"getcode without reply", FakeHttpReply::json(R"({"result":0})"), FakeHttpReply::drop(), "服务器连接错误"},
     };
     auto step = openStep1();
-    ASSERT_TRUE(driver.type(step->phoneInputBox(), kPhone).ok());
+    ASSERT_TRUE(driver.type(step->phoneInputBox(), kNewPhone).ok());
     EXPECT_EQ(step->phoneInputBox()->text(), "138 0013 8000");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,7 +127,7 @@ TEST_F(RegistrationTest, StepOneReadsEveryIsuniqueAndGetcodeAnswer) {
         // (A dropped connection may be tried twice by the HTTP client.)
         ASSERT_FALSE(requestsOf("isunique").empty());
         EXPECT_EQ(requestsOf("isunique")[0].formFields,
-                  (std::vector<platform::FormField>{{"model.user_phone", kPhone}}));
+                  (std::vector<platform::FormField>{{"model.user_phone", kNewPhone}}));
         EXPECT_EQ(!requestsOf("getcode").empty(), c.getcode.has_value());
         ui::ProgressHUD::reset();
     }
@@ -139,18 +139,18 @@ TEST_F(RegistrationTest, AFreeNumberGetsItsCodeAndStepTwo) {
     reply("isunique", slow);
     reply("getcode", FakeHttpReply::json(R"({"result":"0"})"));
     auto step = openStep1();
-    ASSERT_TRUE(driver.type(step->phoneInputBox(), kPhone).ok());
+    ASSERT_TRUE(driver.type(step->phoneInputBox(), kNewPhone).ok());
     tapNext();
     EXPECT_FALSE(driver.tapBarButton("下一步").ok());  // off while the first runs
     settle();
     advance(1);
     EXPECT_EQ(requestsOf("isunique").size(), 1u);
     ASSERT_EQ(requestsOf("getcode").size(), 1u);
-    EXPECT_EQ(requestsOf("getcode")[0].formField("model.user_phone"), kPhone);
+    EXPECT_EQ(requestsOf("getcode")[0].formField("model.user_phone"), kNewPhone);
     auto next = top<KQ_MobilenNumIdentifyingViewController>();
     ASSERT_TRUE(next);
     EXPECT_EQ(next->rigsterModel(), step->country());
-    EXPECT_EQ(next->rigsterModel()->phone, kPhone);
+    EXPECT_EQ(next->rigsterModel()->phone, kNewPhone);
     EXPECT_EQ(next->rigsterModel()->formatPhone, "138 0013 8000");
     EXPECT_EQ(next->rigsterModel()->areaCode, "86");
     EXPECT_TRUE(step->rightbar()->isEnabled());
@@ -201,7 +201,7 @@ TEST_F(RegistrationTest, TheCountdownRunsOnTheClockAndThenAsksForANewCode) {
     EXPECT_EQ(label->text(), "重发验证码(60)");
     settle();
     ASSERT_EQ(requestsOf("getcode").size(), 1u);
-    EXPECT_EQ(requestsOf("getcode")[0].formField("model.user_phone"), kPhone);
+    EXPECT_EQ(requestsOf("getcode")[0].formField("model.user_phone"), kNewPhone);
     advance(1);
     EXPECT_EQ(label->text(), "重发验证码 (59)");
 }
@@ -241,7 +241,7 @@ TEST_F(RegistrationTest, TheServerChecksTheCodeBeforeStepThree) {
     settle();
     advance(1);
     const auto sent = requestsOf("regcode", kWapServlet).back();
-    EXPECT_EQ(sent.formField("model.phone"), kPhone);
+    EXPECT_EQ(sent.formField("model.phone"), kNewPhone);
     EXPECT_EQ(sent.formField("model.remark"), "4321");
     EXPECT_EQ(sent.formField("model.sessionId").value_or("").size(), 36u);
     auto next = top<KQ_RegisterPasswordViewController>();
@@ -332,7 +332,7 @@ TEST_F(RegistrationTest, ARegistrationSignsInAfterOnePointTwoSecondsAndShowsTheF
     ASSERT_EQ(requestsOf("saveuser").size(), 1u);
     const auto sent = requestsOf("saveuser")[0];
     EXPECT_EQ(sent.formField("model.user_pwd"), "abc12345");
-    EXPECT_EQ(sent.formField("model.user_phone"), kPhone);
+    EXPECT_EQ(sent.formField("model.user_phone"), kNewPhone);
     EXPECT_EQ(sent.formField("model.extend1"), "86");
     EXPECT_EQ(sent.formField("model.extend2"), "中国");
     EXPECT_EQ(sent.formField("model.extend3"), "");
@@ -421,7 +421,7 @@ TEST_F(RegistrationTest, FromTheEntryPageToTheLoggedInFrame) {
     advance(1);
     auto step1 = top<KQ_RegisterViewController>();
     ASSERT_TRUE(step1);
-    ASSERT_TRUE(driver.type(step1->phoneInputBox(), kPhone).ok());
+    ASSERT_TRUE(driver.type(step1->phoneInputBox(), kNewPhone).ok());
     tapNext();
     settle();
     advance(1);

@@ -1,5 +1,7 @@
 #include "app/common/kq_e_code_view_controller.h"
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -116,9 +118,18 @@ TEST_F(MyQRPage, CardLayoutOnA320By568Screen) {
 }
 
 TEST_F(MyQRPage, ShowsTheQRAndAvatarPicturesFromTheCityServer) {
+    // The QR picture is held back until the page has been seen without it: on
+    // a busy machine a reply that came at once could be in before the look.
+    std::promise<void> release;
+    server.route("GET", "/city/upload/qr/u1.png",
+                 [released = release.get_future().share(), png = pngOf(Color::black(), 140, 140)](const FakeHttpRequest&) {
+                     released.wait_for(std::chrono::seconds(10));
+                     return FakeHttpReply::text(200, png, "image/png");
+                 });
     signIn("upload/qr/u1.png", "/upload/head/u1.png");
     openPage();
     EXPECT_FALSE(page->qrImageView()->image());
+    release.set_value();
     ASSERT_TRUE(runUntil([&] { return page->qrImageView()->image() && page->avatarView()->image(); }));
     EXPECT_EQ(page->qrImageView()->image()->pixelWidth(), 140);
     EXPECT_EQ(page->qrImageView()->image()->pixelColor(70, 70), Color::black());

@@ -14,6 +14,7 @@
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/progress_hud.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tab_bar.h"
 #include "platform/ui/window.h"
 #include "tests/support/main_loop_fixture.h"
 
@@ -42,6 +43,7 @@ protected:
         ui::Keyboard::shared().reset();
         ui::Application::shared().reset();
         ui::NavigationBar::resetAppearance();
+        ui::TabBarItem::resetAppearance();
         ui::Screen::main().reset();
         ui::NavigationItem::setTitleSetter({});
         ui::Label::setTextSetter({});

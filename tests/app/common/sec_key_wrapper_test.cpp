@@ -12,66 +12,12 @@
 #include "app/common/xbase64.h"
 #include "platform/crypto/hex.h"
 #include "platform/crypto/openssl_handles.h"
+#include "tests/support/rsa_test_key.h"
 
 namespace {
 
 using platform::Bytes;
 
-// A key pair made for the tests, with its public halves in both DER forms.
-struct TestKey {
-    platform::EvpPkeyPtr pair;
-    Bytes spki;   // SubjectPublicKeyInfo, what callers pass to encrypt()
-    Bytes pkcs1;  // RSAPublicKey, the key bits
-};
-
-TestKey makeKey(unsigned bits) {
-    TestKey key;
-    key.pair.reset(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", static_cast<size_t>(bits)));
-    if (!key.pair) return key;
-    unsigned char* der = nullptr;
-    int n = i2d_PUBKEY(key.pair.get(), &der);
-    if (n > 0) key.spki.assign(der, der + n);
-    OPENSSL_free(der);
-    der = nullptr;
-    n = i2d_PublicKey(key.pair.get(), &der);
-    if (n > 0) key.pkcs1.assign(der, der + n);
-    OPENSSL_free(der);
-    return key;
-}
-
-// Key generation is the slow part: the two shared keys are made once per run.
-const TestKey& key1024A() {
-    static TestKey key = makeKey(1024);
-    return key;
-}
-const TestKey& key1024B() {
-    static TestKey key = makeKey(1024);
-    return key;
-}
-
-std::optional<Bytes> decryptBlock(EVP_PKEY* pair, std::span<const std::uint8_t> block) {
-    platform::EvpPkeyCtxPtr ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, pair, nullptr));
-    if (!ctx || EVP_PKEY_decrypt_init(ctx.get()) != 1 ||
-        EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) != 1)
-        return std::nullopt;
-    Bytes out(block.size());
-    std::size_t size = out.size();
-    if (EVP_PKEY_decrypt(ctx.get(), out.data(), &size, block.data(), block.size()) != 1) return std::nullopt;
-    out.resize(size);
-    return out;
-}
-
-// Deciphers block by block; nullopt if any block does not decrypt.
-std::optional<Bytes> decryptAll(EVP_PKEY* pair, const Bytes& cipher, std::size_t blockSize) {
-    if (cipher.size() % blockSize != 0) return std::nullopt;
-    Bytes plain;
-    for (std::size_t at = 0; at < cipher.size(); at += blockSize) {
-        auto piece = decryptBlock(pair, std::span(cipher).subspan(at, blockSize));
-        if (!piece) return std::nullopt;
-        plain.insert(plain.end(), piece->begin(), piece->end());
-    }
-    return plain;
-}
 
 // Raw PKCS#1 v1.5 signature (type 1 padding) of exactly the given bytes.
 Bytes signRaw(EVP_PKEY* pair, std::span<const std::uint8_t> tbs) {
@@ -134,7 +80,7 @@ TEST_F(SecKeyWrapperTest, EnciphersOneBlockPer117BytesAndRoundTrips) {
 }
 
 TEST_F(SecKeyWrapperTest, PiecesStay117BytesWithABiggerKeyAndBlocksFollowTheKey) {
-    TestKey big = makeKey(2048);
+    TestKey big = makeTestKey(2048);
     ASSERT_TRUE(big.pair);
     Bytes plain = patterned(118);
     auto cipher = SecKeyWrapper::encrypt(plain, big.spki);
@@ -147,7 +93,7 @@ TEST_F(SecKeyWrapperTest, PiecesStay117BytesWithABiggerKeyAndBlocksFollowTheKey)
 }
 
 TEST_F(SecKeyWrapperTest, AKeyTooSmallForA117BytePieceFailsAndStillClearsTheTag) {
-    TestKey small = makeKey(512);  // 53-byte pieces at most
+    TestKey small = makeTestKey(512);  // 53-byte pieces at most
     ASSERT_TRUE(small.pair);
     ASSERT_TRUE(SecKeyStore::shared().add(SecKeyWrapper::kEncryptionKeyTag, key1024B().pkcs1));
     EXPECT_TRUE(SecKeyWrapper::encrypt(patterned(53), small.spki).has_value());

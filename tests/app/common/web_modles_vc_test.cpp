@@ -26,18 +26,13 @@
 #include "platform/ui/script_syntax.h"
 #include "platform/ui/toast.h"
 #include "tests/app/common/screen_fixture.h"
+#include "tests/app/common/web_test_pages.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/sandbox_home.h"
 
 namespace {
 
 using platform::Value;
-
-std::string html(const std::string& title) {
-    return "<html><head><title>" + title + "</title></head><body></body></html>";
-}
-
-class RootScreen : public KQ_BaseViewController {};
 
 class WebModules : public ScreenFixture {
 protected:

@@ -17,16 +17,11 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/toolbar.h"
 #include "tests/app/common/screen_fixture.h"
+#include "tests/app/common/web_test_pages.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/sandbox_home.h"
 
 namespace {
-
-class RootScreen : public KQ_BaseViewController {};
-
-std::string html(const std::string& title) {
-    return "<html><head><title>" + title + "</title></head><body></body></html>";
-}
 
 class WebPages : public ScreenFixture {
 protected:

@@ -205,6 +205,8 @@ TEST_F(AppDelegateLaunch, TheLaunchStepsRunInTheirOrder) {
 // says what it lacks and leaves the screen as it is.
 TEST_F(AppDelegateLaunch, PushRoutesWithTheHooksTheProgramInstallsLeaveTheScreen) {
     restartWithAutomaticLogin("13800000001");
+    // A region is stored, so the home page opens no region chooser over the frame.
+    platform::UserDefaults::standard().setString("pos", "380700");
     launch();
     advance(1);
     ASSERT_TRUE(showsFrame());

@@ -45,7 +45,6 @@ std::string after(const std::string& text, const std::string& marker) {
     return at == std::string::npos ? std::string() : text.substr(at + marker.size());
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 }  // namespace
 
@@ -73,13 +72,18 @@ TEST(ConsolePipe, NewUserLogsInThroughTheConsole) {
                                    "type f2 s3cret\n"
                                    "tap 登录\n"
                                    "wait 2\n"
+                                   // No region yet: the region chooser comes over the home
+                                   // page; back takes the whole city.
+                                   "screen\n"
+                                   "back\n"
+                                   "wait 1\n"
                                    "screen\n"
                                    "shot " + shot + "\n"
                                    "quit\n");
     ASSERT_TRUE(output);
     const std::string& out = *output;
     for (const char* part : {"(KQ_NewFeatures)", "(KQ_MainGuideViewController)", "placeholder \"Vimbo号/手机号码\"",
-                             "hub: ok", "密码错误", "(KQ_MainSlideViewController)", "[b2] button \"主页\"", "(640×1136 pixels)",
+                             "hub: ok", "密码错误", "(KQ_CitySelectionViewController)", "(KQ_MainSlideViewController)", "button \"主页\"", "(640×1136 pixels)",
                              "Vimbo: stopped\n"})
         EXPECT_TRUE(contains(out, part)) << part << "\n---\n" << out;
     // The password shows only where the script's own line is echoed, never in
@@ -127,6 +131,8 @@ TEST(ConsolePipe, AScriptWithoutWaitsGoesFromTheFirstRunToTheFrameAndBack) {
                                    "clear f2\n"
                                    "type f2 s3cret\n"
                                    "tap 登录\n"
+                                   // No region yet: back takes the whole city in the chooser.
+                                   "back\n"
                                    "screen\n"
                                    "tap 我的生活\n"
                                    "tap 主页\n"
@@ -140,7 +146,8 @@ TEST(ConsolePipe, AScriptWithoutWaitsGoesFromTheFirstRunToTheFrameAndBack) {
     EXPECT_TRUE(contains(out, "scroll v1: page 2 of 3")) << out;
     const std::string entry = after(out, "> tap b1\n");
     EXPECT_TRUE(contains(entry, "(KQ_MainGuideViewController)")) << out;
-    const std::string frame = after(out, "> tap 登录\n");
+    EXPECT_TRUE(contains(after(out, "> tap 登录\n"), "(KQ_CitySelectionViewController)")) << out;
+    const std::string frame = after(out, "> back\n");
     EXPECT_TRUE(contains(frame, "(KQ_MainSlideViewController)")) << out;
     // The alert is on the screen printed before its button is pressed.
     const std::string alert = after(out, "> hub inject 10001 loginFromOtherDevice\n");

@@ -15,6 +15,7 @@
 #include "platform/messaging/attachment.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/store/user_defaults.h"
 #include "tests/app/shell/shell_fixture.h"
 #include "tests/app/contacts/remark_file.h"
 
@@ -63,10 +64,14 @@ protected:
         center.addObserver(this, kLoginStateChangeNotification,
                            [this](const platform::Notification& n) { loginStates.push_back(n.object); });
 
+        platform::UserDefaults::standard().setString("pos", "380700");
         frame = std::make_shared<KQ_MainSlideViewController>();
         navigation = std::make_shared<ui::NavigationController>(frame);
         window->setRootViewController(navigation);
         runUntilIdle();
+        // What the home page asks for as it appears is not the frame's.
+        waitForRequestsToEnd();
+        city.clearRequests();
         refreshes = 0;
     }
     void TearDown() override {
@@ -399,8 +404,14 @@ TEST_F(MainSlideMessagingTest, AnAnswerToAFriendRequestIsRecordedWithTheFriendsP
     EXPECT_FALSE(buddy->buddies().acceptBuddyRequest("me"));
     runUntilIdle();
     waitForRequestsToEnd();
-    ASSERT_EQ(city.requestCount(), 1u);
-    EXPECT_EQ(city.requests()[0].query, "operate=getuserinfobyaccount");
+    // The home page recounts its badges as the unread counts change; only
+    // the profile requests are the frame's.
+    auto profileRequests = [this] {
+        size_t n = 0;
+        for (auto& r : city.requests()) n += r.query == "operate=getuserinfobyaccount";
+        return n;
+    };
+    ASSERT_EQ(profileRequests(), 1u);
 
     auto& db = ChatDBManager::getChatDBManager();
     auto record = db.getNotification(std::string("friend"));
@@ -433,7 +444,7 @@ TEST_F(MainSlideMessagingTest, AnAnswerToAFriendRequestIsRecordedWithTheFriendsP
     EXPECT_FALSE(third->buddies().acceptBuddyRequest("me"));
     runUntilIdle();
     waitForRequestsToEnd();
-    EXPECT_EQ(city.requestCount(), 3u);
+    EXPECT_EQ(profileRequests(), 3u);
     EXPECT_EQ(db.getNotification(std::string("third"))->useraccount.value_or(""), "");
     EXPECT_EQ(rows().size(), 2u);
 }

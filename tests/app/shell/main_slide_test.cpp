@@ -5,6 +5,7 @@
 #include "app/shell/kq_main_right_view_controller.h"
 #include "app/shell/kq_main_slide_view_controller.h"
 #include "app/shell/main_tool_bar_view.h"
+#include "platform/store/user_defaults.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
@@ -46,6 +47,12 @@ struct BarListener : MainToolBarDelegate {
 
 class MainSlideTest : public ShellTest {
 protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        // A region is stored, so the home page does not open the region
+        // chooser over the frame.
+        platform::UserDefaults::standard().setString("pos", "380700");
+    }
     // The frame as the root switcher builds it, on screen.
     void showFrame() {
         frame = std::make_shared<KQ_MainSlideViewController>();
@@ -158,8 +165,10 @@ TEST_F(MainSlideTest, ToolBarEntriesSwitchPagesAndTheServicesEntryOpensTheSideMe
     EXPECT_TRUE(frame->center2VC()->isSideViewShown());
     EXPECT_EQ(barState(*frame->toolBar()), kServicesSelected);
 
-    // The home page's entry (also what the side menu calls when it closes).
-    ASSERT_TRUE(driver.tapByAccessibilityLabel("主页"));
+    // The menu's mask covers the bar; a tap on it (left of the panel) closes
+    // the menu and selects the home page's entry.
+    ASSERT_TRUE(driver.tapAt({10, 300}));
+    EXPECT_FALSE(frame->center2VC()->isSideViewShown());
     EXPECT_EQ(frame->tabedSlideView()->selectedIndex(), 1);
     EXPECT_EQ(barState(*frame->toolBar()), kHomeSelected);
 }

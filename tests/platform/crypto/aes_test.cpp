@@ -4,12 +4,12 @@
 
 #include "platform/crypto/aes.h"
 #include "platform/crypto/hex.h"
+#include "tests/platform/crypto/bytes_of.h"
 
 namespace platform {
 namespace {
 
 Bytes fromHex(std::string_view hex) { return hexDecode(hex).value(); }
-Bytes bytesOf(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
 // Encrypts whole blocks with no padding, to forge ciphertexts whose
 // plaintext ends in chosen (bad) padding.

@@ -3,11 +3,10 @@
 #include <string>
 
 #include "platform/crypto/base64.h"
+#include "tests/platform/crypto/bytes_of.h"
 
 namespace platform {
 namespace {
-
-Bytes bytesOf(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
 TEST(Base64, Rfc4648Vectors) {
     const std::pair<const char*, const char*> vectors[] = {

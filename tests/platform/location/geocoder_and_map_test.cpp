@@ -6,13 +6,12 @@
 
 #include "platform/location/map_view_state.h"
 #include "platform/location/reverse_geocoder.h"
+#include "tests/platform/location/places.h"
 #include "tests/support/main_loop_fixture.h"
 
 using namespace platform;
 
 namespace {
-
-const Coordinate kHall{30.2741, 120.1551};
 
 class GeocoderAndMapTest : public MainLoopTest {
 protected:

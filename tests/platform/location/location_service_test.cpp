@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/location/places.h"
 #include "tests/support/main_loop_fixture.h"
 
 using namespace platform;
@@ -40,7 +41,6 @@ protected:
     std::shared_ptr<LocationService> service;
 };
 
-const Coordinate kHall{30.2741, 120.1551};
 const Coordinate kStation{30.2800, 120.1600};
 
 TEST_F(LocationServiceTest, UpdatesAreDeliveredAfterStartAndNotAfterStop) {

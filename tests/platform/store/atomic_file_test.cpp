@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/store/file_mode.h"
 #include "tests/support/sandbox_home.h"
 
 namespace fs = std::filesystem;
@@ -15,12 +16,6 @@ using platform::readFile;
 using platform::writeFileAtomically;
 
 namespace {
-
-mode_t modeOf(const std::string& path) {
-    struct stat st {};
-    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-    return st.st_mode & 07777;
-}
 
 // Names in a folder, to see that no temporary file was left behind.
 std::vector<std::string> entries(const std::string& folder) {

@@ -7,18 +7,13 @@
 
 #include "platform/store/atomic_file.h"
 #include "platform/store/user_defaults.h"
+#include "tests/platform/store/file_mode.h"
 #include "tests/support/sandbox_home.h"
 
 namespace fs = std::filesystem;
 using platform::SecureStore;
 
 namespace {
-
-mode_t modeOf(const std::string& path) {
-    struct stat st {};
-    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-    return st.st_mode & 07777;
-}
 
 SecureStore& store() { return SecureStore::shared(); }
 

@@ -26,7 +26,10 @@ std::string loginScript(const std::string& account, const std::string& password)
            "type f1 " + account + "\n"
            "type f2 " + password + "\n"
            "tap 登录\n"
-           "wait 3\n";
+           "wait 3\n"
+           // A fresh home has no region: back takes the whole city in the chooser.
+           "back\n"
+           "wait 1\n";
 }
 
 // A run given time for the logins and the waits of these scripts.
@@ -36,7 +39,6 @@ ProgramRun longRun(int seconds) {
     return run;
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 }  // namespace
 

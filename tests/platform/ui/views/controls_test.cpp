@@ -15,6 +15,7 @@
 #include "platform/ui/switch.h"
 #include "platform/ui/text_measurer.h"
 #include "platform/ui/touch_dispatcher.h"
+#include "tests/platform/ui/views/touch_log.h"
 #include "tests/support/main_loop_fixture.h"
 
 using namespace ui;
@@ -47,16 +48,6 @@ protected:
 
     std::shared_ptr<View> root;
     TouchDispatcher dispatcher;
-};
-
-// A view that notes the touches that reach it through the responder chain.
-class TouchLog : public View {
-public:
-    using View::View;
-    std::vector<std::string> log;
-    void touchesBegan(const TouchSet&, const Event&) override { log.push_back("began"); }
-    void touchesEnded(const TouchSet&, const Event&) override { log.push_back("ended"); }
-    void touchesCancelled(const TouchSet&, const Event&) override { log.push_back("cancelled"); }
 };
 
 }  // namespace

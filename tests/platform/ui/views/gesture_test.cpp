@@ -8,22 +8,13 @@
 #include "platform/ui/keyboard.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/view.h"
+#include "tests/platform/ui/views/touch_log.h"
 #include "tests/support/main_loop_fixture.h"
 
 using namespace ui;
 using State = GestureRecognizerState;
 
 namespace {
-
-class TouchLog : public View {
-public:
-    using View::View;
-    std::vector<std::string> log;
-    void touchesBegan(const TouchSet&, const Event&) override { log.push_back("began"); }
-    void touchesMoved(const TouchSet&, const Event&) override { log.push_back("moved"); }
-    void touchesEnded(const TouchSet&, const Event&) override { log.push_back("ended"); }
-    void touchesCancelled(const TouchSet&, const Event&) override { log.push_back("cancelled"); }
-};
 
 class Gestures : public MainLoopTest {
 protected:

@@ -2,8 +2,9 @@
 // against an in-process sandbox with its device view on a free port;
 // headless Chromium, driven through chromedriver's HTTP protocol, opens the
 // page, clicks the entry page's fields, types a sample resident's account
-// and password, clicks "登录", and sees the screen's picture and outline
-// become the logged-in frame's.
+// and password, clicks "登录", scrolls the region chooser's list with the
+// wheel and leaves it, and sees the screen's picture and outline become the
+// logged-in frame's.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -136,6 +137,18 @@ public:
         const Value reply = command("POST", "/actions", Value::object({{"actions", Value::array({mouse})}}));
         EXPECT_FALSE(reply["error"].isString()) << reply.toJSON();
     }
+    // The wheel turned by `dy` over (x, y) of the element.
+    void wheel(const std::string& id, const Value& rect, double x, double y, double dy) {
+        Value scroll = Value::object({{"type", "scroll"},
+                                      {"origin", Value::object({{kElement, id}})},
+                                      {"x", static_cast<long long>(x - rect["width"].doubleValue() / 2)},
+                                      {"y", static_cast<long long>(y - rect["height"].doubleValue() / 2)},
+                                      {"deltaX", 0},
+                                      {"deltaY", static_cast<long long>(dy)}});
+        Value source = Value::object({{"type", "wheel"}, {"id", "wheel"}, {"actions", Value::array({scroll})}});
+        const Value reply = command("POST", "/actions", Value::object({{"actions", Value::array({source})}}));
+        EXPECT_FALSE(reply["error"].isString()) << reply.toJSON();
+    }
     void typeKeys(const std::string& text) {
         Value::Array keys;
         // One key per character; a WebDriver key code (U+E000 and above, three
@@ -246,9 +259,17 @@ TEST(DeviceViewBrowser, LogsInWithTheMouseAndTheKeyboard) {
     ASSERT_TRUE(eventually([&] { return outline().find("keyboard") == std::string::npos; })) << outline();
     browser.click(screen, size, 160, 355);
 
+    // A resident without a region meets the region chooser first: its list
+    // scrolls under the wheel, and the back button takes the whole city.
+    ASSERT_TRUE(eventually([&] { return outline().find("(KQ_CitySelectionViewController)") != std::string::npos; }, 60))
+        << outline() << "\n---\n" << program.output();
+    const std::string unscrolled = outline();
+    browser.wheel(screen, size, 160, 300, 200);
+    ASSERT_TRUE(eventually([&] { return outline() != unscrolled; })) << outline();
+    browser.click(screen, size, 25, 42);
     ASSERT_TRUE(eventually([&] {
         const std::string text = outline();
-        return text.find("(KQ_MainGuideViewController)") == std::string::npos && text.find("主页") != std::string::npos;
+        return text.find("(KQ_MainSlideViewController)") != std::string::npos && text.find("主页") != std::string::npos;
     }, 60)) << outline() << "\n---\n" << program.output();
     EXPECT_NE(pictureSource(), entrySource);
     const auto loggedInPicture = browser.screenshot("/element/" + screen + "/screenshot");

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "platform/value/value.h"
+
+// One child of the signed-in user as the school server lists it.
+class ChildDataModel {
+public:
+    ChildDataModel() = default;
+    // Copies the nine keys of the same names; class_name stays empty.
+    static ChildDataModel initWithDictionary(const platform::Value& dict);
+
+    std::string approve_state;  // "0" waiting, "1" approved, "2" rejected
+    std::string is_enable;
+    std::string pkid;
+    std::string stu_class_id;
+    std::string stu_name;
+    std::string stu_school_id;
+    std::string stu_sex;  // "0" one sex, anything else the other (see the state pictures)
+    std::string school_name;
+    std::string class_name;
+    std::string stu_pic;
+
+    bool operator==(const ChildDataModel&) const = default;
+};

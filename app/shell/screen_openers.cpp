@@ -1,0 +1,114 @@
+#include "app/shell/screen_openers.h"
+
+#include "app/common/web_modles_vc.h"
+#include "app/hall/hall_screens.h"
+#include "app/shell/home/city_modules.h"
+#include "app/shell/kq_city_selection_view_controller.h"
+#include "platform/log/log.h"
+#include "platform/ui/driver/driver.h"
+#include "platform/ui/view_controller.h"
+
+namespace {
+
+// The shell's own factories.
+void installShellScreens(ScreenOpeners& openers) {
+    openers.webModule = [](const ScreenOpeners::WebModule& module) -> ScreenOpeners::Screen {
+        auto web = std::make_shared<WebModlesVC>();
+        web->setUrl(module.url);
+        web->setFirstTitle(module.title);
+        using Mode = ScreenOpeners::WebModule::Mode;
+        web->setIsBike(module.mode == Mode::Bike);
+        web->setIsTCG(module.mode == Mode::TCG);
+        web->setIsGJJ(module.mode == Mode::GJJ);
+        web->setIsQNM(module.mode == Mode::QNM);
+        return web;
+    };
+    openers.citySelection = []() -> ScreenOpeners::Screen { return std::make_shared<KQ_CitySelectionViewController>(); };
+    HallScreens::install(openers);
+}
+
+ScreenOpeners& table() {
+    static ScreenOpeners openers = [] {
+        ScreenOpeners fresh;
+        installShellScreens(fresh);
+        return fresh;
+    }();
+    return openers;
+}
+
+}  // namespace
+
+ScreenOpeners& ScreenOpeners::shared() { return table(); }
+
+void ScreenOpeners::resetShared() {
+    ScreenOpeners fresh;
+    installShellScreens(fresh);
+    table() = std::move(fresh);
+}
+
+void ScreenOpeners::logNotBuilt(std::string_view screenName) {
+    platform::logInfo(std::string(screenName) + " is not built yet: nothing opens");
+}
+
+std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
+    // Copies of the factories, so an entry outlives a later reinstall.
+    auto plain = [](std::string title, std::string name, std::function<Screen()> factory) {
+        return TitledEntry{std::move(title), name,
+                           [factory = std::move(factory), name] { return make(factory, name); }};
+    };
+    auto web = [this](ScreenOpeners::WebModule (*build)()) {
+        const auto module = build();
+        return TitledEntry{module.title.value_or(""), "WebModlesVC",
+                           [factory = webModule, build] { return make(factory, "WebModlesVC", build()); }};
+    };
+    return {
+        plain("朋友群", "KQ_VMessageViewController", messageHome),
+        plain("哎呦Vimbo", "VmViewController", photoConsultation),
+        TitledEntry{"爆料", "KQ_HotNewsViewController",
+                    [factory = hotNews] { return make(factory, "KQ_HotNewsViewController", 2); }},
+        plain("新爆料", "KQ_AddNewHotNewsViewController", addHotNews),
+        plain("消息", "KQ_UpdateMineStateViewController", messageCentre),
+        TitledEntry{"云支付", "ZodOze_mainVC",
+                    [factory = walletHome] { return make(factory, "ZodOze_mainVC", std::string("云支付"), 1); }},
+        plain("实名认证", "RZVC", realName),
+        plain("Daxley", "ZKOldhomePageViewController", trafficHome),
+        TitledEntry{"Pommet", "PommetVC",
+                    [factory = school] {
+                        auto screen = make(factory, "PommetVC");
+                        if (screen) screen->setTitle("Pommet");
+                        return screen;
+                    }},
+        TitledEntry{"扫码租车", "Bike_BarScannerVC",
+                    [factory = bikeScanner] {
+                        return make(factory, "Bike_BarScannerVC", std::string("扫码租车"),
+                                    std::weak_ptr<BikeCodeDelegate>());
+                    }},
+        plain("自行车", "BikeMainVC", bikeMain),
+        plain("爱旅游", "LXMainVC", travel),
+        plain("赶集", "KQ_GoToMarketViewController", market),
+        plain("切换地区", "KQ_CitySelectionViewController", citySelection),
+        // The hall's applicant-data forms return to the screen they opened over.
+        TitledEntry{"完善办事资料", "CompleteUserInfo",
+                    [factory = completeUserInfo] {
+                        return make(factory, "CompleteUserInfo", 2, std::string("补全信息"),
+                                    std::weak_ptr<ui::ViewController>(ui::Driver::topViewController()));
+                    }},
+        TitledEntry{"办事资料", "ChangViewController",
+                    [factory = applicantDataEditor] {
+                        return make(factory, "ChangViewController",
+                                    std::weak_ptr<ui::ViewController>(ui::Driver::topViewController()));
+                    }},
+        web(&CityModules::myEday),
+        web(&CityModules::tongcg),
+        web(&CityModules::quenmar),
+        web(&CityModules::inquiry),
+        web(&CityModules::qyt),
+    };
+}
+
+ScreenOpeners::Screen ScreenOpeners::openByTitle(std::string_view title) const {
+    for (auto& entry : titledEntries())
+        if (entry.title == title) return entry.open();
+    platform::logInfo("no screen titled " + std::string(title));
+    return nullptr;
+}

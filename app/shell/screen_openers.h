@@ -1,0 +1,153 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui {
+class ViewController;
+}
+class BikeCodeDelegate;
+class ChildDataModel;
+class CommunityModel;
+class DepartmentsDelegate;
+class KQ_CommunityListViewControllerDelegate;
+class KQ_FoundViewControllerDelegate;
+struct ZKIllegalAttrListObject;
+
+// The one table of the screens that one feature opens and another feature
+// builds. Each feature installs its own factories at start-up (the shell
+// installs the web-module container and the region chooser itself); an
+// opener calls a factory through make(), which logs a line naming the screen
+// when the factory is still empty and then gives nothing, so nothing is
+// pushed. Main thread only.
+struct ScreenOpeners {
+    using Screen = std::shared_ptr<ui::ViewController>;
+
+    // How a chat is opened: KQ_ChatViewController initWithChatter:isGroup:
+    // and the flags its caller sets before the push.
+    struct ChatOpening {
+        std::string chatter;
+        bool isGroup = false;
+        bool isHideenInfo = false;  // no contact-information button
+        bool isFromCSGJ = false;    // the city assistant's introduction picture
+        bool isPingjia = false;     // the "评价" button
+        std::optional<std::string> title;
+    };
+
+    // A web module in WebModlesVC: the address with its query values already
+    // escaped, the title and at most one mode.
+    struct WebModule {
+        enum class Mode { Plain, Bike, TCG, GJJ, QNM };
+        std::string url;
+        std::optional<std::string> title;
+        Mode mode = Mode::Plain;
+    };
+
+    // --- Conversations ---
+    std::function<Screen(const ChatOpening&)> chatScreen;       // KQ_ChatViewController
+    std::function<Screen()> messageHome;                        // KQ_VMessageViewController
+    // --- Hall ---
+    std::function<Screen(const std::string& chatter, bool isGroup)> hallScreen;  // KQ_ZWTMainViewController
+    std::function<Screen()> photoConsultation;                  // VmViewController
+    // --- Hall: applicant data and consultations (installed by the hall) ---
+    // CompleteUserInfo with from, title and the screen it returns to.
+    std::function<Screen(int from, const std::string& title, std::weak_ptr<ui::ViewController> viewController)>
+        completeUserInfo;
+    std::function<Screen(std::weak_ptr<ui::ViewController> viewController)> applicantDataEditor;  // ChangViewController
+    std::function<Screen()> affairTracking;                     // QueryMainVC
+    std::function<Screen()> consultationHome;                   // ConsultMainVC
+    // DepartmentsMainVC with from, flag, title name and delegate.
+    std::function<Screen(int from, const std::string& flag, const std::string& titleName,
+                         std::weak_ptr<DepartmentsDelegate> delegate)>
+        departments;
+    // --- News ---
+    std::function<Screen(int type)> hotNews;                    // KQ_HotNewsViewController setType:
+    std::function<Screen()> addHotNews;                         // KQ_AddNewHotNewsViewController
+    // --- Notices ---
+    std::function<Screen()> messageCentre;                      // KQ_UpdateMineStateViewController
+    // --- Wallet ---
+    std::function<Screen(const std::string& yunTitle, int type)> walletHome;  // ZodOze_mainVC
+    std::function<Screen()> realName;                           // RZVC
+    // --- Traffic framework ---
+    std::function<Screen()> trafficHome;                        // ZKOldhomePageViewController
+    // ZKPubSharedService initZKPubSharedServiceByUserAccount: and
+    // setNaviBackGroundColorWithHex:.
+    std::function<void(const std::string& account)> frameworkUser;
+    std::function<void(const std::string& hex)> frameworkNavigationColour;
+    // --- Life services ---
+    std::function<Screen()> school;                             // PommetVC (the opener sets the title)
+    std::function<Screen(const std::string& title, std::weak_ptr<BikeCodeDelegate> delegate)>
+        bikeScanner;                                            // Bike_BarScannerVC
+    std::function<Screen(const std::string& qrCode, const std::string& name, const std::string& certNo)>
+        bikeValidate;                                           // BikeValidateVC
+    std::function<Screen()> bikeFailed;                         // BikeFailedVC
+    std::function<Screen()> bikeMain;                           // BikeMainVC
+    std::function<Screen()> travel;                             // LXMainVC
+    std::function<Screen()> market;                             // KQ_GoToMarketViewController
+    // --- Personal hub and tab-bar frame ---
+    std::function<Screen()> userInfo;                           // KQ_UserInfoViewController
+    std::function<Screen()> settings;                           // KQ_SettingViewController
+    std::function<Screen()> userCenter;                         // KQ_UserCenterViewController
+    std::function<Screen()> hotNewsUnreadComments;              // KQ_HotNewsUnreadCommentViewController
+    std::function<Screen(bool showSecond)> notificationList;    // KQ_NotificationMainListViewController
+    std::function<Screen(std::weak_ptr<KQ_CommunityListViewControllerDelegate> delegate)>
+        communityList;                                          // KQ_CommunityListViewController
+    std::function<Screen(std::shared_ptr<CommunityModel> cmodel)> communityNotices;  // KQ_CommunityNoticeViewController
+    std::function<Screen(std::shared_ptr<CommunityModel> cmodel)> communityFees;     // KQ_PayListViewController
+    std::function<Screen(std::shared_ptr<CommunityModel> cmodel)> convenienceCentre; // KQ_ConvenCenterViewController
+    std::function<Screen()> neighbours;                         // KQ_LJViewController
+    std::function<Screen()> walletBalance;                      // ZodOze_BalanceVC
+    std::function<Screen()> walletCards;                        // ZodOze_CardListVC
+    std::function<Screen()> violationQuery;                     // ZKIllegalQueryViewController
+    std::function<Screen(std::shared_ptr<const ZKIllegalAttrListObject> list)>
+        violationDetail;                                        // ZKIllegalDetailViewController
+    std::function<Screen()> carCommute;                         // ZKOldDoworkViewController
+    std::function<Screen()> bicycleMap;                         // ZKBikeViewController (pushOrPopView set)
+    std::function<Screen()> addChild;                           // P_ApplyViewController
+    std::function<Screen(bool isHide, std::vector<ChildDataModel> children)> children;  // ApprovalViewController
+    std::function<Screen()> health;                             // MyLifeHealthVC
+    std::function<Screen()> conversationList;                   // KQ_ConversationViewController
+    std::function<Screen(std::weak_ptr<KQ_FoundViewControllerDelegate> delegate)> discover;  // KQ_FoundViewController
+    // --- Shell and common (installed by the shell) ---
+    std::function<Screen(const WebModule&)> webModule;          // WebModlesVC
+    std::function<Screen()> citySelection;                      // KQ_CitySelectionViewController
+
+    // The process's table; it starts with the shell's own factories.
+    static ScreenOpeners& shared();
+    // A table with only the shell's own factories (tests start from it).
+    static void resetShared();
+
+    // The factory's screen, or nothing (logged: "<screenName> is not built
+    // yet: nothing opens") when the factory is empty or gives nothing.
+    template <class Factory, class... Args>
+    static Screen make(const Factory& factory, std::string_view screenName, Args&&... args) {
+        Screen screen;
+        if (factory) screen = factory(std::forward<Args>(args)...);
+        if (!screen) logNotBuilt(screenName);
+        return screen;
+    }
+    // The same for the framework's calls.
+    template <class Call, class... Args>
+    static void call(const Call& function, std::string_view name, Args&&... args) {
+        if (function)
+            function(std::forward<Args>(args)...);
+        else
+            logNotBuilt(name);
+    }
+    static void logNotBuilt(std::string_view screenName);
+
+    // The entries that open without arguments of their own, by the title a
+    // user knows them by ("爆料", "同城购", ...), for the console's `open`.
+    struct TitledEntry {
+        std::string title;
+        std::string screenName;
+        std::function<Screen()> open;
+    };
+    std::vector<TitledEntry> titledEntries() const;
+    // The entry's screen (logged and nothing when unknown or not built).
+    Screen openByTitle(std::string_view title) const;
+};

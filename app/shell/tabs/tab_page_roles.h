@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+// What the tab-bar frame asks of the pages and screens that other features
+// build (the home tab's page, KQ_MainViewController, is the shell's own). Each is an abstract role the feature's screen takes on; the frame
+// finds it on the screen it was given.
+
+// The discover tab's page asks the frame to open a chat.
+class KQ_FoundViewControllerDelegate {
+public:
+    virtual ~KQ_FoundViewControllerDelegate() = default;
+    virtual void pushChat(const std::string& chatter, bool isGroup) = 0;
+};
+
+// The conversation list of the chat tab.
+class ConversationListRole {
+public:
+    virtual ~ConversationListRole() = default;
+    // 1 shows the network-state header.
+    virtual void networkChanged(int state) = 0;
+    // false shows the network-state header.
+    virtual void isConnect(bool connected) = 0;
+    // The unread notifications of the city server.
+    virtual void setNotifiBadge(long long count) = 0;
+    // Reloads the conversations.
+    virtual void refreshDataSource() = 0;
+};
+
+// An open chat screen.
+class ChatScreenRole {
+public:
+    virtual ~ChatScreenRole() = default;
+    virtual std::string chatter() const = 0;
+    virtual bool isGroup() const = 0;
+};

@@ -1,0 +1,94 @@
+// The built program against a sandbox, as a new user keeps the applicant
+// data: log in, complete the data the hall asks for, then change them in the
+// editor. Until the personal hub and the profile are built, the console's
+// `open` stands for their "我的办事" and "办事资料" rows: it opens the forms over
+// the logged-in frame through the same opener entries.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/program_pipe.h"
+#include "tests/support/sandbox_home.h"
+#include "tests/support/sandbox_server.h"
+
+namespace {
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The outline printed by the n-th "screen" command (0-based).
+std::string screenAt(const std::string& out, int n) {
+    std::size_t at = 0;
+    for (int i = 0; i <= n; ++i) {
+        at = out.find("> screen\n", at);
+        if (at == std::string::npos) return {};
+        at += 9;
+    }
+    const auto end = out.find("> ", at);
+    return out.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+TEST(SandboxApplicantData, ANewUserCompletesAndChangesTheApplicantData) {
+    ASSERT_TRUE(std::filesystem::exists(programPath())) << "build the Vimbo target first: " << programPath();
+    SandboxHome home;
+    SandboxServer server;
+    ASSERT_TRUE(server.started());
+    ASSERT_TRUE(home.write("settings.json", server.settingsJSON()));
+    const std::string shot = home.file("form.png");
+
+    const auto output = runProgram(home,
+                                   "wait 1\n"
+                                   "scroll v1 320 0\n"
+                                   "scroll v1 320 0\n"
+                                   "tap b1\n"
+                                   "wait 1\n"
+                                       "type f1 10001\n"
+                                       "type f2 vimbo-1001\n"
+                                       "tap 登录\n"
+                                       "wait 2\n"
+                                       "back\n"
+                                       "wait 1\n"
+                                       "open 完善办事资料\n"
+                                       "wait 1\n"
+                                       "screen\n"
+                                       "type f1 林晓\n"
+                                       "type f2 林晓\n"
+                                       "type f3 北门路8号\n"
+                                       "type f4 13800000001\n"
+                                       "shot " + shot + "\n"
+                                       "tap 提交\n"
+                                       "wait 2\n"
+                                       "screen\n"
+                                       "open 办事资料\n"
+                                       "wait 2\n"
+                                       "screen\n"
+                                       "type f3 2楼\n"
+                                       "tap 提交\n"
+                                       "wait 2\n"
+                                       "open 办事资料\n"
+                                       "wait 2\n"
+                                       "screen\n"
+                                       "quit\n",
+                                   {.options = "", .exitCode = 0, .limitSeconds = 90});
+    ASSERT_TRUE(output);
+    const std::string& out = *output;
+
+    // The completing form, under its own title.
+    const std::string form = screenAt(out, 0);
+    EXPECT_TRUE(contains(form, "(CompleteUserInfo)")) << out;
+    EXPECT_TRUE(contains(form, "\"完善办事资料\"")) << out;
+    // Saved: back on the logged-in frame; the tracking screen is not built yet.
+    EXPECT_TRUE(contains(screenAt(out, 1), "(KQ_MainSlideViewController)")) << out;
+    EXPECT_FALSE(contains(screenAt(out, 1), "(CompleteUserInfo)")) << out;
+    EXPECT_TRUE(contains(out, "QueryMainVC is not built yet")) << out;
+    // The editor shows the saved values, then the changed address.
+    const std::string editor = screenAt(out, 2);
+    EXPECT_TRUE(contains(editor, "(ChangViewController)")) << out;
+    for (const char* value : {"\"林晓\"", "\"北门路8号\"", "\"13800000001\""})
+        EXPECT_TRUE(contains(editor, value)) << value << "\n---\n" << out;
+    EXPECT_TRUE(contains(screenAt(out, 3), "\"北门路8号2楼\"")) << out;
+    EXPECT_TRUE(contains(out, "Vimbo: stopped\n")) << out;
+    EXPECT_GT(std::filesystem::file_size(shot), 0u);
+}
+
+}  // namespace

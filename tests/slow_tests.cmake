@@ -1,0 +1,36 @@
+# Tests that wait in real time (a child program, sockets and servers that
+# answer late or never, RSA key generation). CTest starts them first, so a
+# parallel run does not end waiting on one of them: a COST above every other
+# test's run time, and the label "slow" (`ctest -L slow` runs just these).
+# A name that no longer exists is ignored; list a new test here once it takes
+# half a second or more on a quiet machine.
+# The longest: the built program, driven through a pipe, waits five seconds
+# of its script on the system clock.
+set_tests_properties(ConsolePipe.NewUserLogsInThroughTheConsole PROPERTIES COST 2000 LABELS slow)
+set_tests_properties(
+  ConsolePipe.EndOfInputEndsTheProgram
+  # Servers that answer late, never, or not at all.
+  CityServerCallTest.NoReplyGivesNothing
+  DataAccessTest.TransportFailuresAnswerOnceWithoutDataAndWithTheAction
+  FakeHttpServer.DecodesFormsChunkedBodiesAndRecordsInOrder
+  FileTransferManagerTest.DownloadAnswersYesAndNeverReports
+  FileTransferManagerTest.UploadsOfOneDelegateAreIndependentAndOneCanBeCancelledSilently
+  HttpClientTest.CancelStopsAStreamBetweenChunks
+  HttpClientTest.CancelledRequestNeverCallsBackAndLetsGo
+  HttpClientTest.CompletionRunsOnceOnTheLoopThreadAndReleasesItsOwner
+  HttpClientTest.TransportFailuresComeBackWithinTheirTimeOut
+  HttpTlsTest.UntrustedCertificateFailsAndTrustedOneSucceeds
+  ImageLoading.ALaterLoadReplacesAPendingOne
+  ImageLoading.FailuresKeepThePlaceholderAndCacheNothing
+  MyQRPage.FailedDownloadsLeaveTheViewsEmpty
+  MyQRPage.PageClosedBeforeTheAnswerGetsNothingAndDoesNotCrash
+  MyQRPage.WithoutAQRPathThePanelStaysBlank
+  RegionChooser.AFailedPostKeepsTheChoiceAndTheChooserAndTheMarkShowsItLater
+  RegionChooser.AnAcceptedChoiceIsStoredPostedAndLeavesTheChooser
+  RegionChooser.BackStoresTheWholeCityAndTheLateReplyChangesNothingThatShows
+  TcpStreamTest.NoEventAfterCloseAndTheDelegateIsHeldWeakly
+  UserUtilsTest.StoringWithNoRecordChangesNothingAndSendsNothing
+  WebViewTest.DestroyingTheViewMidLoadTellsNobody
+  # RSA keys generated for the test.
+  SecKeyWrapperTest.PiecesStay117BytesWithABiggerKeyAndBlocksFollowTheKey
+  PROPERTIES COST 1000 LABELS slow)
