@@ -3,9 +3,12 @@
 // screen) and runs the main loop, taking device-console commands from its
 // input, until the input ends, `quit` comes or it is asked to stop (SIGINT,
 // SIGTERM).
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <unistd.h>
 
 #include "app/common/qr_console_commands.h"
@@ -20,6 +23,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/console/console.h"
 #include "platform/ui/console/device_commands.h"
+#include "platform/ui/view_server/device_view_server.h"
 
 namespace {
 
@@ -36,14 +40,25 @@ void installStopSignals() {
 }
 
 constexpr const char* kUsage =
-    "usage: Vimbo [--home DIR]\n"
-    "  --home DIR  the sandbox home (default: $VIMBO_HOME, else the per-user data folder)\n"
+    "usage: Vimbo [--home DIR] [--view PORT]\n"
+    "  --home DIR   the sandbox home (default: $VIMBO_HOME, else the per-user data folder)\n"
+    "  --view PORT  serve the device view (the phone's display in a browser page) on 127.0.0.1:PORT\n"
+    "               (0: a free port); the address is printed\n"
     "Device-console commands are read from the standard input; type help for them.\n";
 
 enum class Arguments { Run, Help, Wrong };
 
-// Only --home DIR (or --home=DIR) and --help are known.
-Arguments readArguments(int argc, char** argv) {
+// A port number 0 to 65535.
+std::optional<int> readPort(const char* text) {
+    int port = 0;
+    const char* end = text + std::strlen(text);
+    const auto [stop, ec] = std::from_chars(text, end, port);
+    if (text == end || ec != std::errc() || stop != end || port < 0 || port > 65535) return std::nullopt;
+    return port;
+}
+
+// --home DIR (or --home=DIR), --view PORT (or --view=PORT) and --help.
+Arguments readArguments(int argc, char** argv, std::optional<int>& viewPort) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) return Arguments::Help;
@@ -53,15 +68,37 @@ Arguments readArguments(int argc, char** argv) {
             continue;
         }
         if (std::strncmp(arg, "--home=", 7) == 0 && arg[7] != '\0') continue;
+        const char* port = nullptr;
+        if (std::strcmp(arg, "--view") == 0) {
+            if (i + 1 >= argc) return Arguments::Wrong;
+            port = argv[++i];
+        } else if (std::strncmp(arg, "--view=", 7) == 0) {
+            port = arg + 7;
+        }
+        if (port) {
+            viewPort = readPort(port);
+            if (!viewPort) return Arguments::Wrong;
+            continue;
+        }
         return Arguments::Wrong;
     }
     return Arguments::Run;
 }
 
+// The program's own console commands, in the standard input's console and
+// the device view's.
+void addProgramCommands(ui::Console& console) {
+    ui::registerDeviceCommands(console);
+    registerQRConsoleCommands(console);
+    registerWebConsoleCommands(console);
+    registerOpenConsoleCommand(console);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    switch (readArguments(argc, argv)) {
+    std::optional<int> viewPort;
+    switch (readArguments(argc, argv, viewPort)) {
         case Arguments::Help:
             std::fputs(kUsage, stdout);
             return 0;
@@ -97,10 +134,26 @@ int main(int argc, char** argv) {
     // A piped script shows each command before what it printed.
     console.setEcho(!interactive);
     console.setQuitHandler([&loop] { loop.stop(); });
-    ui::registerDeviceCommands(console);
-    registerQRConsoleCommands(console);
-    registerWebConsoleCommands(console);
-    registerOpenConsoleCommand(console);
+    addProgramCommands(console);
+
+    std::unique_ptr<ui::DeviceViewServer> view;
+    if (viewPort) {
+        std::string error;
+        view = ui::DeviceViewServer::start(
+            *viewPort,
+            [&loop](ui::Console& viewConsole) {
+                addProgramCommands(viewConsole);
+                viewConsole.setQuitHandler([&loop] { loop.stop(); });
+            },
+            &error);
+        if (!view) {
+            std::fprintf(stderr, "Vimbo: %s\n", error.c_str());
+            application.terminate();
+            return 1;
+        }
+        std::printf("device view: open %s in a browser\n", view->address().c_str());
+        std::fflush(stdout);
+    }
     if (interactive) {
         console.print("Type help for the commands.");
         console.printScreen();
@@ -112,6 +165,7 @@ int main(int argc, char** argv) {
         STDIN_FILENO, [&console](const std::string& line) { console.feed(line); },
         [&console] { console.endOfInput(); });
     loop.run();
+    view.reset();
     application.terminate();
 
     std::printf("Vimbo: stopped\n");

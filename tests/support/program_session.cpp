@@ -12,7 +12,8 @@
 #include "tests/support/program_pipe.h"
 #include "tests/support/sandbox_home.h"
 
-ProgramSession::ProgramSession(const SandboxHome& home, std::map<std::string, std::string> environment) {
+ProgramSession::ProgramSession(const SandboxHome& home, std::map<std::string, std::string> environment,
+                               std::vector<std::string> arguments) {
     int in[2];
     int out[2];
     if (::pipe2(in, O_CLOEXEC) != 0) return;
@@ -23,13 +24,18 @@ ProgramSession::ProgramSession(const SandboxHome& home, std::map<std::string, st
     }
     const std::string program = programPath();
     const std::string homePath = home.path();
+    std::vector<std::string> words = {program, "--home", homePath};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(in[0], STDIN_FILENO);
         ::dup2(out[1], STDOUT_FILENO);
         ::dup2(out[1], STDERR_FILENO);
         for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-        ::execl(program.c_str(), program.c_str(), "--home", homePath.c_str(), static_cast<char*>(nullptr));
+        ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(in[0]);

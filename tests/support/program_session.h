@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 #include <thread>
 
 class SandboxHome;
@@ -16,8 +17,10 @@ class SandboxHome;
 // program still running after the limit is killed. Main thread of the test.
 class ProgramSession {
 public:
-    // `environment`: variables set for the program only.
-    ProgramSession(const SandboxHome& home, std::map<std::string, std::string> environment = {});
+    // `environment`: variables set for the program only; `arguments` follow
+    // its --home.
+    ProgramSession(const SandboxHome& home, std::map<std::string, std::string> environment = {},
+                   std::vector<std::string> arguments = {});
     ~ProgramSession();
     ProgramSession(const ProgramSession&) = delete;
     ProgramSession& operator=(const ProgramSession&) = delete;

@@ -230,7 +230,12 @@ void Console::holdFor(double seconds) {
 void Console::quit() {
     if (quit_) return;
     quit_ = true;
+    // Whoever waits for a line hears that it is over.
+    auto dropped = std::move(queue_);
     queue_.clear();
+    finishRunning();
+    for (auto& entry : dropped)
+        if (entry.done) entry.done();
     if (quitHandler_) quitHandler_();
 }
 
@@ -281,9 +286,19 @@ void Console::execute(std::string_view line) {
     if (!quit_) printIfChanged();
 }
 
-void Console::feed(std::string line) {
-    if (quit_) return;
-    queue_.push_back(std::move(line));
+void Console::finishRunning() {
+    if (auto done = std::move(runningDone_)) {
+        runningDone_ = nullptr;
+        done();
+    }
+}
+
+void Console::feed(std::string line, std::function<void()> done) {
+    if (quit_) {
+        if (done) done();
+        return;
+    }
+    queue_.push_back(Queued{std::move(line), std::move(done)});
     schedulePump();
 }
 
@@ -339,7 +354,8 @@ void Console::pump() {
             pump();
         });
     }
-    const std::string line = queue_.front();
+    const std::string line = std::move(queue_.front().line);
+    runningDone_ = std::move(queue_.front().done);
     queue_.pop_front();
     // Busy until the command's own work has run and its outline printed.
     pumping_ = true;
@@ -365,6 +381,8 @@ void Console::finishCommand() {
     if (keepWaiting()) return lookAgain([this] { finishCommand(); });
     pumping_ = false;
     printIfChanged();
+    finishRunning();
+    if (quit_) return;
     if (!queue_.empty() || inputEnded_) schedulePump();
 }
 

@@ -89,8 +89,10 @@ public:
     // Runs one line now (the way tests call it); a wait moves the main loop
     // for its time right here.
     void execute(std::string_view line);
-    // Queues a line to run on the main loop (the program's input).
-    void feed(std::string line);
+    // Queues a line to run on the main loop (the program's input). `done`
+    // runs once the line's command has finished and its outline printed (or
+    // the console quit first).
+    void feed(std::string line, std::function<void()> done = {});
     // No more lines will come; the quit handler runs once the queue is done.
     void endOfInput();
     void setQuitHandler(std::function<void()> handler) { quitHandler_ = std::move(handler); }
@@ -161,7 +163,14 @@ private:
     // When the next line began waiting for the screen to settle.
     std::optional<double> settleStart_;
     std::uint64_t openObserver_ = 0;
-    std::deque<std::string> queue_;
+    struct Queued {
+        std::string line;
+        std::function<void()> done;
+    };
+    std::deque<Queued> queue_;
+    // The running queued line's completion.
+    std::function<void()> runningDone_;
+    void finishRunning();
     std::function<void()> quitHandler_;
     // Lets blocks posted to the main loop notice that the console is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -57,20 +57,6 @@ std::vector<std::shared_ptr<Window>> touchableWindows() {
     return out;
 }
 
-struct ScreenHit {
-    std::shared_ptr<Window> window;
-    std::shared_ptr<View> view;
-    Point point;  // in the window
-};
-
-ScreenHit hitTestScreen(Point screenPoint) {
-    for (const auto& window : touchableWindows()) {
-        const Point local{screenPoint.x - window->frame().x(), screenPoint.y - window->frame().y()};
-        if (auto hit = TouchDispatcher::hitTest(window, local)) return {window, hit, local};
-    }
-    return {};
-}
-
 // The text input a view types into: a field or text view itself, a search
 // bar's field.
 TextInput* textInputOf(const std::shared_ptr<View>& view) {
@@ -117,6 +103,14 @@ std::vector<Point> fingerPoints(Point center, int fingers) {
 }
 
 }  // namespace
+
+ScreenHit Driver::hitTestScreen(Point screenPoint) {
+    for (const auto& window : touchableWindows()) {
+        const Point local{screenPoint.x - window->frame().x(), screenPoint.y - window->frame().y()};
+        if (auto hit = TouchDispatcher::hitTest(window, local)) return {window, hit, local};
+    }
+    return {};
+}
 
 // --- Screen ---
 

@@ -27,6 +27,14 @@ class View;
 class ViewController;
 class Window;
 
+// Where a touch at a point of the screen lands: the frontmost visible
+// window that takes touches and has a view there.
+struct ScreenHit {
+    std::shared_ptr<Window> window;
+    std::shared_ptr<View> view;
+    Point point;  // in the window
+};
+
 // Drives the screen the way a user does, for tests and the device console:
 // every call goes through the same paths a finger or the keyboard takes
 // (hit-testing, gesture recognisers, touch tracking, delegates), and a call
@@ -99,6 +107,8 @@ public:
     // A tap at a point of the screen: the frontmost window that takes it,
     // hit-tested there.
     DriveResult tapAt(Point screenPoint, int taps = 1);
+    // Lays nothing out: the caller runs runLayout() first.
+    static ScreenHit hitTestScreen(Point screenPoint);
 
     // --- Gestures on a view (touches from the middle of what shows) ---
     DriveResult tapGesture(const std::shared_ptr<View>& view, int taps = 1, int fingers = 1);

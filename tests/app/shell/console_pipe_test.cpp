@@ -163,7 +163,7 @@ TEST(ConsolePipe, AScriptWithoutWaitsGoesFromTheFirstRunToTheFrameAndBack) {
 TEST(ConsolePipe, AnUnknownOptionPrintsTheUsageAndStartsNothing) {
     ASSERT_TRUE(std::filesystem::exists(programPath())) << "build the Vimbo target first: " << programPath();
     SandboxHome home;
-    for (const char* options : {"--bogus", "-x", "extra"}) {
+    for (const char* options : {"--bogus", "-x", "extra", "--view", "--view nope", "--view 70000", "--view=-1"}) {
         SCOPED_TRACE(options);
         const auto output = runProgram(home, "screen\n", {.options = options, .exitCode = 2, .limitSeconds = 30});
         ASSERT_TRUE(output);
