@@ -8,67 +8,39 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/program_pipe.h"
-#include "tests/support/sandbox_home.h"
-#include "tests/support/sandbox_server.h"
+#include "tests/sandbox/sandbox_console_fixture.h"
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using SandboxApplicantData = SandboxConsoleFixture;
 
-// The outline printed by the n-th "screen" command (0-based).
-std::string screenAt(const std::string& out, int n) {
-    std::size_t at = 0;
-    for (int i = 0; i <= n; ++i) {
-        at = out.find("> screen\n", at);
-        if (at == std::string::npos) return {};
-        at += 9;
-    }
-    const auto end = out.find("> ", at);
-    return out.substr(at, end == std::string::npos ? std::string::npos : end - at);
-}
-
-TEST(SandboxApplicantData, ANewUserCompletesAndChangesTheApplicantData) {
-    ASSERT_TRUE(std::filesystem::exists(programPath())) << "build the Vimbo target first: " << programPath();
-    SandboxHome home;
-    SandboxServer server;
-    ASSERT_TRUE(server.started());
-    ASSERT_TRUE(home.write("settings.json", server.settingsJSON()));
+TEST_F(SandboxApplicantData, ANewUserCompletesAndChangesTheApplicantData) {
     const std::string shot = home.file("form.png");
 
     const auto output = runProgram(home,
+                                   firstRunLogIn("10001", "vimbo-1001") +
                                    "wait 1\n"
-                                   "scroll v1 320 0\n"
-                                   "scroll v1 320 0\n"
-                                   "tap b1\n"
+                                   "open 完善办事资料\n"
                                    "wait 1\n"
-                                       "type f1 10001\n"
-                                       "type f2 vimbo-1001\n"
-                                       "tap 登录\n"
-                                       "wait 2\n"
-                                       "back\n"
-                                       "wait 1\n"
-                                       "open 完善办事资料\n"
-                                       "wait 1\n"
-                                       "screen\n"
-                                       "type f1 林晓\n"
-                                       "type f2 林晓\n"
-                                       "type f3 北门路8号\n"
-                                       "type f4 13800000001\n"
-                                       "shot " + shot + "\n"
-                                       "tap 提交\n"
-                                       "wait 2\n"
-                                       "screen\n"
-                                       "open 办事资料\n"
-                                       "wait 2\n"
-                                       "screen\n"
-                                       "type f3 2楼\n"
-                                       "tap 提交\n"
-                                       "wait 2\n"
-                                       "open 办事资料\n"
-                                       "wait 2\n"
-                                       "screen\n"
-                                       "quit\n",
+                                   "screen\n"
+                                   "type f1 林晓\n"
+                                   "type f2 林晓\n"
+                                   "type f3 北门路8号\n"
+                                   "type f4 13800000001\n"
+                                   "shot " + shot + "\n"
+                                   "tap 提交\n"
+                                   "wait 2\n"
+                                   "screen\n"
+                                   "open 办事资料\n"
+                                   "wait 2\n"
+                                   "screen\n"
+                                   "type f3 2楼\n"
+                                   "tap 提交\n"
+                                   "wait 2\n"
+                                   "open 办事资料\n"
+                                   "wait 2\n"
+                                   "screen\n"
+                                   "quit\n",
                                    {.options = "", .exitCode = 0, .limitSeconds = 90});
     ASSERT_TRUE(output);
     const std::string& out = *output;

@@ -2,27 +2,12 @@
 // through the application's hall exchange.
 #include <gtest/gtest.h>
 
-#include "app/hall/hall_exchange.h"
-#include "app/hall/hall_operations.h"
-#include "tests/sandbox/sandbox_fixture.h"
+#include "tests/sandbox/hall_sandbox_fixture.h"
 
 namespace {
 
-class SandboxApplicantDataTest : public SandboxTest {
+class SandboxApplicantDataTest : public HallSandboxTest {
 protected:
-    void SetUp() override {
-        SandboxTest::SetUp();
-        platform::UserDefaults::standard().setString("pos", "380702");
-        platform::UserDefaults::standard().setString("type", "type");
-    }
-    HallOutcome exchange(const HallOperation& operation, const HallFields& fields = {}) {
-        std::optional<HallOutcome> got;
-        HallExchange::Options options;
-        options.quiet = true;
-        HallExchange::send(operation, fields, 0, options, [&](const HallOutcome& o) { got = o; });
-        EXPECT_TRUE(runUntil([&] { return got.has_value(); }, 10.0));
-        return got.value_or(HallOutcome{});
-    }
     static HallFields record(std::string_view address) {
         return {{"name", "林晓"}, {"contract", "林晓 & 家人"}, {"mobilephone", "13800000001"}, {"address", address}};
     }

@@ -7,69 +7,40 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/program_pipe.h"
-#include "tests/support/sandbox_home.h"
-#include "tests/support/sandbox_server.h"
+#include "tests/sandbox/sandbox_console_fixture.h"
 
 namespace {
 
-// The output from the echo of `command` on (empty when it never ran).
-std::string after(const std::string& out, const std::string& command) {
-    const auto at = out.find("> " + command + "\n");
-    return at == std::string::npos ? std::string() : out.substr(at);
-}
+using SandboxConsole = SandboxConsoleFixture;
 
-// The output between the echoes of two commands.
-std::string between(const std::string& out, const std::string& from, const std::string& to) {
-    const std::string rest = after(out, from);
-    const auto end = rest.find("> " + to + "\n", 1);
-    return end == std::string::npos ? rest : rest.substr(0, end);
-}
-
-
-TEST(SandboxConsole, TheHubShowsTheResidentsLife) {
-    ASSERT_TRUE(std::filesystem::exists(programPath())) << "build the Vimbo target first: " << programPath();
-    SandboxHome home;
-    SandboxServer server;
-    ASSERT_TRUE(server.started());
-    ASSERT_TRUE(home.write("settings.json", server.settingsJSON()));
-
+TEST_F(SandboxConsole, TheHubShowsTheResidentsLife) {
     const auto output = runProgram(home,
+                                   firstRunLogIn("10001", "vimbo-1001") +
+                                   "tap 我的生活\n"
+                                   "wait 2\n"
+                                   "tap 我的通知\n"
                                    "wait 1\n"
-                                   "scroll v1 320 0\n"
-                                   "scroll v1 320 0\n"
-                                   "tap b1\n"
+                                   "tap 我的通知\n"
+                                   "tap 展开小区\n"
                                    "wait 1\n"
-                                       "type f1 10001\n"
-                                       "type f2 vimbo-1001\n"
-                                       "tap 登录\n"
-                                       "wait 2\n"
-                                       "back\n"
-                                       "tap 我的生活\n"
-                                       "wait 2\n"
-                                       "tap 我的通知\n"
-                                       "wait 1\n"
-                                       "tap 我的通知\n"
-                                       "tap 展开小区\n"
-                                       "wait 1\n"
-                                       "tap 展开小区\n"
-                                       "tap 我的家人\n"
-                                       "wait 1\n"
-                                       "tap 我的家人\n"
-                                       "tap 我的查询\n"
-                                       "tap 公积金查询\n"
-                                       "wait 1\n"
-                                       "back\n"
-                                       "wait 1\n"
-                                       "tap 二维码\n"
-                                       "wait 1\n"
-                                       "back\n"
-                                       "wait 1\n"
-                                       "tap 我的查询\n"
-                                       "scroll t1 0 300\n"
-                                       "tap 我的办事\n"
-                                       "wait 2\n"
-                                       "quit\n",
+                                   "tap 展开小区\n"
+                                   "tap 我的家人\n"
+                                   "wait 1\n"
+                                   "tap 我的家人\n"
+                                   "tap 我的查询\n"
+                                   "tap 公积金查询\n"
+                                   "wait 1\n"
+                                   "back\n"
+                                   "wait 1\n"
+                                   "tap 二维码\n"
+                                   "wait 1\n"
+                                   "back\n"
+                                   "wait 1\n"
+                                   "tap 我的查询\n"
+                                   "scroll t1 0 300\n"
+                                   "tap 我的办事\n"
+                                   "wait 2\n"
+                                   "quit\n",
                                    {.options = "", .exitCode = 0, .limitSeconds = 90});
     ASSERT_TRUE(output);
     const std::string& out = *output;

@@ -7,41 +7,30 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/program_pipe.h"
-#include "tests/support/sandbox_home.h"
-#include "tests/support/sandbox_server.h"
+#include "tests/sandbox/sandbox_console_fixture.h"
 
 namespace {
 
+using SandboxConsole = SandboxConsoleFixture;
 
-TEST(SandboxConsole, ASampleResidentLogsInAndAWrongPasswordShowsTheSandboxsMessage) {
-    ASSERT_TRUE(std::filesystem::exists(programPath())) << "build the Vimbo target first: " << programPath();
-    SandboxHome home;
-    SandboxServer server;
-    ASSERT_TRUE(server.started());
-    ASSERT_TRUE(home.write("settings.json", server.settingsJSON()));
-
+TEST_F(SandboxConsole, ASampleResidentLogsInAndAWrongPasswordShowsTheSandboxsMessage) {
     const auto output = runProgram(home,
+                                   firstRunToLoginScreen() +
+                                   "type f1 10001\n"
+                                   "type f2 wrong-password\n"
+                                   "tap 登录\n"
                                    "wait 1\n"
-                                   "scroll v1 320 0\n"
-                                   "scroll v1 320 0\n"
-                                   "tap b1\n"
+                                   "screen\n"
+                                   "type f2 vimbo-1001\n"
+                                   "tap 登录\n"
+                                   "wait 2\n"
+                                   // A new user without a region meets the region chooser
+                                   // over the home page; back takes the whole city.
+                                   "screen\n"
+                                   "back\n"
                                    "wait 1\n"
-                                       "type f1 10001\n"
-                                       "type f2 wrong-password\n"
-                                       "tap 登录\n"
-                                       "wait 1\n"
-                                       "screen\n"
-                                       "type f2 vimbo-1001\n"
-                                       "tap 登录\n"
-                                       "wait 2\n"
-                                       // A new user without a region meets the region chooser
-                                       // over the home page; back takes the whole city.
-                                       "screen\n"
-                                       "back\n"
-                                       "wait 1\n"
-                                       "screen\n"
-                                       "quit\n",
+                                   "screen\n"
+                                   "quit\n",
                                    {.options = "", .exitCode = 0, .limitSeconds = 60});
     ASSERT_TRUE(output);
     const std::string& out = *output;

@@ -8,31 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/program_pipe.h"
-#include "tests/support/sandbox_home.h"
-#include "tests/support/sandbox_server.h"
+#include "tests/sandbox/sandbox_console_fixture.h"
 
 namespace {
 
+using SandboxHomePage = SandboxConsoleFixture;
 
-TEST(SandboxHomePage, ANewUserTriesTheHomePage) {
-    ASSERT_TRUE(std::filesystem::exists(programPath())) << "build the Vimbo target first: " << programPath();
-    SandboxHome home;
-    SandboxServer server;
-    ASSERT_TRUE(server.started());
-    ASSERT_TRUE(home.write("settings.json", server.settingsJSON()));
-
+TEST_F(SandboxHomePage, ANewUserTriesTheHomePage) {
     const auto output = runProgram(home,
-                                   "wait 1\n"
-                                   "scroll v1 320 0\n"
-                                   "scroll v1 320 0\n"
-                                   "tap b1\n"
-                                   "wait 1\n"
-                                   "type f1 10001\n"
-                                   "type f2 vimbo-1001\n"
-                                   "tap 登录\n"
-                                   "wait 2\n"
-                                   "back\n"
+                                   firstRunLogIn("10001", "vimbo-1001") +
                                    "wait 1\n"
                                    "screen\n"
                                    "tap 点赞\n"

@@ -8,87 +8,63 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/program_pipe.h"
-#include "tests/support/sandbox_home.h"
-#include "tests/support/sandbox_server.h"
+#include "tests/sandbox/sandbox_console_fixture.h"
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using SandboxHotNews = SandboxConsoleFixture;
 
-TEST(SandboxHotNews, ANewUserReadsPraisesCommentsAndDeletes) {
-    ASSERT_TRUE(std::filesystem::exists(programPath())) << "build the Vimbo target first: " << programPath();
-    SandboxHome home;
-    SandboxServer server;
-    ASSERT_TRUE(server.started());
-    ASSERT_TRUE(home.write("settings.json", server.settingsJSON()));
+TEST_F(SandboxHotNews, ANewUserReadsPraisesCommentsAndDeletes) {
     const std::string shot = home.file("detail.png");
-    const std::string script = "wait 1\n"
-                               "scroll v1 320 0\n"
-                               "scroll v1 320 0\n"
-                               "tap b1\n"
-                               "wait 1\n"
-                               "type f1 10001\n"
-                               "type f2 vimbo-1001\n"
-                               "tap 登录\n"
-                               "wait 2\n"
-                               "back\n"
-                               "wait 1\n"
-                               "open 爆料\n"
-                               "wait 2\n"
-                               "screen\n"
-                               "scroll t1 0 5000\n"
-                               "wait 2\n"
-                               "screen\n"
-                               "tap 排序\n"
-                               "tap 按点评数排序\n"
-                               "wait 2\n"
-                               "screen\n"
-                               "select t1 0 0\n"
-                               "wait 3\n"
-                               "shot " + shot + "\n"
-                               "tap 评论\n"
-                               "type f1 小区门口已经清理干净\n"
-                               "return\n"
-                               "wait 0.3\n"
-                               "screen\n"
-                               "wait 3\n"
-                               "tap 点赞\n"
-                               "wait 0.3\n"
-                               "screen\n"
-                               "wait 3\n"
-                               "back\n"
-                               "wait 1\n"
-                               "screen\n"
-                               "open 我的爆料\n"
-                               "wait 2\n"
-                               "screen\n"
-                               "delete 第13条爆料\n"
-                               "wait 2\n"
-                               "screen\n"
-                               "open 未读评论\n"
-                               "wait 2\n"
-                               "screen\n"
-                               "select t1 0 0\n"
-                               "wait 3\n"
-                               "screen\n"
-                               "quit\n";
+    const std::string script =
+        firstRunLogIn("10001", "vimbo-1001") +
+        "wait 1\n"
+        "open 爆料\n"
+        "wait 2\n"
+        "screen\n"
+        "scroll t1 0 5000\n"
+        "wait 2\n"
+        "screen\n"
+        "tap 排序\n"
+        "tap 按点评数排序\n"
+        "wait 2\n"
+        "screen\n"
+        "select t1 0 0\n"
+        "wait 3\n"
+        "shot " + shot + "\n"
+        "tap 评论\n"
+        "type f1 小区门口已经清理干净\n"
+        "return\n"
+        "wait 0.3\n"
+        "screen\n"
+        "wait 3\n"
+        "tap 点赞\n"
+        "wait 0.3\n"
+        "screen\n"
+        "wait 3\n"
+        "back\n"
+        "wait 1\n"
+        "screen\n"
+        "open 我的爆料\n"
+        "wait 2\n"
+        "screen\n"
+        "delete 第13条爆料\n"
+        "wait 2\n"
+        "screen\n"
+        "open 未读评论\n"
+        "wait 2\n"
+        "screen\n"
+        "select t1 0 0\n"
+        "wait 3\n"
+        "screen\n"
+        "quit\n";
     ProgramRun run;
     run.limitSeconds = 120;
     const auto output = runProgram(home, script, run);
     ASSERT_TRUE(output);
     const std::string& out = *output;
-    auto screens = [&](int n) {
-        // The n-th "screen" command's outline (counted from 1).
-        size_t at = 0;
-        for (int i = 0; i < n; ++i) {
-            at = out.find("> screen\n", at);
-            if (at == std::string::npos) return std::string();
-            at += 9;
-        }
-        const auto end = out.find("\n> ", at);
-        return out.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    };
+    // The n-th "screen" command's outline (counted from 1).
+    auto screens = [&](int n) { return screenAt(out, n - 1); };
 
     // The feed: newest first, then the second page and the order by comments.
     const std::string feed = screens(1);

@@ -9,89 +9,61 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/program_pipe.h"
-#include "tests/support/sandbox_home.h"
-#include "tests/support/sandbox_server.h"
+#include "tests/sandbox/sandbox_console_fixture.h"
 #include "tests/support/sqlite_rows.h"
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using SandboxOnlineAffairs = SandboxConsoleFixture;
 
-// The outline printed by the n-th "screen" command (0-based).
-std::string screenAt(const std::string& out, int n) {
-    std::size_t at = 0;
-    for (int i = 0; i <= n; ++i) {
-        at = out.find("> screen\n", at);
-        if (at == std::string::npos) return {};
-        at += 9;
-    }
-    const auto end = out.find("> ", at);
-    return out.substr(at, end == std::string::npos ? std::string::npos : end - at);
-}
-
-TEST(SandboxOnlineAffairs, AResidentReadsAGuideAppliesAndDialsAPublicPhone) {
-    ASSERT_TRUE(std::filesystem::exists(programPath())) << "build the Vimbo target first: " << programPath();
-    SandboxHome home;
-    SandboxServer server;
-    ASSERT_TRUE(server.started());
-    ASSERT_TRUE(home.write("settings.json", server.settingsJSON()));
+TEST_F(SandboxOnlineAffairs, AResidentReadsAGuideAppliesAndDialsAPublicPhone) {
     const std::string shot = home.file("guide.png");
 
     const auto output = runProgram(home,
+                                   firstRunLogIn("10002", "vimbo-1002") +
                                    "wait 1\n"
-                                   "scroll v1 320 0\n"
-                                   "scroll v1 320 0\n"
-                                   "tap b1\n"
+                                   "open 网上办事\n"
+                                   "wait 2\n"
+                                   "screen\n"
+                                   "tap 个人办事\n"
+                                   "tap 生育收养\n"
+                                   "wait 2\n"
+                                   "tap 收养登记\n"
+                                   "wait 2\n"
+                                   "screen\n"
+                                   "shot " + shot + "\n"
+                                   "scroll t1 0 400\n"
+                                   "screen\n"
+                                   "tap 开始申报\n"
+                                   "wait 2\n"
+                                   "alert 确定\n"
+                                   "wait 2\n"
+                                   "back\n"
                                    "wait 1\n"
-                                       "type f1 10002\n"
-                                       "type f2 vimbo-1002\n"
-                                       "tap 登录\n"
-                                       "wait 2\n"
-                                       "back\n"
-                                       "wait 1\n"
-                                       "open 网上办事\n"
-                                       "wait 2\n"
-                                       "screen\n"
-                                       "tap 个人办事\n"
-                                       "tap 生育收养\n"
-                                       "wait 2\n"
-                                       "tap 收养登记\n"
-                                       "wait 2\n"
-                                       "screen\n"
-                                       "shot " + shot + "\n"
-                                       "scroll t1 0 400\n"
-                                       "screen\n"
-                                       "tap 开始申报\n"
-                                       "wait 2\n"
-                                       "alert 确定\n"
-                                       "wait 2\n"
-                                       "back\n"
-                                       "wait 1\n"
-                                       "back\n"
-                                       "wait 1\n"
-                                       "back\n"
-                                       "wait 1\n"
-                                       "open 政务查询\n"
-                                       "wait 2\n"
-                                       "tap 民政局\n"
-                                       "wait 2\n"
-                                       "tap zwcx_vm\n"
-                                       "tap 部门简介\n"
-                                       "screen\n"
-                                       "tap 评价\n"
-                                       "wait 2\n"
-                                       "screen\n"
-                                       "back\n"
-                                       "wait 1\n"
-                                       "back\n"
-                                       "wait 1\n"
-                                       "tap 常用电话\n"
-                                       "wait 2\n"
-                                       "tap 便民热线\n"
-                                       "wait 1\n"
-                                       "tap 拨打市长热线\n"
-                                       "quit\n",
+                                   "back\n"
+                                   "wait 1\n"
+                                   "back\n"
+                                   "wait 1\n"
+                                   "open 政务查询\n"
+                                   "wait 2\n"
+                                   "tap 民政局\n"
+                                   "wait 2\n"
+                                   "tap zwcx_vm\n"
+                                   "tap 部门简介\n"
+                                   "screen\n"
+                                   "tap 评价\n"
+                                   "wait 2\n"
+                                   "screen\n"
+                                   "back\n"
+                                   "wait 1\n"
+                                   "back\n"
+                                   "wait 1\n"
+                                   "tap 常用电话\n"
+                                   "wait 2\n"
+                                   "tap 便民热线\n"
+                                   "wait 1\n"
+                                   "tap 拨打市长热线\n"
+                                   "quit\n",
                                    {.options = "", .exitCode = 0, .limitSeconds = 120});
     ASSERT_TRUE(output);
     const std::string& out = *output;

@@ -4,29 +4,12 @@
 
 #include "app/hall/affairs/guide_rows.h"
 #include "app/hall/affairs/theme_pages.h"
-#include "app/hall/hall_exchange.h"
-#include "app/hall/hall_operations.h"
 #include "platform/net/http_client.h"
-#include "tests/sandbox/sandbox_fixture.h"
+#include "tests/sandbox/hall_sandbox_fixture.h"
 
 namespace {
 
-class SandboxOnlineAffairsTest : public SandboxTest {
-protected:
-    void SetUp() override {
-        SandboxTest::SetUp();
-        platform::UserDefaults::standard().setString("pos", "380702");
-        platform::UserDefaults::standard().setString("type", "type");
-    }
-    HallOutcome exchange(const HallOperation& operation, const HallFields& fields = {}) {
-        std::optional<HallOutcome> got;
-        HallExchange::Options options;
-        options.quiet = true;
-        HallExchange::send(operation, fields, 0, options, [&](const HallOutcome& o) { got = o; });
-        EXPECT_TRUE(runUntil([&] { return got.has_value(); }, 10.0));
-        return got.value_or(HallOutcome{});
-    }
-};
+using SandboxOnlineAffairsTest = HallSandboxTest;
 
 TEST_F(SandboxOnlineAffairsTest, ThemesMattersAndGuidesReadAsTheScreensExpect) {
     ASSERT_TRUE(signIn("10001", "vimbo-1001"));

@@ -9,52 +9,21 @@
 #include "app/account/city_server_reply.h"
 #include "app/common/user_info.h"
 #include "app/common/user_utils.h"
-#include "app/shell/ui_manager.h"
-#include "platform/device/reachability.h"
-#include "platform/messaging/client.h"
-#include "platform/messaging/hub_transport.h"
-#include "platform/net/http_client.h"
-#include "platform/push/push_service.h"
-#include "platform/store/secure_store.h"
-#include "platform/store/user_defaults.h"
-#include "platform/ui/toast.h"
 #include "sandbox/core/database.h"
-#include "tests/app/common/screen_fixture.h"
+#include "tests/app/common/app_fixture.h"
 #include "tests/support/sandbox_home.h"
 #include "tests/support/sandbox_server.h"
 
 // A fresh home whose settings point at a sandbox of the test's own, and the
 // application's messaging client on the sandbox's hub.
-class SandboxTest : public ScreenFixture {
+class SandboxTest : public AppFixture {
 protected:
     void SetUp() override {
-        ScreenFixture::SetUp();
-        platform::UserDefaults::resetStandard();
-        platform::SecureStore::resetShared();
-        platform::PushService::resetShared();
-        platform::NetworkConditions::reset();
-        ui::Toast::hideAll();
+        AppFixture::SetUp();
         ASSERT_TRUE(server.started());
         server.pointSettingsHere();
-        client = platform::im::Client::create(platform::im::HubTransport::create(server.sandbox().hub()));
-        platform::im::Client::setShared(client);
-        UIManager::resetShared();
+        connectMessaging(server.sandbox().hub());
         UserUtils::setLogin(false);
-    }
-    void TearDown() override {
-        UIManager::resetShared();
-        ScreenFixture::TearDown();
-        waitForRequestsToEnd();
-        platform::im::Client::setShared(nullptr);
-        client.reset();
-        ui::Toast::hideAll();
-        platform::NetworkConditions::reset();
-        platform::PushService::resetShared();
-    }
-
-    void waitForRequestsToEnd() {
-        runUntil([] { return platform::HttpClient::shared().runningCount() == 0; }, 10.0);
-        runUntilIdle();
     }
 
     // Sends one city-server request through the application's client and
@@ -87,5 +56,4 @@ protected:
 
     SandboxHome home;
     SandboxServer server;
-    std::shared_ptr<platform::im::Client> client;
 };

@@ -1,26 +1,39 @@
 #pragma once
 
-#include <atomic>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
 
 #include "platform/messaging/hub_transport.h"
 #include "platform/messaging/transport.h"
 
-// The client's line to a test hub that can refuse logins with an error code
-// of the test's choice (a time-out, an unreachable server), as a real
-// network would; every other request goes to the hub.
+// The client's line to a test hub that can refuse requests of one operation
+// with an error code of the test's choice (a time-out, an unreachable
+// server), as a real network would; every other request goes to the hub.
 class MessagingLine : public platform::im::Transport {
 public:
     explicit MessagingLine(std::shared_ptr<platform::im::Hub> hub)
         : inner_(platform::im::HubTransport::create(std::move(hub))) {}
 
+    // The next `op` requests fail with `code`.
+    void fail(const std::string& op, platform::im::ErrorCode code) {
+        std::lock_guard lock(mutex_);
+        failures_[op] = code;
+    }
     // The next logins fail with `code`; none: they reach the hub.
-    void failLogins(std::optional<platform::im::ErrorCode> code) { failure_ = code ? static_cast<int>(*code) : 0; }
+    void failLogins(std::optional<platform::im::ErrorCode> code) {
+        std::lock_guard lock(mutex_);
+        if (code)
+            failures_["login"] = *code;
+        else
+            failures_.erase("login");
+    }
 
     void send(platform::im::Request request, ReplyHandler reply) override {
-        if (const int code = failure_.load(); code != 0 && request.op == "login") {
-            reply(platform::im::Response::failure(static_cast<platform::im::ErrorCode>(code), "refused by the test"));
+        if (const auto code = failureFor(request.op)) {
+            reply(platform::im::Response::failure(*code, "refused by the test"));
             return;
         }
         inner_->send(std::move(request), std::move(reply));
@@ -31,6 +44,14 @@ public:
     bool isConnected() const override { return inner_->isConnected(); }
 
 private:
+    std::optional<platform::im::ErrorCode> failureFor(const std::string& op) {
+        std::lock_guard lock(mutex_);
+        const auto found = failures_.find(op);
+        if (found == failures_.end()) return std::nullopt;
+        return found->second;
+    }
+
     std::shared_ptr<platform::im::HubTransport> inner_;
-    std::atomic<int> failure_{0};
+    std::mutex mutex_;
+    std::map<std::string, platform::im::ErrorCode> failures_;
 };

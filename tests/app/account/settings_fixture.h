@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
 #include "tests/app/account/account_fixture.h"
+#include "tests/app/account/messaging_line.h"
 
 // The signed-in side of the account screens: a stored record of a resident
 // whose messaging account is signed in on the test's hub, over a line that
@@ -19,28 +19,6 @@ class SignedInTest : public AccountTest {
 protected:
     static constexpr const char* kAccount = "20001";
     static constexpr const char* kPassword = "old12345";
-
-    class ScriptedLine : public platform::im::Transport {
-    public:
-        explicit ScriptedLine(std::shared_ptr<platform::im::Hub> hub)
-            : inner_(platform::im::HubTransport::create(std::move(hub))) {}
-        void fail(const std::string& op, platform::im::ErrorCode code) { failures_[op] = code; }
-        void send(platform::im::Request request, ReplyHandler reply) override {
-            if (auto found = failures_.find(request.op); found != failures_.end()) {
-                reply(platform::im::Response::failure(found->second, "refused by the test"));
-                return;
-            }
-            inner_->send(std::move(request), std::move(reply));
-        }
-        void setHandlers(PushHandler onPush, ConnectionHandler onConnection) override {
-            inner_->setHandlers(std::move(onPush), std::move(onConnection));
-        }
-        bool isConnected() const override { return inner_->isConnected(); }
-
-    private:
-        std::shared_ptr<platform::im::HubTransport> inner_;
-        std::map<std::string, platform::im::ErrorCode> failures_;
-    };
 
     void SetUp() override {
         AccountTest::SetUp();
@@ -58,7 +36,7 @@ protected:
 
     // A fresh client on a fresh line, signed in, with automatic login on.
     void signInToMessaging() {
-        scripted = std::make_shared<ScriptedLine>(hub);
+        scripted = std::make_shared<MessagingLine>(hub);
         client = platform::im::Client::create(scripted);
         platform::im::Client::setShared(client);
         bool done = false;
@@ -83,6 +61,6 @@ protected:
         return key ? key->rootViewController() : nullptr;
     }
 
-    std::shared_ptr<ScriptedLine> scripted;
+    std::shared_ptr<MessagingLine> scripted;
     UserInfo record;
 };

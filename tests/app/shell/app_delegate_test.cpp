@@ -37,7 +37,20 @@ private:
     platform::ObserverId id_ = 0;
 };
 
-class AppDelegateLaunch : public AppDelegateTest {};
+class AppDelegateLaunch : public AppDelegateTest {
+protected:
+    // Ends this process and starts the next one, which shows the entry page;
+    // then the stand-ins are fresh for another case.
+    void expectTheNextStartAtTheEntryPage() {
+        endProcess();
+        newMessagingClient();
+        launch();
+        advance(1);
+        EXPECT_TRUE(showsEntryPage());
+        endProcess();
+        resetStandIns();
+    }
+};
 
 TEST_F(AppDelegateLaunch, StartsEveryServiceWithItsSettings) {
     ui::Application::shared().setApplicationIconBadgeNumber(4);
@@ -372,13 +385,7 @@ TEST_F(AppDelegateLaunch, ASignOffByTheServiceEndsInTheEntryPageNowAndAtTheNextS
         EXPECT_TRUE(showsEntryPage());
         EXPECT_FALSE(client->account().isAutoLoginEnabled());
 
-        endProcess();
-        newMessagingClient();
-        launch();
-        advance(1);
-        EXPECT_TRUE(showsEntryPage());
-        endProcess();
-        resetStandIns();
+        expectTheNextStartAtTheEntryPage();
     }
 }
 
@@ -414,13 +421,7 @@ TEST_F(AppDelegateLaunch, AFailedAutomaticLoginEndsInTheEntryPageNowAndAtTheNext
         EXPECT_TRUE(showsEntryPage());
         EXPECT_FALSE(client->account().isAutoLoginEnabled());
 
-        endProcess();
-        newMessagingClient();
-        launch();
-        advance(1);
-        EXPECT_TRUE(showsEntryPage());
-        endProcess();
-        resetStandIns();
+        expectTheNextStartAtTheEntryPage();
     }
 }
 

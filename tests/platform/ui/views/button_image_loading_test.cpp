@@ -6,7 +6,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_cache.h"
 #include "tests/support/fake_http_server.h"
-#include "tests/platform/ui/views/png_of.h"
+#include "tests/platform/ui/views/image_server_fixture.h"
 #include "tests/support/main_loop_fixture.h"
 #include "tests/support/sandbox_home.h"
 
@@ -14,27 +14,7 @@ using namespace ui;
 
 namespace {
 
-class ButtonImageLoading : public MainLoopTest {
-protected:
-    void SetUp() override {
-        MainLoopTest::SetUp();
-        ImageCache::shared().clearMemory();
-        server.route("GET", "/red.png", FakeHttpReply::text(200, pngOf(Color::red(), {4, 3}), "image/png"));
-        FakeHttpReply slow = FakeHttpReply::text(200, pngOf(Color::green(), {2, 2}), "image/png");
-        slow.delay = 0.3;
-        server.route("GET", "/slow.png", slow);
-        server.route("GET", "/page.html", FakeHttpReply::text(200, "<html>", "text/html"));
-    }
-    void TearDown() override {
-        runUntil([] { return platform::HttpClient::shared().runningCount() == 0; }, 5.0);
-        runUntilIdle();
-        ImageCache::shared().clearMemory();
-        MainLoopTest::TearDown();
-    }
-    SandboxHome home;
-    FakeHttpServer server;
-    ImagePtr placeholder = Image::fromColor(Color::gray(), {1, 1});
-};
+using ButtonImageLoading = ImageServerTest;
 
 TEST_F(ButtonImageLoading, PlaceholderUntilLoadedThenTheStatesPicture) {
     auto button = Button::buttonWithType(ButtonType::Custom);

@@ -9,7 +9,7 @@
 #include "platform/crypto/digest.h"
 #include "platform/store/sandbox.h"
 #include "tests/support/fake_http_server.h"
-#include "tests/platform/ui/views/png_of.h"
+#include "tests/platform/ui/views/image_server_fixture.h"
 #include "tests/support/main_loop_fixture.h"
 #include "tests/support/sandbox_home.h"
 
@@ -17,27 +17,7 @@ using namespace ui;
 
 namespace {
 
-class ImageLoading : public MainLoopTest {
-protected:
-    void SetUp() override {
-        MainLoopTest::SetUp();
-        ImageCache::shared().clearMemory();
-        server.route("GET", "/red.png", FakeHttpReply::text(200, pngOf(Color::red(), {4, 3}), "image/png"));
-        FakeHttpReply slow = FakeHttpReply::text(200, pngOf(Color::green(), {2, 2}), "image/png");
-        slow.delay = 0.3;
-        server.route("GET", "/slow.png", slow);
-        server.route("GET", "/page.html", FakeHttpReply::text(200, "<html>not a picture</html>", "text/html"));
-        server.route("GET", "/blue@2x.png", FakeHttpReply::text(200, pngOf(Color::blue(), {8, 8}), "image/png"));
-    }
-    void TearDown() override {
-        ImageCache::shared().clearMemory();
-        MainLoopTest::TearDown();
-    }
-
-    SandboxHome home;
-    FakeHttpServer server;
-    ImagePtr placeholder = Image::fromColor(Color::gray(), {1, 1});
-};
+using ImageLoading = ImageServerTest;
 
 }  // namespace
 
