@@ -4,6 +4,7 @@
 #include "app/account/city_server.h"
 #include "app/account/city_server_reply.h"
 #include "app/account/login_sequence.h"
+#include "app/account/profile/avatar_picker.h"
 #include "app/account/profile/profile_values.h"
 #include "app/common/navigation_item_ex.h"
 #include "app/common/sl_custom_button.h"
@@ -100,53 +101,18 @@ void KQ_RegisterIconViewController::choosePhoto() { presentPicker(platform::Imag
 void KQ_RegisterIconViewController::takePhoto() { presentPicker(platform::ImagePickerSource::Camera); }
 
 void KQ_RegisterIconViewController::presentPicker(platform::ImagePickerSource source) {
-    using platform::ImagePicker;
-    if (!ImagePicker::isSourceTypeAvailable(source)) return;
-    const auto types = ImagePicker::availableMediaTypes(source);
-    if (std::find(types.begin(), types.end(), platform::kMediaTypeImage) == types.end()) return;
-    picker_ = ImagePicker::create();
-    picker_->setSourceType(source);
-    if (source == platform::ImagePickerSource::Camera &&
-        ImagePicker::isCameraDeviceAvailable(platform::CameraPosition::Front))
-        picker_->setCameraDevice(platform::CameraPosition::Front);
-    picker_->setMediaTypes({platform::kMediaTypeImage});
-    picker_->setDelegate(std::static_pointer_cast<platform::ImagePickerDelegate>(sharedAs<KQ_RegisterIconViewController>()));
-    picker_->present();
-}
-
-void KQ_RegisterIconViewController::imagePickerDidCancel(platform::ImagePicker& picker) {
-    picker.dismiss();
-    picker_.reset();
-}
-
-void KQ_RegisterIconViewController::imagePickerDidFinishPicking(platform::ImagePicker& picker,
-                                                               const platform::PickedMedia& media) {
-    ui::ImagePtr original = media.originalImage ? ui::Image::fromBitmap(*media.originalImage) : nullptr;
-    std::weak_ptr<KQ_RegisterIconViewController> weak = sharedAs<KQ_RegisterIconViewController>();
-    picker.dismiss([weak, original] {
-        auto self = weak.lock();
-        if (!self || !original) return;
-        auto scaled = imageByScalingToMaxSize(original);
-        if (!scaled) return;
-        const ui::Float width = self->view()->bounds().width();
-        auto cropper = std::make_shared<VPImageCropperViewController>(scaled, ui::Rect(0, 100, width, width), 3);
-        cropper->setDelegate(std::static_pointer_cast<VPImageCropperDelegate>(self));
-        self->presentViewController(cropper, true);
-    });
-    picker_.reset();
-}
-
-void KQ_RegisterIconViewController::imageCropperDidCancel(VPImageCropperViewController& cropper) {
-    cropper.dismissViewController(true);
-}
-
-void KQ_RegisterIconViewController::imageCropperDidFinished(VPImageCropperViewController& cropper,
-                                                           const ui::ImagePtr& editedImage) {
-    portraitImageView_->setImage(editedImage);
-    std::weak_ptr<KQ_RegisterIconViewController> weak = sharedAs<KQ_RegisterIconViewController>();
-    cropper.dismissViewController(true, [weak, editedImage] {
-        if (auto self = weak.lock()) self->registUserFace_ = editedImage;
-    });
+    if (!avatarPicker_) {
+        std::weak_ptr<KQ_RegisterIconViewController> weak = sharedAs<KQ_RegisterIconViewController>();
+        AvatarPicker::Hooks hooks;
+        hooks.cropped = [weak](const ui::ImagePtr& image) {
+            if (auto self = weak.lock()) self->portraitImageView_->setImage(image);
+        };
+        hooks.chosen = [weak](const ui::ImagePtr& image) {
+            if (auto self = weak.lock()) self->registUserFace_ = image;
+        };
+        avatarPicker_ = AvatarPicker::create(sharedAs<KQ_RegisterIconViewController>(), std::move(hooks));
+    }
+    avatarPicker_->present(source);
 }
 
 void KQ_RegisterIconViewController::rightBtnClicked() {
