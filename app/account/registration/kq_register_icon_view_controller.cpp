@@ -6,6 +6,7 @@
 #include "app/account/login_sequence.h"
 #include "app/account/profile/avatar_picker.h"
 #include "app/account/profile/profile_values.h"
+#include "app/account/registration/registration_record.h"
 #include "app/common/navigation_item_ex.h"
 #include "app/common/sl_custom_button.h"
 #include "app/shell/ui_manager.h"
@@ -134,9 +135,7 @@ void KQ_RegisterIconViewController::requestFailed(const platform::Value&, const 
 
 void KQ_RegisterIconViewController::subRegister(std::string avatarPath) {
     if (!sequence_->begin()) return;
-    if (avatarPath == "NULL" || avatarPath == "null") avatarPath.clear();
-    const CityAccount::Registration registration{rigsterModel_->password, rigsterModel_->phone,
-                                                 rigsterModel_->areaCode, rigsterModel_->countryName, avatarPath};
+    const CityAccount::Registration registration = registrationFrom(*rigsterModel_, std::move(avatarPath));
     ui::ProgressHUD::show(std::string("正在注册..."));
     view()->setUserInteractionEnabled(false);
     std::weak_ptr<KQ_RegisterIconViewController> weak = sharedAs<KQ_RegisterIconViewController>();
