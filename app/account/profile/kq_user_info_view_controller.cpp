@@ -1,5 +1,6 @@
 #include "app/account/profile/kq_user_info_view_controller.h"
 
+#include "app/account/menu_table.h"
 #include "app/account/profile/avatar_picker.h"
 #include "app/account/profile/id_card_view_controller.h"
 #include "app/account/profile/kq_setting_sex_view_controller.h"
@@ -81,12 +82,7 @@ void KQ_UserInfoViewController::viewDidLoad() {
     UINavigationItemEx::setBackButtonOn(*this, me, [weak] {
         if (auto self = weak.lock()) self->back();
     });
-    tableview_ = std::make_shared<ui::TableView>(
-        ui::Rect(0, 0, view()->bounds().width(), ui::Screen::main().bounds().height() - 64), ui::TableViewStyle::Grouped);
-    tableview_->setBackgroundColor(kBand);
-    tableview_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
-    tableview_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
-    view()->addSubview(tableview_);
+    tableview_ = addMenuTable(me, ui::TableViewStyle::Grouped);
 }
 
 void KQ_UserInfoViewController::viewWillAppear(bool animated) {
