@@ -6,6 +6,7 @@
 #include "app/account/login_sequence.h"
 #include "app/account/password_reset/kq_retrieve_password_phone_view_controller.h"
 #include "app/account/registration/kq_register_view_controller.h"
+#include "app/common/construction_relay.h"
 #include "app/common/sl_custom_button.h"
 #include "app/common/user_info.h"
 #include "app/common/user_utils.h"
@@ -40,22 +41,9 @@ constexpr const char* kLoginFailed = "登录失败";
 
 }  // namespace
 
-// The screen's stand-in while its view loads inside the constructor: the
-// fields' delegate and the owner of the controls' actions.
-class KQ_LoginViewController::Relay : public ui::TextFieldDelegate {
+class KQ_LoginViewController::Relay : public ConstructionRelay<KQ_LoginViewController> {
 public:
-    explicit Relay(KQ_LoginViewController* screen) : screen_(screen) {}
-    void detach() { screen_ = nullptr; }
-    std::shared_ptr<KQ_LoginViewController> screen() const {
-        return screen_ ? screen_->sharedAs<KQ_LoginViewController>() : nullptr;
-    }
-    bool textFieldShouldReturn(ui::TextField& field) override {
-        field.resignFirstResponder();
-        return true;
-    }
-
-private:
-    KQ_LoginViewController* screen_;
+    using ConstructionRelay::ConstructionRelay;
 };
 
 KQ_LoginViewController::KQ_LoginViewController() : relay_(std::make_shared<Relay>(this)) {
