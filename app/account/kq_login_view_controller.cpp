@@ -5,7 +5,9 @@
 #include "app/account/city_server_reply.h"
 #include "app/account/login_sequence.h"
 #include "app/account/password_reset/kq_retrieve_password_phone_view_controller.h"
+#include "app/account/phone_number_step.h"
 #include "app/account/registration/kq_register_view_controller.h"
+#include "app/common/construction_relay.h"
 #include "app/common/sl_custom_button.h"
 #include "app/common/user_info.h"
 #include "app/common/user_utils.h"
@@ -28,8 +30,6 @@
 
 namespace {
 
-constexpr ui::Color kFieldTextColor = ui::Color::rgb(73, 73, 73);
-constexpr ui::Color kBorderColor = ui::Color::rgb(194, 194, 194);
 constexpr ui::Color kLoginColor = ui::Color::rgb(71, 202, 189);
 constexpr ui::Color kLoginPressedColor = ui::Color::rgb(16, 179, 158);
 constexpr ui::Color kResetColor = ui::Color::rgb(153, 153, 153);
@@ -40,22 +40,9 @@ constexpr const char* kLoginFailed = "登录失败";
 
 }  // namespace
 
-// The screen's stand-in while its view loads inside the constructor: the
-// fields' delegate and the owner of the controls' actions.
-class KQ_LoginViewController::Relay : public ui::TextFieldDelegate {
+class KQ_LoginViewController::Relay : public ConstructionRelay<KQ_LoginViewController> {
 public:
-    explicit Relay(KQ_LoginViewController* screen) : screen_(screen) {}
-    void detach() { screen_ = nullptr; }
-    std::shared_ptr<KQ_LoginViewController> screen() const {
-        return screen_ ? screen_->sharedAs<KQ_LoginViewController>() : nullptr;
-    }
-    bool textFieldShouldReturn(ui::TextField& field) override {
-        field.resignFirstResponder();
-        return true;
-    }
-
-private:
-    KQ_LoginViewController* screen_;
+    using ConstructionRelay::ConstructionRelay;
 };
 
 KQ_LoginViewController::KQ_LoginViewController() : relay_(std::make_shared<Relay>(this)) {
@@ -89,20 +76,7 @@ void KQ_LoginViewController::viewDidLoad() {
 
     auto makeField = [&](ui::Float y, const char* placeholder, const char* icon) {
         auto field = std::make_shared<ui::TextField>(ui::Rect(20, y, width - 40, kFieldHeight));
-        field->setFont(ui::Font::systemFont(16));
-        field->setTextColor(kFieldTextColor);
-        field->setPlaceholder(platform::localizedString(placeholder));
-        field->layer().setBorderWidth(1);
-        field->layer().setBorderColor(kBorderColor);
-        field->layer().setCornerRadius(5);
-        field->setClipsToBounds(true);
-        field->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
-        auto iconView = std::make_shared<ui::ImageView>(ui::Rect(0, 0, kFieldHeight, kFieldHeight));
-        iconView->setContentMode(ui::ContentMode::Center);
-        iconView->setImage(ui::Image::named(icon));
-        field->setLeftView(iconView);
-        field->setLeftViewMode(ui::TextFieldViewMode::Always);
-        field->setContentVerticalAlignment(ui::ContentVerticalAlignment::Center);
+        styleAccountField(*field, placeholder, icon);
         field->setDelegate(relay_);
         root->addSubview(field);
         return field;

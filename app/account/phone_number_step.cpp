@@ -33,6 +33,26 @@ void styleAccountField(ui::TextField& field, const std::string& placeholder, con
     field.setContentVerticalAlignment(ui::ContentVerticalAlignment::Center);
 }
 
+std::shared_ptr<ui::TableView> makeAccountFormTable(ui::Float width) {
+    auto table = std::make_shared<ui::TableView>(ui::Rect(0, 0, width, ui::Screen::main().bounds().height()),
+                                                 ui::TableViewStyle::Grouped);
+    table->setBackgroundColor(ui::Color::white());
+    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    table->setShowsVerticalScrollIndicator(false);
+    return table;
+}
+
+std::shared_ptr<ui::Button> setNextStepButtons(const std::shared_ptr<KQ_BaseViewController>& screen,
+                                               std::function<void()> next) {
+    std::weak_ptr<KQ_BaseViewController> weak = screen;
+    UINavigationItemEx::setBackButtonOn(*screen, screen, [weak] {
+        if (auto self = weak.lock()) self->back();
+    });
+    UINavigationItemEx::setRightButtonOn(*screen, screen, std::move(next), ui::Image::named("forward.png"), "下一步");
+    auto item = screen->navigationItem()->rightBarButtonItem();
+    return item ? std::dynamic_pointer_cast<ui::Button>(item->customView()) : nullptr;
+}
+
 PhoneNumberStepViewController::PhoneNumberStepViewController() = default;
 PhoneNumberStepViewController::~PhoneNumberStepViewController() = default;
 
@@ -48,23 +68,11 @@ void PhoneNumberStepViewController::viewDidLoad() {
     phoneInputBox_->setKeyboardType(ui::KeyboardType::NumberPad);
 
     setTitle(screenTitle());
-    UINavigationItemEx::setBackButtonOn(*this, me, [weak] {
-        if (auto self = weak.lock()) self->back();
+    rightbar_ = setNextStepButtons(me, [weak] {
+        if (auto self = weak.lock()) self->rightBtnClicked();
     });
-    UINavigationItemEx::setRightButtonOn(
-        *this, me,
-        [weak] {
-            if (auto self = weak.lock()) self->rightBtnClicked();
-        },
-        ui::Image::named("forward.png"), "下一步");
-    if (auto item = navigationItem()->rightBarButtonItem())
-        rightbar_ = std::dynamic_pointer_cast<ui::Button>(item->customView());
 
-    table_ = std::make_shared<ui::TableView>(
-        ui::Rect(0, 0, view()->bounds().width(), ui::Screen::main().bounds().height()), ui::TableViewStyle::Grouped);
-    table_->setBackgroundColor(ui::Color::white());
-    table_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    table_->setShowsVerticalScrollIndicator(false);
+    table_ = makeAccountFormTable(view()->bounds().width());
     table_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
     table_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
     view()->addSubview(table_);

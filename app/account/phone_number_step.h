@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,3 +81,10 @@ private:
 // RGB(73,73,73), a 1-point RGB(194,194,194) border with 5-point corners,
 // a clear button while editing and an always-visible square left icon.
 void styleAccountField(ui::TextField& field, const std::string& placeholder, const char* icon);
+// The account steps' form: a grouped white table `width` wide and the
+// screen's height, without separators or a scroll indicator.
+std::shared_ptr<ui::TableView> makeAccountFormTable(ui::Float width);
+// The steps' bar: the back button and "下一步" with its arrow, running
+// `next`; returns the "下一步" button, for turning it off while a request runs.
+std::shared_ptr<ui::Button> setNextStepButtons(const std::shared_ptr<KQ_BaseViewController>& screen,
+                                               std::function<void()> next);

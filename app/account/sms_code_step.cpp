@@ -3,7 +3,6 @@
 #include "app/account/phone_number_step.h"
 #include "app/account/sms_code_requests.h"
 #include "app/account/sms_countdown.h"
-#include "app/common/navigation_item_ex.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
 #include "platform/ui/font.h"
@@ -37,17 +36,9 @@ void SmsCodeStepViewController::viewDidLoad() {
     const ui::Float viewWidth = view()->bounds().width();
 
     setTitle(screenTitle());
-    UINavigationItemEx::setBackButtonOn(*this, me, [weak] {
-        if (auto self = weak.lock()) self->back();
+    rightbar_ = setNextStepButtons(me, [weak] {
+        if (auto self = weak.lock()) self->rightBtnClicked();
     });
-    UINavigationItemEx::setRightButtonOn(
-        *this, me,
-        [weak] {
-            if (auto self = weak.lock()) self->rightBtnClicked();
-        },
-        ui::Image::named("forward.png"), "下一步");
-    if (auto item = navigationItem()->rightBarButtonItem())
-        rightbar_ = std::dynamic_pointer_cast<ui::Button>(item->customView());
 
     identifyCodeInputbox_ = std::make_shared<ui::TextField>(ui::Rect(20, 13, screenWidth - 40, 44));
     styleAccountField(*identifyCodeInputbox_, "请输入收到的验证码", "icon_yzm.png");
@@ -72,11 +63,7 @@ void SmsCodeStepViewController::viewDidLoad() {
     countdownLabel_->addGestureRecognizer(tap);
     footer_->addSubview(countdownLabel_);
 
-    table_ = std::make_shared<ui::TableView>(ui::Rect(0, 0, viewWidth, ui::Screen::main().bounds().height()),
-                                             ui::TableViewStyle::Grouped);
-    table_->setBackgroundColor(ui::Color::white());
-    table_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    table_->setShowsVerticalScrollIndicator(false);
+    table_ = makeAccountFormTable(viewWidth);
     table_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
     table_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
     view()->addSubview(table_);

@@ -10,6 +10,7 @@
 #include "app/account/password_reset/kq_retrieve_password_phone_view_controller.h"
 #include "app/account/login_sequence.h"
 #include "app/common/chs_status_bar.h"
+#include "app/common/construction_relay.h"
 #include "app/common/screen_categories.h"
 #include "app/common/sl_custom_button.h"
 #include "app/common/ui_color_extension.h"
@@ -50,27 +51,11 @@ constexpr const char* kLoginFailed = "登录失败";
 
 }  // namespace
 
-// Stands in for the page wherever a registration needs a shared owner while
-// the page is still being built (its view loads inside the constructor): the
-// fields' delegate, the owner of the controls' actions and the login
-// sequence's hooks. Owned by the page alone, so every registration dies with
-// the page.
-class KQ_MainGuideViewController::Relay : public ui::TextFieldDelegate {
+// The page's stand-in while it is being built; it also carries the login
+// sequence's hooks.
+class KQ_MainGuideViewController::Relay : public ConstructionRelay<KQ_MainGuideViewController> {
 public:
-    explicit Relay(KQ_MainGuideViewController* page) : page_(page) {}
-    void detach() { page_ = nullptr; }
-    // The page, held for the length of a call; none once it is going.
-    std::shared_ptr<KQ_MainGuideViewController> page() const {
-        return page_ ? page_->sharedAs<KQ_MainGuideViewController>() : nullptr;
-    }
-
-    bool textFieldShouldReturn(ui::TextField& field) override {
-        field.resignFirstResponder();
-        return true;
-    }
-
-private:
-    KQ_MainGuideViewController* page_;
+    using ConstructionRelay::ConstructionRelay;
 };
 
 KQ_MainGuideViewController::KQ_MainGuideViewController() : relay_(std::make_shared<Relay>(this)) {
@@ -85,12 +70,12 @@ KQ_MainGuideViewController::KQ_MainGuideViewController() : relay_(std::make_shar
     // the root switcher it is not, and no later event is its business.
     hooks.stillShown = [relay] {
         auto r = relay.lock();
-        auto page = r ? r->page() : nullptr;
+        auto page = r ? r->screen() : nullptr;
         return page && page->isShownAsRoot();
     };
     hooks.didSignIn = [relay] {
         auto r = relay.lock();
-        if (auto page = r ? r->page() : nullptr) page->gotoMain();
+        if (auto page = r ? r->screen() : nullptr) page->gotoMain();
     };
     sequence_ = LoginSequence::create(std::move(options), std::move(hooks));
     loadViewIfNeeded();
@@ -196,7 +181,7 @@ void KQ_MainGuideViewController::loadUI() {
     phoneInputbox_->setKeyboardType(ui::KeyboardType::NumberPad);
     phoneInputbox_->addTarget(
         relay_, [relay] {
-            if (auto p = relay->page()) p->textFieldDidChange();
+            if (auto p = relay->screen()) p->textFieldDidChange();
         },
         ui::ControlEvents::EditingChanged);
     accountLine_ = makeLine(phoneInputbox_->frame().maxY());
@@ -218,7 +203,7 @@ void KQ_MainGuideViewController::loadUI() {
     resetButton_->setBackgroundColor(ui::Color::clear());
     resetButton_->addTarget(
         relay_, [relay] {
-            if (auto p = relay->page()) p->retrievePassword();
+            if (auto p = relay->screen()) p->retrievePassword();
         },
         ui::ControlEvents::TouchUpInside);
     root->addSubview(resetButton_);
@@ -233,7 +218,7 @@ void KQ_MainGuideViewController::loadUI() {
     loginButton_->setClipsToBounds(true);
     loginButton_->addTarget(
         relay_, [relay] {
-            if (auto p = relay->page()) p->loginAction();
+            if (auto p = relay->screen()) p->loginAction();
         },
         ui::ControlEvents::TouchUpInside);
     root->addSubview(loginButton_);
@@ -252,7 +237,7 @@ void KQ_MainGuideViewController::loadUI() {
     registerButton_->layer().setBorderColor(kLineColor);
     registerButton_->addTarget(
         relay_, [relay] {
-            if (auto p = relay->page()) p->registerJump();
+            if (auto p = relay->screen()) p->registerJump();
         },
         ui::ControlEvents::TouchUpInside);
     root->addSubview(registerButton_);

@@ -1,6 +1,7 @@
 #include "app/account/center/kq_user_center_view_controller.h"
 
 #include "app/account/center/kq_bind_phone_view_controller.h"
+#include "app/account/menu_table.h"
 #include "app/account/profile/kq_user_info_view_controller.h"
 #include "app/account/profile/profile_values.h"
 #include "app/account/settings/kq_about_view_controller.h"
@@ -28,12 +29,7 @@ void KQ_UserCenterViewController::viewDidLoad() {
     KQ_BaseViewController::viewDidLoad();
     setTitle("个人中心");
     auto me = sharedAs<KQ_UserCenterViewController>();
-    tableview_ = std::make_shared<ui::TableView>(
-        ui::Rect(0, 0, view()->bounds().width(), ui::Screen::main().bounds().height() - 64), ui::TableViewStyle::Plain);
-    tableview_->setBackgroundColor(kBand);
-    tableview_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
-    tableview_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
-    view()->addSubview(tableview_);
+    tableview_ = addMenuTable(me, ui::TableViewStyle::Plain);
 }
 
 void KQ_UserCenterViewController::viewWillAppear(bool animated) {

@@ -284,23 +284,7 @@ void KQ_ForgetPasswordViewController::submitClicked() {
 void KQ_ForgetPasswordViewController::handleCheckReply(const std::optional<std::string>& body) {
     view()->setUserInteractionEnabled(true);
     ui::ProgressHUD::dismiss();
-    if (!body) {
-        ui::ProgressHUD::showError(kNoServer);
-        endSubmission();
-        return;
-    }
-    const CityServerReply reply = CityServerReply::parse(*body);
-    switch (reply.outcome(CityAccount::kRegcode.test)) {
-        case CityOutcome::Failure:
-            ui::ProgressHUD::showError(reply.message().empty() ? "验证失败" : reply.message());
-            endSubmission();
-            return;
-        case CityOutcome::Ignored:
-            ui::ProgressHUD::showError(kNoServer);
-            endSubmission();
-            return;
-        case CityOutcome::Success: break;
-    }
+    if (!accepted(body, CityAccount::kRegcode.test, "验证失败")) return;
     ui::ProgressHUD::show(std::string("正在操作..."));
     view()->setUserInteractionEnabled(false);
     std::weak_ptr<KQ_ForgetPasswordViewController> weak = sharedAs<KQ_ForgetPasswordViewController>();
@@ -313,32 +297,35 @@ void KQ_ForgetPasswordViewController::handleCheckReply(const std::optional<std::
 
 void KQ_ForgetPasswordViewController::handleResetReply(const std::optional<std::string>& body) {
     view()->setUserInteractionEnabled(true);
+    if (!accepted(body, CityAccount::kWapresetpassword.test, "密码修改失败")) return;
+    ui::ProgressHUD::showSuccess("密码修改成功");
+    std::weak_ptr<KQ_ForgetPasswordViewController> weak = sharedAs<KQ_ForgetPasswordViewController>();
+    platform::Timer::scheduled(kLeaveDelay, false, [weak](platform::Timer&) {
+        auto self = weak.lock();
+        auto navigation = self ? self->navigationController() : nullptr;
+        if (navigation && navigation->topViewController() == self) navigation->popViewController(true);
+    });
+}
+
+bool KQ_ForgetPasswordViewController::accepted(const std::optional<std::string>& body, CityResultTest test,
+                                               const char* refused) {
     if (!body) {
         ui::ProgressHUD::showError(kNoServer);
         endSubmission();
-        return;
+        return false;
     }
     const CityServerReply reply = CityServerReply::parse(*body);
-    switch (reply.outcome(CityAccount::kWapresetpassword.test)) {
-        case CityOutcome::Success: {
-            ui::ProgressHUD::showSuccess("密码修改成功");
-            std::weak_ptr<KQ_ForgetPasswordViewController> weak = sharedAs<KQ_ForgetPasswordViewController>();
-            platform::Timer::scheduled(kLeaveDelay, false, [weak](platform::Timer&) {
-                auto self = weak.lock();
-                auto navigation = self ? self->navigationController() : nullptr;
-                if (navigation && navigation->topViewController() == self) navigation->popViewController(true);
-            });
-            return;
-        }
+    switch (reply.outcome(test)) {
+        case CityOutcome::Success: return true;
         case CityOutcome::Failure:
-            ui::ProgressHUD::showError(reply.message().empty() ? "密码修改失败" : reply.message());
-            endSubmission();
-            return;
+            ui::ProgressHUD::showError(reply.message().empty() ? refused : reply.message());
+            break;
         case CityOutcome::Ignored:
             ui::ProgressHUD::showError(kNoServer);
-            endSubmission();
-            return;
+            break;
     }
+    endSubmission();
+    return false;
 }
 
 // --- Table --------------------------------------------------------------------------------

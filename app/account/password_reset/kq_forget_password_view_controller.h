@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/value/value.h"
 
 class SLCustomButton;
+enum class CityResultTest;
 class SmsCountdown;
 
 // The one-page password reset on the web-user servlet: phone number, new
@@ -75,6 +77,10 @@ private:
     void handleCodeReply(const std::optional<std::string>& body);
     void handleCheckReply(const std::optional<std::string>& body);
     void handleResetReply(const std::optional<std::string>& body);
+    // Whether the server accepted; else its refusal (`refused` when it gives
+    // no message, "服务器连接错误" for no reply or an unknown result) is
+    // shown and the submission ends.
+    bool accepted(const std::optional<std::string>& body, CityResultTest test, const char* refused);
     // The submission is over and the page usable again.
     void endSubmission();
 

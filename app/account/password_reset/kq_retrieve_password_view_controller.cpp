@@ -39,11 +39,7 @@ void KQ_RetrievePasswordViewController::viewDidLoad() {
     passwordInputbox_ = makeField("设置6-16位登录密码");
     confirmpassInputbox_ = makeField("请再次输入密码");
 
-    table_ = std::make_shared<ui::TableView>(
-        ui::Rect(0, 0, view()->bounds().width(), ui::Screen::main().bounds().height()), ui::TableViewStyle::Grouped);
-    table_->setBackgroundColor(ui::Color::white());
-    table_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    table_->setShowsVerticalScrollIndicator(false);
+    table_ = makeAccountFormTable(view()->bounds().width());
     table_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
     table_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
     view()->addSubview(table_);

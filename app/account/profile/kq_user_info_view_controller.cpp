@@ -1,5 +1,7 @@
 #include "app/account/profile/kq_user_info_view_controller.h"
 
+#include "app/account/menu_table.h"
+#include "app/account/profile/avatar_picker.h"
 #include "app/account/profile/id_card_view_controller.h"
 #include "app/account/profile/kq_setting_sex_view_controller.h"
 #include "app/account/profile/kq_setting_user_info_text_field_view_controller.h"
@@ -80,12 +82,7 @@ void KQ_UserInfoViewController::viewDidLoad() {
     UINavigationItemEx::setBackButtonOn(*this, me, [weak] {
         if (auto self = weak.lock()) self->back();
     });
-    tableview_ = std::make_shared<ui::TableView>(
-        ui::Rect(0, 0, view()->bounds().width(), ui::Screen::main().bounds().height() - 64), ui::TableViewStyle::Grouped);
-    tableview_->setBackgroundColor(kBand);
-    tableview_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
-    tableview_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
-    view()->addSubview(tableview_);
+    tableview_ = addMenuTable(me, ui::TableViewStyle::Grouped);
 }
 
 void KQ_UserInfoViewController::viewWillAppear(bool animated) {
@@ -196,57 +193,22 @@ void KQ_UserInfoViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet&
 }
 
 void KQ_UserInfoViewController::presentPicker(platform::ImagePickerSource source) {
-    using platform::ImagePicker;
-    if (!ImagePicker::isSourceTypeAvailable(source)) return;
-    const auto types = ImagePicker::availableMediaTypes(source);
-    if (std::find(types.begin(), types.end(), platform::kMediaTypeImage) == types.end()) return;
-    picker_ = ImagePicker::create();
-    picker_->setSourceType(source);
-    if (source == platform::ImagePickerSource::Camera &&
-        ImagePicker::isCameraDeviceAvailable(platform::CameraPosition::Front))
-        picker_->setCameraDevice(platform::CameraPosition::Front);
-    picker_->setMediaTypes({platform::kMediaTypeImage});
-    picker_->setDelegate(std::static_pointer_cast<platform::ImagePickerDelegate>(sharedAs<KQ_UserInfoViewController>()));
-    picker_->present();
-}
-
-void KQ_UserInfoViewController::imagePickerDidCancel(platform::ImagePicker& picker) {
-    picker.dismiss();
-    picker_.reset();
-}
-
-void KQ_UserInfoViewController::imagePickerDidFinishPicking(platform::ImagePicker& picker,
-                                                           const platform::PickedMedia& media) {
-    ui::ImagePtr original = media.originalImage ? ui::Image::fromBitmap(*media.originalImage) : nullptr;
-    std::weak_ptr<KQ_UserInfoViewController> weak = sharedAs<KQ_UserInfoViewController>();
-    picker.dismiss([weak, original] {
-        auto self = weak.lock();
-        if (!self || !original) return;
-        auto scaled = imageByScalingToMaxSize(original);
-        if (!scaled) return;
-        const ui::Float width = self->view()->bounds().width();
-        auto cropper = std::make_shared<VPImageCropperViewController>(scaled, ui::Rect(0, 100, width, width), 3);
-        cropper->setDelegate(std::static_pointer_cast<VPImageCropperDelegate>(self));
-        self->presentViewController(cropper, true);
-    });
-    picker_.reset();
-}
-
-void KQ_UserInfoViewController::imageCropperDidCancel(VPImageCropperViewController& cropper) {
-    cropper.dismissViewController(true);
-}
-
-void KQ_UserInfoViewController::imageCropperDidFinished(VPImageCropperViewController& cropper,
-                                                       const ui::ImagePtr& editedImage) {
-    portraitImageView_->setImage(editedImage);
-    std::weak_ptr<KQ_UserInfoViewController> weak = sharedAs<KQ_UserInfoViewController>();
-    cropper.dismissViewController(true, [weak, editedImage] {
-        auto self = weak.lock();
-        if (!self || !editedImage) return;
-        FileTransferManager::fileUpload(editedImage->jpegData(0.1),
-                                        std::static_pointer_cast<FileTransferManagerDelegate>(self),
-                                        platform::Value());
-    });
+    if (!avatarPicker_) {
+        std::weak_ptr<KQ_UserInfoViewController> weak = sharedAs<KQ_UserInfoViewController>();
+        AvatarPicker::Hooks hooks;
+        hooks.cropped = [weak](const ui::ImagePtr& image) {
+            if (auto self = weak.lock()) self->portraitImageView_->setImage(image);
+        };
+        hooks.chosen = [weak](const ui::ImagePtr& image) {
+            auto self = weak.lock();
+            if (!self || !image) return;
+            FileTransferManager::fileUpload(image->jpegData(0.1),
+                                            std::static_pointer_cast<FileTransferManagerDelegate>(self),
+                                            platform::Value());
+        };
+        avatarPicker_ = AvatarPicker::create(sharedAs<KQ_UserInfoViewController>(), std::move(hooks));
+    }
+    avatarPicker_->present(source);
 }
 
 void KQ_UserInfoViewController::requestFinished(const platform::Value&, const std::optional<std::string>& fileAddress) {

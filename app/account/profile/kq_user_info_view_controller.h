@@ -3,14 +3,16 @@
 #include <memory>
 #include <string>
 
-#include "app/account/profile/vp_image_cropper_view_controller.h"
 #include "app/common/file_transfer_manager.h"
 #include "app/common/kq_base_view_controller.h"
 #include "app/common/user_info.h"
-#include "platform/camera/image_picker.h"
 #include "platform/ui/action_sheet.h"
 #include "platform/ui/table_view.h"
 
+class AvatarPicker;
+namespace platform {
+enum class ImagePickerSource;
+}
 namespace ui {
 class ImageView;
 }
@@ -24,8 +26,6 @@ class KQ_UserInfoViewController : public KQ_BaseViewController,
                                   public ui::TableViewDataSource,
                                   public ui::TableViewDelegate,
                                   public ui::ActionSheetDelegate,
-                                  public platform::ImagePickerDelegate,
-                                  public VPImageCropperDelegate,
                                   public FileTransferManagerDelegate {
 public:
     // Value label tags.
@@ -65,10 +65,6 @@ public:
 
     // --- The avatar road ---
     void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, int buttonIndex) override;
-    void imagePickerDidFinishPicking(platform::ImagePicker& picker, const platform::PickedMedia& media) override;
-    void imagePickerDidCancel(platform::ImagePicker& picker) override;
-    void imageCropperDidFinished(VPImageCropperViewController& cropper, const ui::ImagePtr& editedImage) override;
-    void imageCropperDidCancel(VPImageCropperViewController& cropper) override;
     void requestFinished(const platform::Value& key, const std::optional<std::string>& fileAddress) override;
     void requestFailed(const platform::Value& key, const FileTransferError& errorReason) override;
 
@@ -81,5 +77,5 @@ private:
     UserInfo userInfo_;
     std::shared_ptr<ui::TableView> tableview_;
     std::shared_ptr<ui::ImageView> portraitImageView_;
-    std::shared_ptr<platform::ImagePicker> picker_;
+    std::shared_ptr<AvatarPicker> avatarPicker_;
 };

@@ -1,5 +1,6 @@
 #include "app/account/profile/profile_editor.h"
 
+#include "app/account/menu_table.h"
 #include "app/account/profile/profile_values.h"
 #include "app/common/navigation_item_ex.h"
 #include "app/common/user_utils.h"
@@ -43,12 +44,7 @@ void ProfileEditor::viewDidLoad() {
         });
         view()->addGestureRecognizer(tap);
     }
-    tableview_ = std::make_shared<ui::TableView>(
-        ui::Rect(0, 0, view()->bounds().width(), ui::Screen::main().bounds().height() - 64), ui::TableViewStyle::Grouped);
-    tableview_->setBackgroundColor(kBand);
-    tableview_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
-    tableview_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
-    view()->addSubview(tableview_);
+    tableview_ = addMenuTable(me, ui::TableViewStyle::Grouped);
 }
 
 void ProfileEditor::saveField(CityAccount::ProfileField field, std::optional<std::string> UserInfo::*member,

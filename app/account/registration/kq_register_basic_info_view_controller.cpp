@@ -49,11 +49,7 @@ void KQ_RegisterBasicInfoViewController::viewDidLoad() {
         fields_[i] = field;
     }
 
-    table_ = std::make_shared<ui::TableView>(
-        ui::Rect(0, 0, view()->bounds().width(), ui::Screen::main().bounds().height()), ui::TableViewStyle::Grouped);
-    table_->setBackgroundColor(ui::Color::white());
-    table_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    table_->setShowsVerticalScrollIndicator(false);
+    table_ = makeAccountFormTable(view()->bounds().width());
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     tap->setCancelsTouchesInView(false);
     tap->addTarget(me, [weak](ui::GestureRecognizer&) {

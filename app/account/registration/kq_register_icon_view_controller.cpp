@@ -4,7 +4,9 @@
 #include "app/account/city_server.h"
 #include "app/account/city_server_reply.h"
 #include "app/account/login_sequence.h"
+#include "app/account/profile/avatar_picker.h"
 #include "app/account/profile/profile_values.h"
+#include "app/account/registration/registration_record.h"
 #include "app/common/navigation_item_ex.h"
 #include "app/common/sl_custom_button.h"
 #include "app/shell/ui_manager.h"
@@ -100,53 +102,18 @@ void KQ_RegisterIconViewController::choosePhoto() { presentPicker(platform::Imag
 void KQ_RegisterIconViewController::takePhoto() { presentPicker(platform::ImagePickerSource::Camera); }
 
 void KQ_RegisterIconViewController::presentPicker(platform::ImagePickerSource source) {
-    using platform::ImagePicker;
-    if (!ImagePicker::isSourceTypeAvailable(source)) return;
-    const auto types = ImagePicker::availableMediaTypes(source);
-    if (std::find(types.begin(), types.end(), platform::kMediaTypeImage) == types.end()) return;
-    picker_ = ImagePicker::create();
-    picker_->setSourceType(source);
-    if (source == platform::ImagePickerSource::Camera &&
-        ImagePicker::isCameraDeviceAvailable(platform::CameraPosition::Front))
-        picker_->setCameraDevice(platform::CameraPosition::Front);
-    picker_->setMediaTypes({platform::kMediaTypeImage});
-    picker_->setDelegate(std::static_pointer_cast<platform::ImagePickerDelegate>(sharedAs<KQ_RegisterIconViewController>()));
-    picker_->present();
-}
-
-void KQ_RegisterIconViewController::imagePickerDidCancel(platform::ImagePicker& picker) {
-    picker.dismiss();
-    picker_.reset();
-}
-
-void KQ_RegisterIconViewController::imagePickerDidFinishPicking(platform::ImagePicker& picker,
-                                                               const platform::PickedMedia& media) {
-    ui::ImagePtr original = media.originalImage ? ui::Image::fromBitmap(*media.originalImage) : nullptr;
-    std::weak_ptr<KQ_RegisterIconViewController> weak = sharedAs<KQ_RegisterIconViewController>();
-    picker.dismiss([weak, original] {
-        auto self = weak.lock();
-        if (!self || !original) return;
-        auto scaled = imageByScalingToMaxSize(original);
-        if (!scaled) return;
-        const ui::Float width = self->view()->bounds().width();
-        auto cropper = std::make_shared<VPImageCropperViewController>(scaled, ui::Rect(0, 100, width, width), 3);
-        cropper->setDelegate(std::static_pointer_cast<VPImageCropperDelegate>(self));
-        self->presentViewController(cropper, true);
-    });
-    picker_.reset();
-}
-
-void KQ_RegisterIconViewController::imageCropperDidCancel(VPImageCropperViewController& cropper) {
-    cropper.dismissViewController(true);
-}
-
-void KQ_RegisterIconViewController::imageCropperDidFinished(VPImageCropperViewController& cropper,
-                                                           const ui::ImagePtr& editedImage) {
-    portraitImageView_->setImage(editedImage);
-    std::weak_ptr<KQ_RegisterIconViewController> weak = sharedAs<KQ_RegisterIconViewController>();
-    cropper.dismissViewController(true, [weak, editedImage] {
-        if (auto self = weak.lock()) self->registUserFace_ = editedImage;
-    });
+    if (!avatarPicker_) {
+        std::weak_ptr<KQ_RegisterIconViewController> weak = sharedAs<KQ_RegisterIconViewController>();
+        AvatarPicker::Hooks hooks;
+        hooks.cropped = [weak](const ui::ImagePtr& image) {
+            if (auto self = weak.lock()) self->portraitImageView_->setImage(image);
+        };
+        hooks.chosen = [weak](const ui::ImagePtr& image) {
+            if (auto self = weak.lock()) self->registUserFace_ = image;
+        };
+        avatarPicker_ = AvatarPicker::create(sharedAs<KQ_RegisterIconViewController>(), std::move(hooks));
+    }
+    avatarPicker_->present(source);
 }
 
 void KQ_RegisterIconViewController::rightBtnClicked() {
@@ -168,9 +135,7 @@ void KQ_RegisterIconViewController::requestFailed(const platform::Value&, const 
 
 void KQ_RegisterIconViewController::subRegister(std::string avatarPath) {
     if (!sequence_->begin()) return;
-    if (avatarPath == "NULL" || avatarPath == "null") avatarPath.clear();
-    const CityAccount::Registration registration{rigsterModel_->password, rigsterModel_->phone,
-                                                 rigsterModel_->areaCode, rigsterModel_->countryName, avatarPath};
+    const CityAccount::Registration registration = registrationFrom(*rigsterModel_, std::move(avatarPath));
     ui::ProgressHUD::show(std::string("正在注册..."));
     view()->setUserInteractionEnabled(false);
     std::weak_ptr<KQ_RegisterIconViewController> weak = sharedAs<KQ_RegisterIconViewController>();

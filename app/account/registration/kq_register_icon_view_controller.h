@@ -5,12 +5,15 @@
 #include <string>
 
 #include "app/account/phone/rigster_model.h"
-#include "app/account/profile/vp_image_cropper_view_controller.h"
 #include "app/common/file_transfer_manager.h"
 #include "app/common/kq_base_view_controller.h"
-#include "platform/camera/image_picker.h"
+#include "platform/ui/image.h"
 
+class AvatarPicker;
 class LoginSequence;
+namespace platform {
+enum class ImagePickerSource;
+}
 namespace ui {
 class ImageView;
 }
@@ -20,8 +23,6 @@ class ImageView;
 // the avatar's path, and the shared login sequence (messaging login 1.2
 // seconds after the reply, then the logged-in frame). Main thread only.
 class KQ_RegisterIconViewController : public KQ_BaseViewController,
-                                      public platform::ImagePickerDelegate,
-                                      public VPImageCropperDelegate,
                                       public FileTransferManagerDelegate {
 public:
     static constexpr double kMessagingLoginDelay = 1.2;
@@ -44,10 +45,6 @@ public:
     const ui::ImagePtr& registUserFace() const { return registUserFace_; }
     const std::shared_ptr<ui::ImageView>& portraitImageView() const { return portraitImageView_; }
 
-    void imagePickerDidFinishPicking(platform::ImagePicker& picker, const platform::PickedMedia& media) override;
-    void imagePickerDidCancel(platform::ImagePicker& picker) override;
-    void imageCropperDidFinished(VPImageCropperViewController& cropper, const ui::ImagePtr& editedImage) override;
-    void imageCropperDidCancel(VPImageCropperViewController& cropper) override;
     void requestFinished(const platform::Value& key, const std::optional<std::string>& fileAddress) override;
     void requestFailed(const platform::Value& key, const FileTransferError& errorReason) override;
 
@@ -60,5 +57,5 @@ private:
     std::shared_ptr<LoginSequence> sequence_;
     ui::ImagePtr registUserFace_;
     std::shared_ptr<ui::ImageView> portraitImageView_;
-    std::shared_ptr<platform::ImagePicker> picker_;
+    std::shared_ptr<AvatarPicker> avatarPicker_;
 };

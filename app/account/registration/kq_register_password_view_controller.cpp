@@ -4,6 +4,7 @@
 #include "app/account/city_server.h"
 #include "app/account/city_server_reply.h"
 #include "app/account/login_sequence.h"
+#include "app/account/registration/registration_record.h"
 #include "app/common/navigation_item_ex.h"
 #include "app/common/ns_string_ex.h"
 #include "app/shell/ui_manager.h"
@@ -143,10 +144,7 @@ void KQ_RegisterPasswordViewController::rightBtnClicked() {
 }
 
 void KQ_RegisterPasswordViewController::subRegister(std::optional<std::string> avatarPath) {
-    std::string avatar = avatarPath.value_or("");
-    if (avatar == "NULL" || avatar == "null") avatar.clear();
-    CityAccount::Registration registration{rigsterModel_->password, rigsterModel_->phone, rigsterModel_->areaCode,
-                                           rigsterModel_->countryName, avatar};
+    const CityAccount::Registration registration = registrationFrom(*rigsterModel_, avatarPath.value_or(""));
     ui::ProgressHUD::show(std::string("正在注册..."));
     view()->setUserInteractionEnabled(false);
     std::weak_ptr<KQ_RegisterPasswordViewController> weak = sharedAs<KQ_RegisterPasswordViewController>();

@@ -43,11 +43,7 @@ void KQ_SettingPassWordViewController::viewDidLoad() {
     passwordInputbox_ = makeField("新的密码", "icon_password.png");
     confirmpassInputbox_ = makeField("确认密码", "iocn_qrpassword.png");
 
-    tableview_ = std::make_shared<ui::TableView>(
-        ui::Rect(0, 0, view()->bounds().width(), ui::Screen::main().bounds().height()), ui::TableViewStyle::Grouped);
-    tableview_->setBackgroundColor(ui::Color::white());
-    tableview_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    tableview_->setShowsVerticalScrollIndicator(false);
+    tableview_ = makeAccountFormTable(view()->bounds().width());
     std::weak_ptr<KQ_SettingPassWordViewController> weak = me;
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     tap->setCancelsTouchesInView(false);

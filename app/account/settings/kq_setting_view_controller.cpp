@@ -1,5 +1,6 @@
 #include "app/account/settings/kq_setting_view_controller.h"
 
+#include "app/account/menu_table.h"
 #include "app/account/settings/kq_about_view_controller.h"
 #include "app/account/settings/kq_setting_message_view_controller.h"
 #include "app/account/settings/kq_setting_pass_word_view_controller.h"
@@ -47,12 +48,7 @@ void KQ_SettingViewController::viewDidLoad() {
     titleArray_ = {"新消息提醒", "修改密码", "关于", "意见反馈"};
     imageArray_ = {"icon_message.png", "icon_m_pass.png", "icon_about.png", "icon_fankui"};
     auto me = sharedAs<KQ_SettingViewController>();
-    tableview_ = std::make_shared<ui::TableView>(
-        ui::Rect(0, 0, view()->bounds().width(), ui::Screen::main().bounds().height() - 64), ui::TableViewStyle::Plain);
-    tableview_->setBackgroundColor(kBand);
-    tableview_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
-    tableview_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
-    view()->addSubview(tableview_);
+    tableview_ = addMenuTable(me, ui::TableViewStyle::Plain);
 
     footer_ = std::make_shared<ui::View>(ui::Rect(0, 0, view()->bounds().width(), 100));
     auto button = SLCustomButton::buttonWithDefultColor(ui::Color::orange(), ui::Color::rgb(134, 0, 7));
