@@ -13,12 +13,10 @@
 #include "app/shell/shell_notifications.h"
 #include "app/shell/tabs/ui_navigation_controller_ex.h"
 #include "platform/bundle/localization.h"
-#include "platform/date/date_settings.h"
 #include "platform/log/log.h"
 #include "platform/media/audio_session.h"
 #include "platform/messaging/client.h"
 #include "platform/push/push_service.h"
-#include "platform/text/text_utils.h"
 #include "platform/ui/application.h"
 #include "platform/ui/image.h"
 #include "platform/ui/navigation_controller.h"
@@ -310,15 +308,7 @@ void KQ_MainTabbarViewController::didLogin(const Value& loginInfo, const im::Opt
 
 void KQ_MainTabbarViewController::didReceiveBuddyRequest(const std::string& username, const std::string&) {
     // As the slide frame, without its unread-count refresh afterwards.
-    role_->playSoundAndVibration();
-    if (ui::Application::shared().applicationState() == ui::ApplicationState::Active) return;
-    platform::LocalNotification notification;
-    notification.fireDate = platform::now();
-    notification.alertBody =
-        platform::formatWithObjects(platform::localizedString("friend.somebodyAddWithName"), {username});
-    notification.alertAction = platform::localizedString("open");
-    notification.timeZone = platform::defaultTimeZone();
-    ui::Application::shared().presentLocalNotificationNow(notification);
+    role_->announceBuddyRequest(username);
 }
 
 void KQ_MainTabbarViewController::didUpdateBuddyList(const std::vector<im::Buddy>& changed, bool isAdd) {
