@@ -12,6 +12,7 @@
 #include "app/shell/screen_openers.h"
 #include "app/shell/shell_notifications.h"
 #include "app/shell/tabs/ui_navigation_controller_ex.h"
+#include "app/shell/unread_notices.h"
 #include "platform/bundle/localization.h"
 #include "platform/log/log.h"
 #include "platform/media/audio_session.h"
@@ -27,7 +28,6 @@ using platform::Value;
 
 namespace {
 
-constexpr CityOperation kUnreadNotices{CityServlets::kMessage, "getmessagenum", CityResultTest::OneFails};
 
 std::optional<std::string> badgeText(long long count) {
     if (count <= 0) return std::nullopt;
@@ -138,17 +138,10 @@ void KQ_MainTabbarViewController::setupUnreadMessageCount() {
 }
 
 void KQ_MainTabbarViewController::refreshUnreadMessageCount() {
-    CityForm form;
-    form.add("model.userid", UserUtils::userInfo().userid.value_or(""));
     std::weak_ptr<KQ_MainTabbarViewController> weak = sharedAs<KQ_MainTabbarViewController>();
-    CityServer::post(CityRequest{kUnreadNotices, form}, [weak](std::optional<std::string> body) {
+    requestUnreadNotices(UserUtils::userInfo().userid.value_or(""), weak, [weak](const CityServerReply& reply) {
         auto me = weak.lock();
-        if (!me || !body) return;
-        const auto reply = CityServerReply::parse(*body);
-        if (!reply.succeeded(kUnreadNotices.test)) {
-            platform::logInfo(kFailedText);
-            return;
-        }
+        if (!me) return;
         const std::string readnum = modelText(reply.root(), "model.readnum");
         if (readnum.empty()) return;
         // The conversation open in the chat tab counts as read.
