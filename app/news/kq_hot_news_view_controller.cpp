@@ -87,32 +87,26 @@ void KQ_HotNewsViewController::initView() {
     });
     paging_.currentPage = 1;
     sortType_ = 1;
-    switch (type_) {
-    case kAllPosts:
-        setTitle("爆料");
-        UINavigationItemEx::setRightButtonOn(*this, self, [weak] {
-            if (auto feed = weak.lock()) feed->didTapNaviSort();
-        }, std::string("排序"));
-        addHotNewsButton_->setFrame({W - 54, H - 118, 44, 44});
-        tableview_->setFrame({0, 0, W, H - 64});
-        pageCount_ = HotNewsRequests::kFeedPageSize;
-        addHeader();
-        addFooter();
-        break;
-    case kEmbedded:
+    if (type_ == kEmbedded) {
         addHotNewsButton_->setFrame({W - 54, H - 168, 44, 44});
         tableview_->setFrame({0, 0, W, H - 114});
         pageCount_ = HotNewsRequests::kEmbeddedPageSize;
         addHeader();
-        break;
-    default:
-        setTitle("我的爆料");
+    } else {
+        // All posts (sortable) and the user's own: a page of their own with a footer.
+        if (type_ == kAllPosts) {
+            setTitle("爆料");
+            UINavigationItemEx::setRightButtonOn(*this, self, [weak] {
+                if (auto feed = weak.lock()) feed->didTapNaviSort();
+            }, std::string("排序"));
+        } else {
+            setTitle("我的爆料");
+        }
         addHotNewsButton_->setFrame({W - 54, H - 118, 44, 44});
         tableview_->setFrame({0, 0, W, H - 64});
         pageCount_ = HotNewsRequests::kFeedPageSize;
         addHeader();
         addFooter();
-        break;
     }
     ui::ProgressHUD::show(std::string("加载中..."));
     requestDataFrom(paging_.currentPage, pageCount_, nullptr);
