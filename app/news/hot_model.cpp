@@ -25,9 +25,8 @@ std::vector<std::string> typeNames(const platform::Value& dict) {
     return names;
 }
 
-}  // namespace
-
-HotModel HotModel::initWithDataDict(const platform::Value& dict) {
+// What a post of the list and of the details page both carry.
+HotModel postFields(const platform::Value& dict) {
     HotModel model;
     if (!dict.isObject()) return model;
     model.pkid = modelText(dict, "model.pkid");
@@ -35,39 +34,35 @@ HotModel HotModel::initWithDataDict(const platform::Value& dict) {
     model.hot_news_modify_time = modelText(dict, "model.hot_news_modify_time");
     model.hot_news_comment_count = modelText(dict, "model.hot_news_comment_count");
     model.hot_news_praise_count = modelText(dict, "model.hot_news_praise_count");
+    model.hot_news_address = modelText(dict, "model.hot_news_address");
+    model.is_praiseed = modelText(dict, "model.is_praiseed");
+    model.user_name = modelText(dict, "model.user_name");
     model.user_account = modelText(dict, "model.user_account");
     model.user_avatar = modelText(dict, "model.extend3");
-    model.user_name = modelText(dict, "model.user_name");
-    model.hot_news_address = modelText(dict, "model.hot_news_address");
     model.user_sex = modelText(dict, "model.user_sex");
-    model.is_praiseed = modelText(dict, "model.is_praiseed");
-    model.hot_news_content = withLineBreaks(modelText(dict, "model.hot_news_content"));
-    model.hot_news_so_hot = modelText(dict, "model.hot_news_so_hot");
-    model.hot_news_top = modelText(dict, "model.hot_news_top");
     model.pic = PicModel::listFrom(dict, &PicModel::initWithHotDataDict);
     return model;
 }
 
-HotModel HotModel::initWithDetailsDataDict(const platform::Value& dict) {
-    HotModel model;
+}  // namespace
+
+HotModel HotModel::initWithDataDict(const platform::Value& dict) {
+    HotModel model = postFields(dict);
     if (!dict.isObject()) return model;
-    model.pkid = modelText(dict, "model.pkid");
-    model.hot_news_title = modelText(dict, "model.hot_news_title");
-    model.hot_news_modify_time = modelText(dict, "model.hot_news_modify_time");
-    model.hot_news_comment_count = modelText(dict, "model.hot_news_comment_count");
-    model.hot_news_praise_count = modelText(dict, "model.hot_news_praise_count");
-    model.hot_news_address = modelText(dict, "model.hot_news_address");
+    model.hot_news_content = withLineBreaks(modelText(dict, "model.hot_news_content"));
+    model.hot_news_so_hot = modelText(dict, "model.hot_news_so_hot");
+    model.hot_news_top = modelText(dict, "model.hot_news_top");
+    return model;
+}
+
+HotModel HotModel::initWithDetailsDataDict(const platform::Value& dict) {
+    HotModel model = postFields(dict);
+    if (!dict.isObject()) return model;
     model.hot_news_content = modelText(dict, "model.hot_news_content");
-    model.is_praiseed = modelText(dict, "model.is_praiseed");
     model.hot_news_lat = modelText(dict, "model.hot_news_lat");
     model.hot_news_lng = modelText(dict, "model.hot_news_lng");
-    model.user_name = modelText(dict, "model.user_name");
-    model.user_account = modelText(dict, "model.user_account");
-    model.user_avatar = modelText(dict, "model.extend3");
-    model.user_sex = modelText(dict, "model.user_sex");
     model.hot_news_type_name = modelText(dict, "model.type.hot_news_type_name");
     model.type = typeNames(dict);
-    model.pic = PicModel::listFrom(dict, &PicModel::initWithHotDataDict);
     return model;
 }
 

@@ -281,21 +281,15 @@ void KQ_HotNewsDetailsViewController::keyboardWillShow(const platform::Notificat
     const ui::Float K = frame ? std::floor(frame->height()) : 0;
     const ui::Float top = std::floor(restingBarTop() - K);
     platform::logDebug("reader news: comment bar at " + std::to_string(static_cast<int>(top)));
-    auto bar = commentView_;
-    auto table = tableview_;
-    ui::View::animate(kKeyboardDuration, [bar, table, top] {
-        ui::Rect b = bar->frame();
-        b.origin.y = top;
-        bar->setFrame(b);
-        ui::Rect t = table->frame();
-        t.size.height = top;
-        table->setFrame(t);
-    });
+    moveCommentBar(top);
 }
 
 void KQ_HotNewsDetailsViewController::keyboardWillHide(const platform::Notification&) {
     // Back to the resting place, however often the keyboard was reported.
-    const ui::Float top = restingBarTop();
+    moveCommentBar(restingBarTop());
+}
+
+void KQ_HotNewsDetailsViewController::moveCommentBar(ui::Float top) {
     auto bar = commentView_;
     auto table = tableview_;
     ui::View::animate(kKeyboardDuration, [bar, table, top] {

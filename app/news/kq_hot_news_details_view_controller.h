@@ -111,6 +111,8 @@ private:
     void initView();
     void addCommentBar();
     ui::Float restingBarTop() const;
+    // Animates the comment bar to `top`, the list ending where the bar begins.
+    void moveCommentBar(ui::Float top);
     void fillPostCell(ui::TableViewCell& cell);
     void fillCommentCell(ui::TableViewCell& cell, const CommentModel& comment);
     ui::Float postRowHeight();

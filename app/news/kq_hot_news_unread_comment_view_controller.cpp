@@ -35,7 +35,7 @@ void KQ_HotNewsUnreadCommentViewController::viewDidLoad() {
     UINavigationItemEx::setBackButtonOn(*this, self, [weak] {
         if (auto screen = weak.lock()) screen->back();
     });
-    currentPage_ = 1;
+    paging_.currentPage = 1;
     pageCount_ = HotNewsRequests::kUnreadPageSize;
     tableView_ = std::make_shared<ui::TableView>(listFrame(), ui::TableViewStyle::Grouped);
     tableView_->setDataSource(self);
@@ -64,13 +64,13 @@ void KQ_HotNewsUnreadCommentViewController::viewWillAppear(bool animated) {
 void KQ_HotNewsUnreadCommentViewController::pullDown() { requestDataFrom(1, pageCount_, header_); }
 
 void KQ_HotNewsUnreadCommentViewController::pullUp() {
-    const int next = currentPage_ + 1;
-    if (totalPage_ < next) {
+    const auto next = paging_.next();
+    if (!next) {
         ui::ProgressHUD::showError("无数据");
         if (footer_) footer_->endRefreshing();
         return;
     }
-    requestDataFrom(next, pageCount_, footer_);
+    requestDataFrom(*next, pageCount_, footer_);
 }
 
 void KQ_HotNewsUnreadCommentViewController::requestDataFrom(int from, int, const std::shared_ptr<ui::RefreshControl>& refresh) {
@@ -78,19 +78,17 @@ void KQ_HotNewsUnreadCommentViewController::requestDataFrom(int from, int, const
 }
 
 void KQ_HotNewsUnreadCommentViewController::request(int page, int from, const std::shared_ptr<ui::RefreshControl>& refresh) {
-    if (page == 1) ++generation_;
-    const std::uint64_t generation = generation_;
+    const std::uint64_t generation = paging_.begin(page);
     std::weak_ptr<KQ_HotNewsUnreadCommentViewController> weak = sharedAs<KQ_HotNewsUnreadCommentViewController>();
     std::weak_ptr<ui::RefreshControl> control = refresh;
     CityServer::post(HotNewsRequests::unreadList(page), [weak, control, generation, page, from](std::optional<std::string> body) {
         auto screen = weak.lock();
         if (!screen) return;
         if (auto c = control.lock()) c->endRefreshing();
-        if (generation != screen->generation_) return;
+        if (!screen->paging_.isLatest(generation)) return;
         auto reply = HotNewsRequests::readCommentPage(body);
         if (!reply) return;
-        screen->totalPage_ = static_cast<int>(std::min<long long>(reply->totalPage, 1 << 30));
-        screen->currentPage_ = page;
+        screen->paging_.arrived(page, reply->totalPage);
         if (from == 1 && screen->arrayList_) screen->arrayList_->clear();
         screen->addRowData(reply->comments);
         screen->reloadSKListPage();
@@ -103,7 +101,7 @@ void KQ_HotNewsUnreadCommentViewController::addRowData(const std::vector<Comment
 }
 
 void KQ_HotNewsUnreadCommentViewController::reloadSKListPage() {
-    if (footer_) footer_->setHidden(totalPage_ == 0 || totalPage_ == 1 || totalPage_ == currentPage_);
+    if (footer_) footer_->setHidden(paging_.showsLastPage());
     tableView_->reloadData();
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/common/kq_base_view_controller.h"
 #include "app/news/comment_model.h"
+#include "app/news/news_list_paging.h"
 #include "platform/ui/table_view.h"
 
 namespace ui {
@@ -29,9 +30,9 @@ public:
 
     // None until the first page arrived.
     const std::optional<std::vector<CommentModel>>& arrayList() const { return arrayList_; }
-    int currentPage() const { return currentPage_; }
+    int currentPage() const { return paging_.currentPage; }
     int pageCount() const { return pageCount_; }
-    int totalPage() const { return totalPage_; }
+    int totalPage() const { return paging_.totalPage; }
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<ui::RefreshControl>& header() const { return header_; }
     const std::shared_ptr<ui::RefreshControl>& footer() const { return footer_; }
@@ -58,10 +59,8 @@ private:
     void request(int page, int from, const std::shared_ptr<ui::RefreshControl>& refresh);
 
     std::optional<std::vector<CommentModel>> arrayList_;
-    int currentPage_ = 1;
     int pageCount_ = 10;
-    int totalPage_ = 0;
-    std::uint64_t generation_ = 0;
+    NewsListPaging paging_;
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::RefreshControl> header_;
     std::shared_ptr<ui::RefreshControl> footer_;

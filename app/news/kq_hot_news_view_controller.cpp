@@ -85,37 +85,31 @@ void KQ_HotNewsViewController::initView() {
     UINavigationItemEx::setBackButtonOn(*this, self, [weak] {
         if (auto feed = weak.lock()) feed->back();
     });
-    currentPage_ = 1;
+    paging_.currentPage = 1;
     sortType_ = 1;
-    switch (type_) {
-    case kAllPosts:
-        setTitle("爆料");
-        UINavigationItemEx::setRightButtonOn(*this, self, [weak] {
-            if (auto feed = weak.lock()) feed->didTapNaviSort();
-        }, std::string("排序"));
-        addHotNewsButton_->setFrame({W - 54, H - 118, 44, 44});
-        tableview_->setFrame({0, 0, W, H - 64});
-        pageCount_ = HotNewsRequests::kFeedPageSize;
-        addHeader();
-        addFooter();
-        break;
-    case kEmbedded:
+    if (type_ == kEmbedded) {
         addHotNewsButton_->setFrame({W - 54, H - 168, 44, 44});
         tableview_->setFrame({0, 0, W, H - 114});
         pageCount_ = HotNewsRequests::kEmbeddedPageSize;
         addHeader();
-        break;
-    default:
-        setTitle("我的爆料");
+    } else {
+        // All posts (sortable) and the user's own: a page of their own with a footer.
+        if (type_ == kAllPosts) {
+            setTitle("爆料");
+            UINavigationItemEx::setRightButtonOn(*this, self, [weak] {
+                if (auto feed = weak.lock()) feed->didTapNaviSort();
+            }, std::string("排序"));
+        } else {
+            setTitle("我的爆料");
+        }
         addHotNewsButton_->setFrame({W - 54, H - 118, 44, 44});
         tableview_->setFrame({0, 0, W, H - 64});
         pageCount_ = HotNewsRequests::kFeedPageSize;
         addHeader();
         addFooter();
-        break;
     }
     ui::ProgressHUD::show(std::string("加载中..."));
-    requestDataFrom(currentPage_, pageCount_, nullptr);
+    requestDataFrom(paging_.currentPage, pageCount_, nullptr);
 }
 
 void KQ_HotNewsViewController::addHeader() {
@@ -140,8 +134,7 @@ void KQ_HotNewsViewController::addFooter() {
 // --- Loading ---
 
 void KQ_HotNewsViewController::requestDataFrom(int page, int number, const std::shared_ptr<ui::RefreshControl>& refresh) {
-    if (page == 1) ++generation_;
-    const std::uint64_t generation = generation_;
+    const std::uint64_t generation = paging_.begin(page);
     const CityRequest request = type_ == kMyPosts
                                     ? HotNewsRequests::myList(page, number)
                                     : HotNewsRequests::list(static_cast<HotNewsRequests::Order>(sortType_), page, number);
@@ -153,11 +146,10 @@ void KQ_HotNewsViewController::requestDataFrom(int page, int number, const std::
         ui::ProgressHUD::dismiss();
         if (auto c = control.lock()) c->endRefreshing();
         // A later load of page 1 replaces this one.
-        if (generation != feed->generation_) return;
+        if (!feed->paging_.isLatest(generation)) return;
         auto reply = HotNewsRequests::readPostPage(body);
         if (!reply) return;
-        feed->totalPage_ = static_cast<int>(std::min<long long>(reply->totalPage, 1 << 30));
-        feed->currentPage_ = page;
+        feed->paging_.arrived(page, reply->totalPage);
         std::vector<std::shared_ptr<HotFrameModel>> rows;
         for (auto& post : reply->posts) rows.push_back(frameFor(std::make_shared<HotModel>(std::move(post))));
         if (page == 1 && feed->arrayList_) feed->arrayList_->clear();
@@ -172,20 +164,20 @@ void KQ_HotNewsViewController::addRowData(std::vector<std::shared_ptr<HotFrameMo
 }
 
 void KQ_HotNewsViewController::reloadSKListPage() {
-    if (footer_) footer_->setHidden(totalPage_ == 0 || totalPage_ == 1 || totalPage_ == currentPage_);
+    if (footer_) footer_->setHidden(paging_.showsLastPage());
     tableview_->reloadData();
 }
 
 void KQ_HotNewsViewController::pullDown() { requestDataFrom(1, pageCount_, header_); }
 
 void KQ_HotNewsViewController::pullUp() {
-    const int next = currentPage_ + 1;
-    if (totalPage_ < next) {
+    const auto next = paging_.next();
+    if (!next) {
         ui::ProgressHUD::showError("无数据");
         if (footer_) footer_->endRefreshing();
         return;
     }
-    requestDataFrom(next, pageCount_, footer_);
+    requestDataFrom(*next, pageCount_, footer_);
 }
 
 void KQ_HotNewsViewController::refreshHotNewsList() { refreshAfterAddNewHotNews(); }

@@ -10,6 +10,7 @@
 #include "app/common/kq_base_view_controller.h"
 #include "app/news/hot_news_list_cell.h"
 #include "app/news/kq_hot_news_details_view_controller.h"
+#include "app/news/news_list_paging.h"
 #include "platform/ui/photo_browser.h"
 #include "platform/ui/table_view.h"
 
@@ -52,9 +53,9 @@ public:
     unsigned type() const { return type_; }
     void setType(unsigned type) { type_ = type; }
     unsigned sortType() const { return sortType_; }
-    int currentPage() const { return currentPage_; }
+    int currentPage() const { return paging_.currentPage; }
     int pageCount() const { return pageCount_; }
-    int totalPage() const { return totalPage_; }
+    int totalPage() const { return paging_.totalPage; }
     // None after a sort choice until its page arrives.
     const std::optional<std::vector<std::shared_ptr<HotFrameModel>>>& arrayList() const { return arrayList_; }
     const std::vector<ui::ImagePtr>& browseImages() const { return browseImages_; }
@@ -111,10 +112,8 @@ private:
 
     unsigned type_ = kAllPosts;
     unsigned sortType_ = 1;
-    int currentPage_ = 1;
     int pageCount_ = 15;
-    int totalPage_ = 0;
-    std::uint64_t generation_ = 0;  // of the latest page-1 load
+    NewsListPaging paging_;
     std::optional<std::vector<std::shared_ptr<HotFrameModel>>> arrayList_;
     std::weak_ptr<HotModel> selected_;  // the record last opened in the detail
     std::set<const HotModel*> praising_;

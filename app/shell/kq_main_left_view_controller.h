@@ -62,7 +62,6 @@ public:
     // Notifications of the school module.
     static constexpr const char* kChildAddedNotification = "ApplyViewController";
     static constexpr const char* kChildDeletedNotification = "delelateChild";
-    static constexpr const char* kFailedText = "获取失败";
     static constexpr const char* kWalletFailedText = "获取钱包信息失败";
     static constexpr const char* kAffairsFormTitle = "补全信息";
 

@@ -17,6 +17,7 @@
 #include "app/shell/hub/my_life_cells.h"
 #include "app/shell/kq_main_left_view_controller.h"
 #include "app/shell/screen_openers.h"
+#include "app/shell/unread_notices.h"
 #include "platform/bundle/settings.h"
 #include "platform/log/log.h"
 #include "platform/runtime/run_loop.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr CityOperation kUnreadNotices{CityServlets::kMessage, "getmessagenum", CityResultTest::OneFails};
 constexpr CityOperation kMyCommunity{CityServlets::kCommunity, "myCommunity"};
 constexpr CityOperation kNoticeList{CityServlets::kCommunity, "noticeList"};
 
@@ -130,18 +130,11 @@ void KQ_MainLeftViewController::handleViolations(std::shared_ptr<const ZKIllegal
 // --- City server ---
 
 void KQ_MainLeftViewController::requestUnreadNotices() {
-    CityForm form;
-    form.add("model.userid", userid());
     // Held weakly: a reply after the page has gone is dropped.
     std::weak_ptr<KQ_MainLeftViewController> weak = sharedAs<KQ_MainLeftViewController>();
-    CityServer::post(CityRequest{kUnreadNotices, form}, [weak](std::optional<std::string> body) {
+    ::requestUnreadNotices(userid(), weak, [weak](const CityServerReply& reply) {
         auto me = weak.lock();
-        if (!me || !body) return;
-        const auto reply = CityServerReply::parse(*body);
-        if (!reply.succeeded(kUnreadNotices.test)) {
-            platform::logInfo(kFailedText);
-            return;
-        }
+        if (!me) return;
         me->notiUnreadCount_ = countText(reply, "model.readnum");
         me->notiReplyCount_ = countText(reply, "model.replyNum");
         me->reloadTable();

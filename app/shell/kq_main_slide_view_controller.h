@@ -134,6 +134,9 @@ public:
     void playSoundAndVibration();
     // A local notification for a message that came while not active.
     void showNotificationWithMessage(const std::shared_ptr<platform::im::Message>& message);
+    // The sound, and while not active a local notification, for a friend
+    // request of `username`.
+    void announceBuddyRequest(const std::string& username);
     // Records the friend's answer (2 accepted, 3 rejected) to the user's
     // friend request with the friend's profile from the city server.
     void getUserInfo(const std::string& account, int type);

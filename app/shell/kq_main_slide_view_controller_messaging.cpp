@@ -181,11 +181,15 @@ void KQ_MainSlideViewController::getGroupInfo(const std::string& groupId) {
 // --- Friends ---
 
 void KQ_MainSlideViewController::didReceiveBuddyRequest(const std::string& username, const std::string& /*message*/) {
+    announceBuddyRequest(username);
+    setupUnreadMessageCount();
+}
+
+void KQ_MainSlideViewController::announceBuddyRequest(const std::string& username) {
     playSoundAndVibration();
     if (!isActive())
         ui::Application::shared().presentLocalNotificationNow(
             notificationNow(platform::formatWithObjects(text("friend.somebodyAddWithName"), {username})));
-    setupUnreadMessageCount();
 }
 
 void KQ_MainSlideViewController::didUpdateBuddyList(const std::vector<im::Buddy>& changed, bool isAdd) {

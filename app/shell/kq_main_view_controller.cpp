@@ -150,21 +150,10 @@ void KQ_MainViewController::doLoad() {
 }
 
 std::shared_ptr<KQ_BloomMenu> KQ_MainViewController::makeMenu(const std::string& listName, const ui::Rect& frame, int tag) {
-    auto menu = std::make_shared<KQ_BloomMenu>(frame);
-    menu->setTag(tag);
     std::weak_ptr<KQ_MainViewController> weak = std::static_pointer_cast<KQ_MainViewController>(shared_from_this());
-    const auto entries = bloomMenuEntries(listName);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        auto item = std::make_shared<KQ_BloomMenuItem>();
-        item->index = static_cast<long long>(i);
-        item->title = entries[i].title;
-        item->iconImage = ui::Image::named(entries[i].icon);
-        item->bloomMenuViewSelectedBlock = [weak](KQ_BloomMenu& m, KQ_BloomMenuItem& it) {
-            if (auto page = weak.lock()) page->didSelectedMenu(it.index, m);
-        };
-        menu->addMenuItemWithBloomMenuItem(item);
-    }
-    return menu;
+    return makeBloomMenu(listName, frame, tag, [weak](long long index, KQ_BloomMenu& menu) {
+        if (auto page = weak.lock()) page->didSelectedMenu(index, menu);
+    });
 }
 
 void KQ_MainViewController::showMenu() {

@@ -39,11 +39,6 @@ std::string errnoText(int code) {
 
 }  // namespace
 
-void TcpStream::Fd::reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-}
-
 std::shared_ptr<TcpStream> TcpStream::create(std::string host, int port) {
     (void)RunLoop::main();  // outlives the stream's posts
     return std::shared_ptr<TcpStream>(new TcpStream(std::move(host), port));
@@ -68,7 +63,7 @@ void TcpStream::open() {
         fail(EINVAL, "invalid address \"" + host_ + ":" + std::to_string(port_) + "\"");
         return;
     }
-    wake_ = Fd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+    wake_ = UniqueFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
     if (!wake_) {
         fail(errno, "could not open the stream: " + errnoText(errno));
         return;
@@ -177,7 +172,7 @@ bool TcpStream::connectSocket() {
 
     int lastError = ECONNREFUSED;
     for (addrinfo* ai = job->addresses.get(); ai; ai = ai->ai_next) {
-        Fd sock(socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol));
+        UniqueFd sock(socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol));
         if (!sock) {
             lastError = errno;
             continue;

@@ -10,6 +10,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/net/unique_fd.h"
+
 namespace platform {
 
 class TcpStream;
@@ -74,30 +76,6 @@ public:
     int port() const { return port_; }
 
 private:
-    // Owns one file descriptor.
-    class Fd {
-    public:
-        Fd() = default;
-        explicit Fd(int fd) : fd_(fd) {}
-        ~Fd() { reset(); }
-        Fd(const Fd&) = delete;
-        Fd& operator=(const Fd&) = delete;
-        Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-        Fd& operator=(Fd&& other) noexcept {
-            if (this != &other) {
-                reset();
-                fd_ = std::exchange(other.fd_, -1);
-            }
-            return *this;
-        }
-        int get() const { return fd_; }
-        explicit operator bool() const { return fd_ >= 0; }
-        void reset();
-
-    private:
-        int fd_ = -1;
-    };
-
     TcpStream(std::string host, int port);
     void run();
     bool connectSocket();
@@ -120,8 +98,8 @@ private:
     bool writeArmed_ = false;
     bool endPosted_ = false;
     bool errorPosted_ = false;
-    Fd socket_;  // the connection; replaced only under mutex_
-    Fd wake_;    // eventfd that interrupts the watcher's poll
+    UniqueFd socket_;  // the connection; replaced only under mutex_
+    UniqueFd wake_;    // eventfd that interrupts the watcher's poll
     std::shared_ptr<TcpResolveJob> resolve_;
     std::thread thread_;
 };

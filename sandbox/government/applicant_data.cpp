@@ -3,7 +3,6 @@
 // "yhdl_userMatch", read by "yhdl_user", written by "yhdl_userAdd" and
 // "yhdl_userUpdate"; and the written consultations ("wyzx_consultAdd"),
 // kept per resident for the consultation lists, to the departments below.
-#include <ctime>
 #include <string>
 
 #include "platform/text/uuid.h"
@@ -13,6 +12,7 @@
 #include "sandbox/core/installer.h"
 #include "sandbox/core/residents.h"
 #include "sandbox/core/servers.h"
+#include "sandbox/government/hall_requests.h"
 
 namespace sandbox::government {
 
@@ -72,18 +72,6 @@ platform::Value result(bool done) {
         {{"flag", "1"}, {"data", platform::Value::object({{"result", done ? "true" : "false"}})}});
 }
 
-// The resident of the request's token; the failure reply when there is none.
-std::optional<Resident> signedIn(const Request& request, Context& context, Reply& refusal) {
-    auto token = request.field("userToken");
-    if (!token || token->empty()) {
-        refusal = Reply::json(failure("缺少参数 userToken"));
-        return std::nullopt;
-    }
-    auto resident = residentByToken(context.db, *token);
-    if (!resident) refusal = Reply::json(failure("用户令牌失效，请重新登录"));
-    return resident;
-}
-
 bool onFile(Context& context, const Resident& resident) {
     return context.db.scalar("SELECT 1 FROM hall_applicant_data WHERE resident_id = ?", {resident.id}).has_value();
 }
@@ -133,15 +121,6 @@ Reply save(const Request& request, Context& context, bool update) {
             "INSERT INTO hall_applicant_data (resident_id, name, contract, mobilephone, address) VALUES (?, ?, ?, ?, ?)",
             {resident->id, name, contract, mobile, address});
     return Reply::json(result(true));
-}
-
-std::string nowText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
 }
 
 Reply consultAdd(const Request& request, Context& context) {

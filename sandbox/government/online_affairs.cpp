@@ -5,7 +5,6 @@
 // "wssb_matter_store" creates, the department pages and the public phones;
 // and, on the second web server, the department evaluation page and the
 // theme icons.
-#include <ctime>
 #include <string>
 
 #include "platform/text/uuid.h"
@@ -19,6 +18,7 @@
 #include "sandbox/core/residents.h"
 #include "sandbox/core/servers.h"
 #include "sandbox/government/department_accounts.h"
+#include "sandbox/government/hall_requests.h"
 
 namespace sandbox::government {
 
@@ -145,18 +145,6 @@ platform::Value success(platform::Value data) {
 
 platform::Value parsed(const std::string& json) { return platform::Value::parseJSON(json).value_or(platform::Value()); }
 
-// The resident of the request's token; the failure reply when there is none.
-std::optional<Resident> signedIn(const Request& request, Context& context, Reply& refusal) {
-    const std::string token = request.text("userToken");
-    if (token.empty()) {
-        refusal = Reply::json(failure("缺少参数 userToken"));
-        return std::nullopt;
-    }
-    auto resident = residentByToken(context.db, token);
-    if (!resident) refusal = Reply::json(failure("用户令牌失效，请重新登录"));
-    return resident;
-}
-
 platform::Value departmentRecords(Context& context) {
     platform::Value records = platform::Value::array();
     for (const auto& row : context.db.query(
@@ -212,15 +200,6 @@ Reply matterInfo(const Request& request, Context& context) {
     auto guide = context.db.scalar("SELECT guide FROM hall_matters WHERE guid = ?", {request.text("F_GUID")});
     if (!guide) return Reply::json(failure("事项不存在"));
     return Reply::json(success(parsed(*guide)));
-}
-
-std::string nowText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
 }
 
 // A new application of the resident for the matter, in state "0" (not yet

@@ -3,6 +3,7 @@
 // ("/web/about/versiondes.html?s=…"). Sample texts of the sandbox's own.
 #include <string>
 
+#include "sandbox/core/html_page.h"
 #include "sandbox/core/installer.h"
 
 namespace sandbox::web {
@@ -13,21 +14,6 @@ constexpr const char* kHead =
     "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head><meta charset=\"utf-8\">"
     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>";
 
-std::string escapeHtml(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 Reply page(const std::string& title, const std::string& body) {
     return Reply::file(kHead + title + "</title></head>\n<body>\n<h1>" + title + "</h1>\n" + body + "</body>\n</html>\n",
                        "text/html; charset=utf-8");
@@ -36,7 +22,7 @@ Reply page(const std::string& title, const std::string& body) {
 Reply feedback(const Request& request, Context&) {
     if (request.path != "/web/install/advice.html") return Reply::text(404, "not found");
     const std::string account = request.field("userAccount").value_or("");
-    const std::string who = account.empty() ? "访客" : "Vimbo号 " + escapeHtml(account);
+    const std::string who = account.empty() ? "访客" : "Vimbo号 " + htmlEscaped(account);
     return page("意见反馈", "<p>" + who + "，欢迎告诉我们您的意见和建议。</p>\n"
                             "<form><textarea name=\"advice\" rows=\"6\" cols=\"30\"></textarea><br>"
                             "<button type=\"button\">提交</button></form>\n"

@@ -210,3 +210,21 @@ std::vector<BloomMenuEntry> bloomMenuEntries(const std::string& listName) {
         entries.push_back({entry["title"].stringValue(), entry["icon"].stringValue()});
     return entries;
 }
+
+std::shared_ptr<KQ_BloomMenu> makeBloomMenu(const std::string& listName, const ui::Rect& frame, int tag,
+                                            std::function<void(long long index, KQ_BloomMenu& menu)> onSelect) {
+    auto menu = std::make_shared<KQ_BloomMenu>(frame);
+    menu->setTag(tag);
+    const auto entries = bloomMenuEntries(listName);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        auto item = std::make_shared<KQ_BloomMenuItem>();
+        item->index = static_cast<long long>(i);
+        item->title = entries[i].title;
+        item->iconImage = ui::Image::named(entries[i].icon);
+        item->bloomMenuViewSelectedBlock = [onSelect](KQ_BloomMenu& m, KQ_BloomMenuItem& it) {
+            if (onSelect) onSelect(it.index, m);
+        };
+        menu->addMenuItemWithBloomMenuItem(item);
+    }
+    return menu;
+}

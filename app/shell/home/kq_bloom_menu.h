@@ -93,3 +93,8 @@ struct BloomMenuEntry {
     std::string icon;
 };
 std::vector<BloomMenuEntry> bloomMenuEntries(const std::string& listName);
+
+// A menu of the entries of a menu property list, tagged; choosing an item
+// calls `onSelect` with the item's index (the caller holds itself weakly).
+std::shared_ptr<KQ_BloomMenu> makeBloomMenu(const std::string& listName, const ui::Rect& frame, int tag,
+                                            std::function<void(long long index, KQ_BloomMenu& menu)> onSelect);

@@ -12,13 +12,12 @@
 #include "app/shell/screen_openers.h"
 #include "app/shell/shell_notifications.h"
 #include "app/shell/tabs/ui_navigation_controller_ex.h"
+#include "app/shell/unread_notices.h"
 #include "platform/bundle/localization.h"
-#include "platform/date/date_settings.h"
 #include "platform/log/log.h"
 #include "platform/media/audio_session.h"
 #include "platform/messaging/client.h"
 #include "platform/push/push_service.h"
-#include "platform/text/text_utils.h"
 #include "platform/ui/application.h"
 #include "platform/ui/image.h"
 #include "platform/ui/navigation_controller.h"
@@ -29,7 +28,6 @@ using platform::Value;
 
 namespace {
 
-constexpr CityOperation kUnreadNotices{CityServlets::kMessage, "getmessagenum", CityResultTest::OneFails};
 
 std::optional<std::string> badgeText(long long count) {
     if (count <= 0) return std::nullopt;
@@ -140,17 +138,10 @@ void KQ_MainTabbarViewController::setupUnreadMessageCount() {
 }
 
 void KQ_MainTabbarViewController::refreshUnreadMessageCount() {
-    CityForm form;
-    form.add("model.userid", UserUtils::userInfo().userid.value_or(""));
     std::weak_ptr<KQ_MainTabbarViewController> weak = sharedAs<KQ_MainTabbarViewController>();
-    CityServer::post(CityRequest{kUnreadNotices, form}, [weak](std::optional<std::string> body) {
+    requestUnreadNotices(UserUtils::userInfo().userid.value_or(""), weak, [weak](const CityServerReply& reply) {
         auto me = weak.lock();
-        if (!me || !body) return;
-        const auto reply = CityServerReply::parse(*body);
-        if (!reply.succeeded(kUnreadNotices.test)) {
-            platform::logInfo(kFailedText);
-            return;
-        }
+        if (!me) return;
         const std::string readnum = modelText(reply.root(), "model.readnum");
         if (readnum.empty()) return;
         // The conversation open in the chat tab counts as read.
@@ -310,15 +301,7 @@ void KQ_MainTabbarViewController::didLogin(const Value& loginInfo, const im::Opt
 
 void KQ_MainTabbarViewController::didReceiveBuddyRequest(const std::string& username, const std::string&) {
     // As the slide frame, without its unread-count refresh afterwards.
-    role_->playSoundAndVibration();
-    if (ui::Application::shared().applicationState() == ui::ApplicationState::Active) return;
-    platform::LocalNotification notification;
-    notification.fireDate = platform::now();
-    notification.alertBody =
-        platform::formatWithObjects(platform::localizedString("friend.somebodyAddWithName"), {username});
-    notification.alertAction = platform::localizedString("open");
-    notification.timeZone = platform::defaultTimeZone();
-    ui::Application::shared().presentLocalNotificationNow(notification);
+    role_->announceBuddyRequest(username);
 }
 
 void KQ_MainTabbarViewController::didUpdateBuddyList(const std::vector<im::Buddy>& changed, bool isAdd) {

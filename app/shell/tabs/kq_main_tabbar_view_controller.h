@@ -41,7 +41,6 @@ public:
     static constexpr int kDiscoverTab = 2;
     static constexpr int kMeTab = 3;
     static constexpr ui::Color kTintColor = ui::Color::rgb(71, 202, 187);
-    static constexpr const char* kFailedText = "获取失败";
 
     KQ_MainTabbarViewController();
     ~KQ_MainTabbarViewController() override;
