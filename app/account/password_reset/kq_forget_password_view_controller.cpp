@@ -74,35 +74,35 @@ void KQ_ForgetPasswordViewController::viewDidLoad() {
     }));
 
     const ui::Float width = view()->bounds().width();
-    struct FieldSpec {
+    struct FieldLook {
         int tag;
         const char* placeholder;
         ui::KeyboardType keyboard;
         ui::ReturnKeyType returnKey;
     };
-    const FieldSpec specs[] = {
+    const FieldLook fields[] = {
         {kPhoneTag, "手机号码", ui::KeyboardType::PhonePad, ui::ReturnKeyType::Done},
         {kPasswordTag, "密码", ui::KeyboardType::Default, ui::ReturnKeyType::Done},
         {kCodeTag, "输入验证码", ui::KeyboardType::Default, ui::ReturnKeyType::Route},
     };
     const ui::Float fieldX = kIconX + kIconSide + 50;
-    for (const auto& spec : specs) {
+    for (const auto& look : fields) {
         ui::Float fieldWidth = width - 8 - fieldX;
-        if (spec.tag == kCodeTag) fieldWidth -= 100;
+        if (look.tag == kCodeTag) fieldWidth -= 100;
         auto field = std::make_shared<ui::TextField>(ui::Rect(fieldX, 0, fieldWidth, kRowHeight));
-        field->setTag(spec.tag);
-        field->setPlaceholder(std::string(spec.placeholder));
+        field->setTag(look.tag);
+        field->setPlaceholder(std::string(look.placeholder));
         field->setFont(ui::Font::systemFont(16));
         field->setTextColor(ui::Color::rgb(102, 102, 102));
         field->setTextAlignment(ui::TextAlignment::Left);
         field->setContentVerticalAlignment(ui::ContentVerticalAlignment::Center);
         field->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
-        field->setKeyboardType(spec.keyboard);
-        field->setReturnKeyType(spec.returnKey);
-        field->setSecureTextEntry(spec.tag == kPasswordTag);
+        field->setKeyboardType(look.keyboard);
+        field->setReturnKeyType(look.returnKey);
+        field->setSecureTextEntry(look.tag == kPasswordTag);
         field->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(me));
         std::weak_ptr<ui::TextField> weakField = field;
-        const std::size_t limit = maxLength(spec.tag);
+        const std::size_t limit = maxLength(look.tag);
         field->addTarget(
             field, [weakField, limit] {
                 if (auto f = weakField.lock()) limitFieldLength(*f, limit);

@@ -29,20 +29,11 @@
 #include "platform/ui/window.h"
 #include "tests/support/main_loop_fixture.h"
 #include "tests/support/sandbox_home.h"
+#include "tests/support/ui_reset.h"
 
 using namespace ui;
 
 namespace {
-
-void resetUi() {
-    Dialog::dismissAll();
-    Toast::hideAll();
-    ProgressHUD::reset();
-    Keyboard::shared().reset();
-    Application::shared().reset();
-    NavigationBar::resetAppearance();
-    Screen::main().reset();
-}
 
 // The sample screen in a key window, and a console over it whose output is
 // kept line by line.

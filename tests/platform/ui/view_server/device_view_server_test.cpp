@@ -28,20 +28,11 @@
 #include "tests/support/main_loop_fixture.h"
 #include "tests/support/sample_screen.h"
 #include "tests/support/sandbox_home.h"
+#include "tests/support/ui_reset.h"
 
 using namespace ui;
 
 namespace {
-
-void resetUi() {
-    Dialog::dismissAll();
-    Toast::hideAll();
-    ProgressHUD::reset();
-    Keyboard::shared().reset();
-    Application::shared().reset();
-    NavigationBar::resetAppearance();
-    Screen::main().reset();
-}
 
 struct Reply {
     int status = 0;
