@@ -2,6 +2,7 @@
 // reason against the fake hall server, on a plain host screen.
 #include <gtest/gtest.h>
 
+#include "app/hall/documents/image_db_vc.h"
 #include "app/hall/menu_view_controller.h"
 #include "app/hall/tracking/query_detail_cell.h"
 #include "app/hall/tracking/query_detail_vc.h"
@@ -325,6 +326,25 @@ TEST_F(ReturnReasonTest, AReplyWithoutAReasonShowsTheHeadingAlone) {
     auto refused = open(FakeHallServer::refused("无退回记录"));
     EXPECT_FALSE(refused->headingLabel());
     EXPECT_EQ(toasts(), std::vector<std::string>{"无退回记录"});
+}
+
+}  // namespace
+
+namespace {
+
+class HallDocumentOpenersTest : public HallTest {};
+
+TEST_F(HallDocumentOpenersTest, TheConsoleEntriesOpenTheLibraryAndARecordByNumber) {
+    auto& openers = ScreenOpeners::shared();
+    auto library = std::dynamic_pointer_cast<ImageDBVC>(openers.openByTitle("我的资料库"));
+    ASSERT_TRUE(library);
+    EXPECT_FALSE(library->isPickerMode());
+    EXPECT_EQ(library->superVC(), library);
+    auto record = std::dynamic_pointer_cast<QueryDetailVC>(openers.openByTitle("我的申报 SB 2026&1"));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->code(), "SB 2026&1");
+    EXPECT_FALSE(openers.openByTitle("我的申报"));
+    EXPECT_FALSE(openers.openByTitle("我的申报 "));
 }
 
 }  // namespace
