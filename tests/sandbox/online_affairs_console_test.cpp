@@ -82,11 +82,13 @@ TEST_F(SandboxOnlineAffairs, AResidentReadsAGuideAppliesAndDialsAPublicPhone) {
     const std::string materials = screenAt(out, 2);
     for (const char* text : {"\"需要提交的材料\"", "\"申请人身份证\"", "\"收养登记申请表 (相关资料需要pc端下载)\""})
         EXPECT_TRUE(contains(materials, text)) << text << "\n---\n" << out;
-    // The confirmed application is stored; its material list is not built yet.
+    // The confirmed application is stored (not yet submitted, beside the
+    // resident's sample applications); its material list is not built yet.
     EXPECT_TRUE(contains(out, "ApplyDetailCVC is not built yet")) << out;
     const auto applications = sqliteRows(
         server.dataDir() + "/sandbox.db",
-        "SELECT a.matter_guid FROM hall_applications a JOIN residents r ON r.id = a.resident_id WHERE r.account = ?",
+        "SELECT a.matter_guid FROM hall_applications a JOIN residents r ON r.id = a.resident_id "
+        "WHERE r.account = ? AND a.state = '0'",
         {std::string("10002")});
     ASSERT_EQ(applications.size(), 1u) << out;
     EXPECT_EQ(applications[0][0], "M003");
