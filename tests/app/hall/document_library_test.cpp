@@ -330,9 +330,15 @@ TEST_F(DocumentLibraryTest, APictureStillUploadingIsNotDeleted) {
     });
     addPicture(*library, 40);
     EXPECT_TRUE(runUntil([&] { return hall.count(kMeansUpload) == 1; }));
-    library->deleteDidClick(1);
+    // The spinning item still opens the viewer on its own picture.
+    ASSERT_TRUE(driver.selectItem(library->collectionView(), ui::IndexPath::forItem(1, 0)).ok());
+    ASSERT_TRUE(ImageAvatarBrowser::isShown());
+    EXPECT_EQ(ImageAvatarBrowser::shownImageView()->image(), library->data()[1]->localImage);
+    ASSERT_TRUE(driver.tapBarButton("删除").ok());
+    ASSERT_TRUE(driver.pressAlertButton("删除").ok());
     runUntilIdle();
     EXPECT_EQ(hall.count(kMeansDelete), 0u);
+    EXPECT_EQ(library->data().size(), 2u);
     release.set_value();
     waitForUploads(*library, 1);
     EXPECT_EQ(library->data().size(), 2u);
