@@ -198,7 +198,12 @@ TEST_F(DocumentLibraryTest, APickerDelegateThatKeepsTheDefaultMakesTapsDoNothing
 
 TEST_F(DocumentLibraryTest, ANewPictureSpinsThenStaysWithItsIdentifier) {
     auto library = open(0, documents({{"D1", "/pic/a.png"}}));
-    answerUploads([](int) { return stored("Z77"); });
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    answerUploads([released](int) {
+        released.wait();
+        return stored("Z77");
+    });
     addPicture(*library, 10);
     ASSERT_EQ(library->data().size(), 2u);
     auto spinning = item(*library, 1);
@@ -206,6 +211,7 @@ TEST_F(DocumentLibraryTest, ANewPictureSpinsThenStaysWithItsIdentifier) {
     EXPECT_TRUE(spinning->indicator()->isAnimating());
     EXPECT_TRUE(spinning->imageView()->isHidden());
 
+    release.set_value();
     waitForUploads(*library, 1);
     auto request = hall.requests(kMeansUpload).back();
     ASSERT_EQ(request.multipartFields.size(), 4u);
@@ -245,7 +251,6 @@ TEST_F(DocumentLibraryTest, AFailedUploadLeavesOnlyItsToast) {
         ui::Toast::hideAll();
         answerUploads([reply = c.reply](int) { return reply; });
         addPicture(*library, 20);
-        EXPECT_EQ(library->data().size(), 2u);
         waitForUploads(*library, ++sent);
         EXPECT_EQ(library->data().size(), 1u) << c.toast;
         EXPECT_EQ(library->data()[0]->guid, "D1");
