@@ -6,6 +6,7 @@
 #include "platform/runtime/run_loop.h"
 #include "platform/ui/application.h"
 #include "platform/ui/motion.h"
+#include "platform/ui/navigation_back_query.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/tab_bar.h"
@@ -376,6 +377,9 @@ void NavigationController::layoutContent() {
 // --- Delegates ---
 
 bool NavigationController::navigationBarShouldPopItem(NavigationBar&, NavigationItem&) {
+    if (auto* query = dynamic_cast<NavigationBackQuery*>(topViewController().get());
+        query && !query->navigationShouldPopOnBackItem())
+        return false;
     // The stack drives the bar: popping the controller updates its items.
     popViewController(true);
     return false;

@@ -5,6 +5,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_back_query.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "tests/platform/ui/controllers/controllers_fixture.h"
@@ -383,6 +384,40 @@ TEST_F(NavigationTest, DragFromTheLeftEdgePops) {
     // With only the root left it cannot begin.
     touches.drag(window, {5, 300}, {250, 300});
     EXPECT_EQ(nav->topViewController(), a);
+}
+
+class BackQueryController : public RecordingController, public ui::NavigationBackQuery {
+public:
+    using RecordingController::RecordingController;
+    bool navigationShouldPopOnBackItem() override {
+        ++asked;
+        return allow;
+    }
+    int asked = 0;
+    bool allow = false;
+};
+
+TEST_F(NavigationTest, AScreenOnTopDecidesWhatTheBarsBackItemDoes) {
+    auto b = std::make_shared<BackQueryController>("B", log);
+    nav->pushViewController(b, false);
+    auto bar = nav->navigationBar();
+    ASSERT_NE(bar->backButton(), nullptr);
+    bar->backButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+    advance(ui::ViewController::kTransitionDuration);
+    EXPECT_EQ(b->asked, 1);
+    EXPECT_EQ(nav->topViewController(), b);
+
+    b->allow = true;
+    bar->backButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+    advance(ui::ViewController::kTransitionDuration);
+    EXPECT_EQ(nav->topViewController(), a);
+
+    // A pop in code is not asked about.
+    nav->pushViewController(b, false);
+    b->allow = false;
+    nav->popViewController(false);
+    EXPECT_EQ(nav->topViewController(), a);
+    EXPECT_EQ(b->asked, 2);
 }
 
 }  // namespace
