@@ -6,14 +6,6 @@ namespace ApplicationStates {
 
 bool deletable(std::string_view status) { return status == "0" || status == "1" || status == "5" || status == "7"; }
 
-std::optional<ui::Color> colour(std::string_view status) {
-    if (status == "0" || status == "7") return ui::Color::rgb(182, 36, 36);
-    if (status == "1") return ui::Color::rgb(230, 230, 230);
-    if (status == "2" || status == "4") return ui::Color::rgb(203, 190, 61);
-    if (status == "5") return ui::Color::rgb(31, 126, 47);
-    return std::nullopt;
-}
-
 RowAction rowAction(std::string_view status) {
     // A record without a state opens nothing (it would read as 0).
     if (status.empty()) return RowAction::None;

@@ -2,12 +2,6 @@
 
 #include "app/hall/hall_records.h"
 
-std::string_view MaterialPicture::reviewText(std::string_view ok) {
-    if (ok == "0") return "未通过";
-    if (ok == "1") return "已通过";
-    return "未审核";
-}
-
 bool MaterialPicture::passed() const { return platform::Value(ok).integerValue() == 1; }
 
 std::string MaterialSection::name() const { return HallRecords::text(material, "F_MATERIALNAME"); }

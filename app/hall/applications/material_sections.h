@@ -26,9 +26,6 @@ struct MaterialPicture {
     std::shared_ptr<const ui::Image> localImage;  // "LocalImage"
     bool uploading = false;           // "isUploading" "true"
 
-    // "未通过" for "0", "已通过" for "1", "未审核" for anything else.
-    static std::string_view reviewText(std::string_view ok);
-    std::string_view reviewText() const { return reviewText(ok); }
     // Reviewed and passed: the integer value of "F_OK" is 1.
     bool passed() const;
 };
