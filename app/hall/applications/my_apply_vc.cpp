@@ -78,6 +78,8 @@ void MyApplyVC::initViews() {
     tableView_->registerCellFactory(MyApplyCell::kReuseIdentifier, [](const std::string& identifier) {
         return std::make_shared<MyApplyCell>(ui::TableViewCellStyle::Default, identifier);
     });
+    // Editing is a choice of several rows, never a swipe deletion.
+    tableView_->setAllowsMultipleSelectionDuringEditing(true);
     tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
     tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
     view()->addSubview(tableView_);
