@@ -5,6 +5,8 @@
 #include "app/hall/applicant/complete_user_info.h"
 #include "app/hall/affairs/ban_shi_main_vc.h"
 #include "app/hall/departments/departments_main_vc.h"
+#include "app/hall/documents/image_db_vc.h"
+#include "app/hall/tracking/query_detail_vc.h"
 #include "app/shell/screen_openers.h"
 
 namespace HallScreens {
@@ -37,6 +39,20 @@ void install(ScreenOpeners& openers) {
         // The chooser keeps the title its opener gave when it has no name.
         directory->setTitle(titleName);
         return directory;
+    };
+    // The document library and the handling record of an application.
+    openers.documentLibrary = [](int from, std::weak_ptr<ImageDBDelegate> delegate) -> ScreenOpeners::Screen {
+        auto library = std::make_shared<ImageDBVC>();
+        library->setFrom(from);
+        library->setDelegate(std::move(delegate));
+        // Opened on its own, its own bar takes the viewer's button.
+        if (from != 1) library->setSuperVC(library);
+        return library;
+    };
+    openers.handlingRecord = [](const std::string& code) -> ScreenOpeners::Screen {
+        auto record = std::make_shared<QueryDetailVC>();
+        record->setCode(code);
+        return record;
     };
 }
 

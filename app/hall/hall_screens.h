@@ -6,8 +6,9 @@ struct ScreenOpeners;
 namespace HallScreens {
 
 // Installs the applicant-data forms (CompleteUserInfo, ChangViewController),
-// online affairs (BanShiMainVC) and the department directory
-// (DepartmentsMainVC).
+// online affairs (BanShiMainVC), the department directory
+// (DepartmentsMainVC), the document library (ImageDBVC) and the handling
+// record (QueryDetailVC).
 void install(ScreenOpeners& openers);
 
 }  // namespace HallScreens

@@ -7,11 +7,13 @@
 
 void registerOpenConsoleCommand(ui::Console& console) {
     console.addCommand(
-        "open", "open TITLE", "opens a screen of the application by its title (open alone lists them)",
+        "open", "open TITLE [ARGUMENT]", "opens a screen of the application by its title (open alone lists them)",
         [](ui::Console& c, const ui::ConsoleCommandLine& line) {
             auto& openers = ScreenOpeners::shared();
             if (line.rest.empty()) {
                 for (auto& entry : openers.titledEntries()) c.print(entry.title + "  (" + entry.screenName + ")");
+                for (auto& entry : openers.argumentEntries())
+                    c.print(entry.title + " " + entry.argumentName + "  (" + entry.screenName + ")");
                 return;
             }
             auto navigation = ui::Driver::visibleNavigationController();

@@ -108,6 +108,11 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
                         return make(factory, "ChangViewController",
                                     std::weak_ptr<ui::ViewController>(ui::Driver::topViewController()));
                     }},
+        // The hall's document library on its own (its own bar shows the viewer's button).
+        TitledEntry{"我的资料库", "ImageDBVC",
+                    [factory = documentLibrary] {
+                        return make(factory, "ImageDBVC", 0, std::weak_ptr<ImageDBDelegate>());
+                    }},
         // The hall's online affairs and its department directory.
         plain("网上办事", "BanShiMainVC", onlineAffairs),
         // The own applications, until the tracking screen shows them.
@@ -125,9 +130,24 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
     };
 }
 
+std::vector<ScreenOpeners::ArgumentEntry> ScreenOpeners::argumentEntries() const {
+    return {
+        // The hall's handling record of an application number.
+        ArgumentEntry{"我的申报", "NUMBER", "QueryDetailVC",
+                      [factory = handlingRecord](const std::string& code) {
+                          return make(factory, "QueryDetailVC", code);
+                      }},
+    };
+}
+
 ScreenOpeners::Screen ScreenOpeners::openByTitle(std::string_view title) const {
     for (auto& entry : titledEntries())
         if (entry.title == title) return entry.open();
+    for (auto& entry : argumentEntries()) {
+        const std::string prefix = entry.title + " ";
+        if (title.starts_with(prefix) && title.size() > prefix.size())
+            return entry.open(std::string(title.substr(prefix.size())));
+    }
     platform::logInfo("no screen titled " + std::string(title));
     return nullptr;
 }

@@ -14,6 +14,7 @@ class BikeCodeDelegate;
 class ChildDataModel;
 class CommunityModel;
 class DepartmentsDelegate;
+class ImageDBDelegate;
 class KQ_CommunityListViewControllerDelegate;
 class KQ_FoundViewControllerDelegate;
 struct ZKIllegalAttrListObject;
@@ -86,6 +87,10 @@ struct ScreenOpeners {
     // OnlineConsultationVC initWithChatter:isGroup: (NO), a department
     // page's chat tab.
     std::function<Screen(const std::string& chatter)> onlineConsultation;
+    // --- Hall: document library and handling records (installed by the hall) ---
+    // ImageDBVC with from (0 library, 1 picker) and the picker's delegate.
+    std::function<Screen(int from, std::weak_ptr<ImageDBDelegate> delegate)> documentLibrary;
+    std::function<Screen(const std::string& code)> handlingRecord;  // QueryDetailVC with its code
     // --- News ---
     std::function<Screen(int type)> hotNews;                    // KQ_HotNewsViewController setType:
     std::function<Screen()> addHotNews;                         // KQ_AddNewHotNewsViewController
@@ -173,6 +178,16 @@ struct ScreenOpeners {
         std::function<Screen()> open;
     };
     std::vector<TitledEntry> titledEntries() const;
-    // The entry's screen (logged and nothing when unknown or not built).
+    // The entries whose title is followed by one argument ("我的申报 NUMBER").
+    struct ArgumentEntry {
+        std::string title;
+        std::string argumentName;
+        std::string screenName;
+        std::function<Screen(const std::string& argument)> open;
+    };
+    std::vector<ArgumentEntry> argumentEntries() const;
+    // The entry's screen (logged and nothing when unknown or not built): a
+    // titled entry, else an argument entry whose title and a space start the
+    // text.
     Screen openByTitle(std::string_view title) const;
 };

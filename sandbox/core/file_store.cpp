@@ -54,6 +54,14 @@ void FileStore::removeOwned(std::string_view kind, long long owner) {
     db_.run("DELETE FROM files WHERE kind = ? AND owner = ?", {std::string(kind), owner});
 }
 
+void FileStore::remove(std::string_view name) {
+    auto rows = db_.query("SELECT name FROM files WHERE name = ?", {std::string(name)});
+    if (rows.empty() || !rows[0][0]) return;
+    std::error_code ignored;
+    fs::remove(folder_ + "/" + *rows[0][0], ignored);
+    db_.run("DELETE FROM files WHERE name = ?", {std::string(name)});
+}
+
 std::optional<FileStore::File> FileStore::read(std::string_view name) const {
     auto rows = db_.query("SELECT name, content_type FROM files WHERE name = ?", {std::string(name)});
     if (rows.empty() || !rows[0][0]) return std::nullopt;

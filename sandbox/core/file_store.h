@@ -27,6 +27,8 @@ public:
                                      std::optional<long long> owner = std::nullopt);
     // Removes the files of one kind and owner (an earlier remark database).
     void removeOwned(std::string_view kind, long long owner);
+    // Removes one file by the name after kFolder (a deleted document).
+    void remove(std::string_view name);
 
     struct File {
         std::string bytes;

@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include "sandbox/core/multipart_form.h"
 #include "sandbox/core/request.h"
 #include "sandbox/core/router.h"
 
@@ -15,6 +16,10 @@ namespace {
 constexpr const char* kLoopback = "127.0.0.1";
 // Uploads are pictures and voice clips; nothing larger is taken in.
 constexpr size_t kMaxBody = 16 * 1024 * 1024;
+
+// Multipart bodies are read by MultipartForm: the pre-routing handler moves
+// their content type here, so the library takes the body in as it is.
+constexpr const char* kMultipartHeader = "X-Sandbox-Multipart-Type";
 
 bool isUrlEncodedForm(const httplib::Request& req) {
     const std::string type = req.get_header_value("Content-Type");
@@ -42,6 +47,16 @@ Request translate(const httplib::Request& req) {
     if (req.method == "POST" && !req.is_multipart_form_data() && isUrlEncodedForm(req)) {
         for (auto& [name, value] : decodeForm(req.body)) request.fields[name] = std::move(value);
     }
+    if (req.has_header(kMultipartHeader)) {
+        // A body that is no well-formed form gives no fields: the operation
+        // answers its failure for the missing ones.
+        const auto boundary = multipartBoundary(req.get_header_value(kMultipartHeader));
+        const auto form = boundary ? MultipartForm::parse(req.body, *boundary) : std::nullopt;
+        if (form) {
+            for (const auto& [name, value] : form->fields) request.fields.emplace(name, value);
+            request.parts = form->parts;
+        }
+    }
     for (const auto& [name, file] : req.files) {
         if (file.filename.empty()) {
             request.fields.emplace(name, file.content);
@@ -65,6 +80,17 @@ HttpService::HttpService(Router& router, Context& context)
         res.status = reply.status;
         res.set_content(reply.body, reply.contentType);
     };
+    server_->set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+        if (req.is_multipart_form_data()) {
+            // The library's request object is ours to change here (it is not
+            // const where it lives); its reader then keeps the raw body.
+            auto& request = const_cast<httplib::Request&>(req);
+            request.headers.emplace(kMultipartHeader, req.get_header_value("Content-Type"));
+            request.headers.erase("Content-Type");
+            request.headers.emplace("Content-Type", "application/octet-stream");
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     server_->Get(".*", handle);
     server_->Post(".*", handle);
     server_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {

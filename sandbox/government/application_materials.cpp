@@ -5,7 +5,9 @@
 // submission that moves an application to state "2", and the list of a
 // resident's applications with the deletion of several at once. A passed
 // picture cannot be deleted; only applications in states "0", "1", "5" and
-// "7" can. Pictures are stored files of the city server's download folder.
+// "7" can. An application's number is its handling record's, else the one
+// its submission gave. Pictures are stored files of the city server's
+// download folder.
 #include <string>
 #include <vector>
 
@@ -182,10 +184,15 @@ Reply submit(const Request& request, Context& context) {
     context.db.run("UPDATE hall_applications SET state = '2' WHERE guid = ?", {application->guid});
     if (!context.db.scalar("SELECT code FROM hall_application_details WHERE application_guid = ? AND code != ''",
                            {application->guid})) {
+        // "WS", the day and a running number.
         const long long next =
-            std::stoll(context.db.scalar("SELECT COUNT(*) FROM hall_application_details").value_or("0")) + 1;
+            std::stoll(context.db.scalar("SELECT COALESCE(MAX(rowid), 0) FROM hall_application_details").value_or("0")) +
+            1;
+        std::string day;
+        for (char c : nowText().substr(0, 10))
+            if (c != '-') day += c;
         context.db.run("INSERT OR REPLACE INTO hall_application_details (application_guid, code) VALUES (?, ?)",
-                       {application->guid, "WS20261217" + std::to_string(1000 + next)});
+                       {application->guid, "WS" + day + std::to_string(1000 + next)});
     }
     transaction.commit();
     return Reply::json(confirmed());
@@ -197,10 +204,11 @@ Reply myItems(const Request& request, Context& context) {
     if (!resident) return refusal;
     platform::Value items = platform::Value::array();
     for (const auto& row : context.db.query(
-             "SELECT a.guid, a.state, m.name, a.created_at, d.short_name, COALESCE(c.code, ''), d.telephone, "
-             "m.unit_name FROM hall_applications a JOIN hall_matters m ON m.guid = a.matter_guid "
+             "SELECT a.guid, a.state, m.name, a.created_at, d.short_name, COALESCE(h.code, c.code, ''), "
+             "d.telephone, m.unit_name FROM hall_applications a JOIN hall_matters m ON m.guid = a.matter_guid "
              "JOIN hall_departments d ON d.unit_name = m.unit_name "
              "LEFT JOIN hall_application_details c ON c.application_guid = a.guid "
+             "LEFT JOIN hall_application_records h ON h.guid = a.guid "
              "WHERE a.resident_id = ? ORDER BY a.created_at DESC, a.rowid DESC",
              {resident->id})) {
         const std::string state = row[1].value_or("");
@@ -272,8 +280,9 @@ void seedMaterials(Context& context) {
     }
 }
 
-// The second sample resident's applications, one in every state; the ones
-// that can be worked on carry pictures in each review state.
+// The second sample resident's applications in the states the handling
+// records leave out (they hold the handled ones, "4", "5" and "7"); the
+// ones that can be worked on carry pictures in each review state.
 struct SampleApplication {
     const char* guid;
     const char* matter;
@@ -287,10 +296,7 @@ constexpr SampleApplication kSamples[] = {
     {"A0000000-0000-4000-8000-000000000001", "M004", "1", "", "2026-12-02 10:20:00"},
     {"A0000000-0000-4000-8000-000000000002", "M009", "2", "WS202612030002", "2026-12-03 11:30:00"},
     {"A0000000-0000-4000-8000-000000000003", "M006", "3", "WS202612040003", "2026-12-04 14:00:00"},
-    {"A0000000-0000-4000-8000-000000000004", "M010", "4", "WS202612050004", "2026-12-05 15:10:00"},
-    {"A0000000-0000-4000-8000-000000000005", "M005", "5", "WS202612060005", "2026-12-06 16:20:00"},
     {"A0000000-0000-4000-8000-000000000006", "M012", "6", "WS202612070006", "2026-12-07 08:40:00"},
-    {"A0000000-0000-4000-8000-000000000007", "M002", "7", "WS202612080007", "2026-12-08 09:50:00"},
 };
 
 void seed(Context& context) {

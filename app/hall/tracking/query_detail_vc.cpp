@@ -148,7 +148,10 @@ bool QueryDetailVC::navigationShouldPopOnBackItem() {
     auto navigation = navigationController();
     if (!navigation) return true;
     for (const auto& screen : navigation->viewControllers()) {
-        if (screen->className() != kTrackingScreen) continue;
+        // By the class's own name, whatever namespace holds it.
+        const std::string name = screen->className();
+        const auto colon = name.rfind("::");
+        if ((colon == std::string::npos ? name : name.substr(colon + 2)) != kTrackingScreen) continue;
         navigation->popToViewController(screen, true);
         return false;
     }
