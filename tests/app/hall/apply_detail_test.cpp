@@ -163,6 +163,10 @@ TEST_F(ApplyDetailTest, AnEditableApplicationShowsItsStoredPicturesWithReviewSta
         statuses.push_back(cell->statusLabel()->text());
     }
     EXPECT_EQ(statuses, (std::vector<std::string>{"未通过", "已通过", "未审核", ""}));
+    // A picture not downloaded (no address here) opens no viewer.
+    tapItem(*screen, 0, 0);
+    EXPECT_FALSE(ImageAvatarBrowser::isShown());
+    EXPECT_EQ(screen->editSection(), 0);
 }
 
 TEST_F(ApplyDetailTest, BadLoadsShowTheirMessageAndAnEmptyGrid) {
@@ -417,10 +421,25 @@ TEST_F(ApplyDetailTest, TheViewerDeletesAnUploadedPictureAndGivesTheScreenItsBut
     pickFromAlbum(*screen, 0);
     ASSERT_TRUE(uploadsDone(*screen));
 
-    // Opened and closed: the screen's own button again.
+    // Opened: the tapped picture grows to the full width; a tap on the back
+    // button's place closes it instead of leaving the screen.
+    auto origin = item(*screen, 0, 0)->imageView();
     tapItem(*screen, 0, 0);
     ASSERT_TRUE(ImageAvatarBrowser::isShown());
+    EXPECT_EQ(origin->alpha(), 0);
+    advance(ImageAvatarBrowser::kAnimationDuration);
+    EXPECT_EQ(ImageAvatarBrowser::shownImageView()->frame().width(), 320);
     EXPECT_EQ(screen->navigationItem()->rightBarButtonItem()->displayTitle(), "删除");
+    ASSERT_TRUE(driver.tapAt(ui::Point(20, 40)).ok());
+    advance(ImageAvatarBrowser::kAnimationDuration);
+    EXPECT_FALSE(ImageAvatarBrowser::isShown());
+    EXPECT_EQ(origin->alpha(), 1);
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), own);
+
+    // Opened and closed on the backdrop: the screen's own button again.
+    tapItem(*screen, 0, 0);
+    ASSERT_TRUE(ImageAvatarBrowser::isShown());
     ASSERT_TRUE(driver.tapBarButton("删除").ok());
     ASSERT_TRUE(driver.pressAlertButton("取消").ok());
     EXPECT_TRUE(ImageAvatarBrowser::isShown());
