@@ -18,6 +18,8 @@ using SandboxApplicationsConsole = SandboxConsoleFixture;
 
 TEST_F(SandboxApplicationsConsole, AResidentAddsPicturesSubmitsAndFindsTheApplication) {
     const std::string picture = home.file("photo.png");
+    const std::string gridShot = home.file("materials.png");
+    const std::string listShot = home.file("mine.png");
     std::filesystem::copy_file(platform::Bundle::main().resourcePath() + "/aaa@2x.png", picture);
 
     const auto output = runProgram(home,
@@ -40,6 +42,7 @@ TEST_F(SandboxApplicationsConsole, AResidentAddsPicturesSubmitsAndFindsTheApplic
                                    "pick " + picture + "\n"
                                    "wait 2\n"
                                    "screen\n"
+                                   "shot " + gridShot + "\n"
                                    "select c1 0 0\n"
                                    "screen\n"
                                    "tap 删除\n"
@@ -66,6 +69,7 @@ TEST_F(SandboxApplicationsConsole, AResidentAddsPicturesSubmitsAndFindsTheApplic
                                    "open 我的办事\n"
                                    "wait 1\n"
                                    "screen\n"
+                                   "shot " + listShot + "\n"
                                    "select t1 0 0\n"
                                    "wait 1\n"
                                    "screen\n"
@@ -110,6 +114,8 @@ TEST_F(SandboxApplicationsConsole, AResidentAddsPicturesSubmitsAndFindsTheApplic
     EXPECT_EQ(stored[0][0], "2");
     EXPECT_EQ(stored[0][1], "1");
     EXPECT_EQ(stored[0][2], "M003-C2");
+    EXPECT_GT(std::filesystem::file_size(gridShot), 0u);
+    EXPECT_GT(std::filesystem::file_size(listShot), 0u);
 }
 
 }  // namespace

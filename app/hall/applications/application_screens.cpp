@@ -11,7 +11,7 @@ namespace ApplicationScreens {
 namespace {
 
 // The tracking screen's "编辑" / "完成" button, on the page itself while it
-// stands alone.
+// stands alone (with the standard back button).
 void setEditButton(const std::shared_ptr<MyApplyVC>& page) {
     const bool editing = page->tableView() && page->tableView()->isEditing();
     std::weak_ptr<MyApplyVC> weak = page;
@@ -41,6 +41,8 @@ void install(ScreenOpeners& openers) {
     openers.myApplications = []() -> ScreenOpeners::Screen {
         auto page = std::make_shared<MyApplyVC>();
         page->setTitle(std::string("我的办事"));
+        std::weak_ptr<MyApplyVC> weak = page;
+        UINavigationItemEx::setBackButtonOn(*page, page, [weak] { if (auto self = weak.lock()) self->back(); });
         setEditButton(page);
         return page;
     };

@@ -3,6 +3,7 @@
 // table form of the material list.
 #include <gtest/gtest.h>
 
+#include "app/hall/applications/application_screens.h"
 #include "app/hall/applications/apply_detail_cvc.h"
 #include "app/hall/applications/apply_vc.h"
 #include "app/hall/applications/my_apply_vc.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_item.h"
 #include "tests/app/hall/hall_fixture.h"
 
 namespace {
@@ -237,6 +239,35 @@ TEST_F(MyApplicationsTest, DeletingSendsTheChoiceInItsOrderAndRemovesThoseRecord
     ASSERT_TRUE(driver.selectRow(page->tableView(), ui::IndexPath::forRow(0, 0)).ok());
     EXPECT_EQ(guids(page->deleteArray()), std::vector<std::string>{"A5"});
     settle();
+}
+
+// Until the tracking screen holds it, "我的办事" opens the page alone, with
+// the tracking screen's edit button; the guide's opener gets the material list.
+TEST_F(MyApplicationsTest, TheOpenerEntriesGiveThePagesTheirSettings) {
+    ApplicationScreens::install(ScreenOpeners::shared());
+    hall.answer(kListOp, FakeHallServer::flag(1, everyState()));
+    auto page = std::dynamic_pointer_cast<MyApplyVC>(ScreenOpeners::shared().openByTitle("我的办事"));
+    ASSERT_TRUE(page);
+    host(std::make_shared<ui::ViewController>());
+    navigation->pushViewController(page, false);
+    ASSERT_TRUE(waitForRequests(kListOp, 1));
+    EXPECT_EQ(page->getTitle(), "我的办事");
+    ASSERT_TRUE(driver.tapBarButton("编辑").ok());
+    EXPECT_TRUE(page->tableView()->isEditing());
+    ASSERT_TRUE(driver.tapBarButton("完成").ok());
+    EXPECT_FALSE(page->tableView()->isEditing());
+    ASSERT_TRUE(driver.back().ok());
+    runUntilIdle();
+    EXPECT_NE(navigation->topViewController(), page);
+
+    auto materials = std::dynamic_pointer_cast<ApplyDetailCVC>(
+        ScreenOpeners::shared().applyDetail(ScreenOpeners::ApplyOpening{0, "N1", 1, "T01", "0551-1"}));
+    ASSERT_TRUE(materials);
+    EXPECT_EQ(materials->from(), 0);
+    EXPECT_EQ(materials->guid(), "N1");
+    EXPECT_EQ(materials->mark(), 1);
+    EXPECT_EQ(materials->depId(), "T01");
+    EXPECT_EQ(materials->phone(), "0551-1");
 }
 
 TEST_F(MyApplicationsTest, TheOlderMaterialListShowsSamplePicturesAndSubmitsNothing) {
