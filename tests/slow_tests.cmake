@@ -9,6 +9,7 @@
 set_tests_properties(ConsolePipe.NewUserLogsInThroughTheConsole PROPERTIES COST 2000 LABELS slow)
 set_tests_properties(
   ConsolePipe.EndOfInputEndsTheProgram
+  SandboxDocumentsConsole.AResidentAddsViewsAndDeletesADocumentThenRatesAFinishedApplication
   # Servers that answer late, never, or not at all.
   CityServerCallTest.NoReplyGivesNothing
   DataAccessTest.TransportFailuresAnswerOnceWithoutDataAndWithTheAction

@@ -68,13 +68,16 @@ void MenuViewController::viewDidLoad() {
         dot->setImage(ui::Image::named(i == 0 ? kRadioSelectedImage : kRadioImage));
         menuView_->addSubview(dot);
         dots_.push_back(dot);
-        auto label = std::make_shared<ui::Label>(ui::Rect(50, y, w - 40, N));
-        label->setText(dotTitles_[static_cast<size_t>(i)]);
-        menuView_->addSubview(label);
         auto row = ui::Button::buttonWithType(ui::ButtonType::Custom);
         row->setFrame(ui::Rect(20, y, w - 40, N));
         row->setBackgroundColor(ui::Color::clear());
         row->setTag(i);
+        // The title at (50, y) of the panel, inside its row, so a tap on the
+        // text is the row's.
+        auto label = std::make_shared<ui::Label>(ui::Rect(30, 0, w - 40, N));
+        label->setText(dotTitles_[static_cast<size_t>(i)]);
+        label->setUserInteractionEnabled(false);
+        row->addSubview(label);
         std::weak_ptr<ui::Button> weakRow = row;
         row->addAction(
             [weak, weakRow] {

@@ -1,6 +1,7 @@
 #include "app/hall/documents/image_db_vc.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/hall/hall_exchange.h"
 #include "app/hall/hall_operations.h"
@@ -113,14 +114,21 @@ void ImageDBVC::collectionViewDidSelectItemAtIndexPath(ui::CollectionView& colle
         return;
     }
     if (!picture) return;
+    viewedRecord_ = data_.at(static_cast<size_t>(indexPath.row));
     ImageAvatarBrowser::showImage(cell->imageView(), picture, superVC(),
                                   std::static_pointer_cast<ImageAvatarBrowserDelegate>(sharedAs<ImageDBVC>()),
                                   indexPath.row);
 }
 
 void ImageDBVC::deleteDidClick(int index) {
-    if (index < 0 || index >= static_cast<int>(data_.size())) return;
-    std::shared_ptr<DocumentRecord> record = data_[static_cast<size_t>(index)];
+    std::shared_ptr<DocumentRecord> record;
+    if (auto viewed = std::exchange(viewedRecord_, {}).lock()) {
+        if (std::find(data_.begin(), data_.end(), viewed) == data_.end()) return;
+        record = std::move(viewed);
+    } else {
+        if (index < 0 || index >= static_cast<int>(data_.size())) return;
+        record = data_[static_cast<size_t>(index)];
+    }
     if (record->uploading) {
         // It has no identifier on the server yet.
         platform::logInfo("document library: a picture still uploading is not deleted");
@@ -130,7 +138,8 @@ void ImageDBVC::deleteDidClick(int index) {
     options.view = view();
     options.record = record->guid;
     auto me = sharedAs<ImageDBVC>();
-    HallExchange::send(HallOperations::kMeansDelete, HallFields{{"guid", record->guid}}, kDeleteAction + index,
+    const auto row = static_cast<int>(std::find(data_.begin(), data_.end(), record) - data_.begin());
+    HallExchange::send(HallOperations::kMeansDelete, HallFields{{"guid", record->guid}}, kDeleteAction + row,
                        options, [me, record](const HallOutcome& outcome) { me->deleted(record, outcome); });
 }
 

@@ -74,7 +74,8 @@ public:
     void addAction();
     void addCarema();
     void openPicLibrary();
-    // From the viewer: deletes the document of the row.
+    // From the viewer: deletes the document it shows (the row's when no
+    // viewer showed one); nothing when that record is gone.
     void deleteDidClick(int index) override;
 
     int collectionViewNumberOfItemsInSection(ui::CollectionView& collectionView, int section) override;
@@ -100,4 +101,7 @@ private:
     std::shared_ptr<ui::CollectionView> collectionView_;
     std::shared_ptr<ui::Button> addButton_;
     std::shared_ptr<platform::ImagePicker> picker_;
+    // The record the viewer shows: its deletion is that record's, wherever
+    // it has moved in the grid meanwhile.
+    std::weak_ptr<DocumentRecord> viewedRecord_;
 };

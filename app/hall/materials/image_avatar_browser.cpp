@@ -137,7 +137,7 @@ void ImageAvatarBrowser::hideImage() {
     auto window = ui::Application::shared().keyWindow();
     ui::View::animate(
         kAnimationDuration,
-        [&] {
+        [big, origin, window] {
             if (big && origin) big->setFrame(originRect(*origin, window.get()));
         },
         [backdrop](bool) {

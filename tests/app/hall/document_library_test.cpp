@@ -374,3 +374,33 @@ TEST_F(DocumentLibraryTest, BadListRepliesLeaveAnEmptyGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocumentLibraryTest, TheViewersDeletionIsOfTheShownRecordAfterTheGridMoved) {
+    auto library = open(0, documents({{"D1", "/pic/a.png"}}));
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    answerUploads([released](int red) {
+        if (red != 10) return stored("Z" + std::to_string(red));
+        released.wait();
+        return FakeHallServer::refused("重复的资料");
+    });
+    hall.answer(kMeansDelete, FakeHallServer::confirmed());
+    addPicture(*library, 10);
+    addPicture(*library, 20);
+    EXPECT_TRUE(runUntil([&] { return library->data().size() == 3 && !library->data()[2]->uploading; }));
+    // The viewer shows the second new picture (row 2) while the first fails.
+    ASSERT_TRUE(driver.selectItem(library->collectionView(), ui::IndexPath::forItem(2, 0)).ok());
+    ASSERT_TRUE(ImageAvatarBrowser::isShown());
+    release.set_value();
+    EXPECT_TRUE(runUntil([&] { return library->data().size() == 2; }));
+    ASSERT_TRUE(driver.tapBarButton("删除").ok());
+    ASSERT_TRUE(driver.pressAlertButton("删除").ok());
+    ASSERT_TRUE(waitForRequests(kMeansDelete, 1));
+    EXPECT_EQ(hall.lastField(kMeansDelete, "guid"), "Z20");
+    ASSERT_EQ(library->data().size(), 1u);
+    EXPECT_EQ(library->data()[0]->guid, "D1");
+}
+
+}  // namespace

@@ -114,10 +114,10 @@ TEST_F(HandlingRecordTest, MenuRowsShareThePanelAndReportTheConfirmedChoice) {
     EXPECT_FALSE(menu->isVisible());
     EXPECT_FALSE(menu->view()->superview());
 
-    // A row tapped twice stays chosen and is kept for the next show.
+    // A row tapped twice (on its text) stays chosen and is kept for the next show.
     menu->showInView(owner->view());
     advance(0.3);
-    for (int i = 0; i < 2; ++i) ASSERT_TRUE(driver.tap(menu->rowButtons()[2]).ok());
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(driver.tap("不满意").ok());
     EXPECT_EQ(menu->curIndex(), 2);
     ASSERT_TRUE(driver.tap(menu->closeButton()).ok());
     advance(0.3);
