@@ -261,20 +261,20 @@ TEST_F(DocumentLibraryTest, TwoUploadsAtOnceEachEndOnTheirOwnRecord) {
         released.wait();
         return red == 10 ? FakeHallServer::refused("重复的资料") : stored("Z" + std::to_string(red));
     });
+    // Two at once (the global queue runs at least two).
     addPicture(*library, 10);
     addPicture(*library, 20);
-    addPicture(*library, 30);
-    EXPECT_TRUE(runUntil([&] { return hall.count(kMeansUpload) == 3; }));
-    ASSERT_EQ(library->data().size(), 3u);
-    release.set_value();
-    waitForUploads(*library, 3);
+    EXPECT_TRUE(runUntil([&] { return hall.count(kMeansUpload) == 2; }));
     ASSERT_EQ(library->data().size(), 2u);
-    for (const auto& record : library->data()) {
-        ASSERT_TRUE(record->localImage);
-        const int red = record->localImage->pixelColor(0, 0).r > 0.1 ? 30 : 20;
-        EXPECT_EQ(record->guid, "Z" + std::to_string(red));
-        EXPECT_FALSE(record->uploading);
-    }
+    const auto second = library->data()[1];
+    release.set_value();
+    waitForUploads(*library, 2);
+    // The first was refused and left; the second stays with its own identifier.
+    ASSERT_EQ(library->data().size(), 1u);
+    EXPECT_EQ(library->data()[0], second);
+    EXPECT_EQ(second->guid, "Z20");
+    EXPECT_FALSE(second->uploading);
+    EXPECT_EQ(toasts(), std::vector<std::string>{"重复的资料"});
 }
 
 TEST_F(DocumentLibraryTest, TheViewersDeletionRemovesTheDocument) {
@@ -330,9 +330,15 @@ TEST_F(DocumentLibraryTest, APictureStillUploadingIsNotDeleted) {
     });
     addPicture(*library, 40);
     EXPECT_TRUE(runUntil([&] { return hall.count(kMeansUpload) == 1; }));
-    library->deleteDidClick(1);
+    // The spinning item still opens the viewer on its own picture.
+    ASSERT_TRUE(driver.selectItem(library->collectionView(), ui::IndexPath::forItem(1, 0)).ok());
+    ASSERT_TRUE(ImageAvatarBrowser::isShown());
+    EXPECT_EQ(ImageAvatarBrowser::shownImageView()->image(), library->data()[1]->localImage);
+    ASSERT_TRUE(driver.tapBarButton("删除").ok());
+    ASSERT_TRUE(driver.pressAlertButton("删除").ok());
     runUntilIdle();
     EXPECT_EQ(hall.count(kMeansDelete), 0u);
+    EXPECT_EQ(library->data().size(), 2u);
     release.set_value();
     waitForUploads(*library, 1);
     EXPECT_EQ(library->data().size(), 2u);
