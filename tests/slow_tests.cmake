@@ -35,3 +35,6 @@ set_tests_properties(
   # RSA keys generated for the test.
   SecKeyWrapperTest.PiecesStay117BytesWithABiggerKeyAndBlocksFollowTheKey
   PROPERTIES COST 1000 LABELS slow)
+# The built program on a sandbox through a whole online application.
+set_tests_properties(SandboxApplicationsConsole.AResidentAddsPicturesSubmitsAndFindsTheApplication
+  PROPERTIES COST 1500 LABELS slow)

@@ -1,5 +1,6 @@
 #include "app/hall/hall_screens.h"
 
+#include "app/hall/applications/application_screens.h"
 #include "app/hall/applicant/chang_view_controller.h"
 #include "app/hall/applicant/complete_user_info.h"
 #include "app/hall/affairs/ban_shi_main_vc.h"
@@ -11,6 +12,7 @@
 namespace HallScreens {
 
 void install(ScreenOpeners& openers) {
+    ApplicationScreens::install(openers);
     openers.completeUserInfo = [](int from, const std::string& title,
                                   std::weak_ptr<ui::ViewController> viewController) -> ScreenOpeners::Screen {
         auto form = std::make_shared<CompleteUserInfo>();

@@ -115,6 +115,8 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
                     }},
         // The hall's online affairs and its department directory.
         plain("网上办事", "BanShiMainVC", onlineAffairs),
+        // The own applications, until the tracking screen shows them.
+        plain("我的办事", "MyApplyVC", myApplications),
         TitledEntry{"政务查询", "DepartmentsMainVC",
                     [factory = departments] {
                         return make(factory, "DepartmentsMainVC", 0, std::string("0"), std::string("政务查询"),

@@ -82,6 +82,8 @@ struct ScreenOpeners {
     // --- Hall: online affairs (installed by the hall) ---
     std::function<Screen()> onlineAffairs;                      // BanShiMainVC
     std::function<Screen(const ApplyOpening&)> applyDetail;     // ApplyDetailCVC
+    // --- Hall: online applications (installed by the hall) ---
+    std::function<Screen()> myApplications;                     // MyApplyVC, the tracking screen's first page
     // OnlineConsultationVC initWithChatter:isGroup: (NO), a department
     // page's chat tab.
     std::function<Screen(const std::string& chatter)> onlineConsultation;

@@ -38,6 +38,9 @@ TEST_F(SandboxOnlineAffairs, AResidentReadsAGuideAppliesAndDialsAPublicPhone) {
                                    "wait 2\n"
                                    "alert 确定\n"
                                    "wait 2\n"
+                                   "screen\n"
+                                   "back\n"
+                                   "wait 1\n"
                                    "back\n"
                                    "wait 1\n"
                                    "back\n"
@@ -82,21 +85,20 @@ TEST_F(SandboxOnlineAffairs, AResidentReadsAGuideAppliesAndDialsAPublicPhone) {
     const std::string materials = screenAt(out, 2);
     for (const char* text : {"\"需要提交的材料\"", "\"申请人身份证\"", "\"收养登记申请表 (相关资料需要pc端下载)\""})
         EXPECT_TRUE(contains(materials, text)) << text << "\n---\n" << out;
-    // The confirmed application is stored (not yet submitted, beside the
-    // resident's sample applications); its material list is not built yet.
-    EXPECT_TRUE(contains(out, "ApplyDetailCVC is not built yet")) << out;
+    // The confirmed application is stored and its material list opens.
+    EXPECT_TRUE(contains(screenAt(out, 3), "(ApplyDetailCVC)")) << out;
     const auto applications = sqliteRows(
         server.dataDir() + "/sandbox.db",
-        "SELECT a.matter_guid FROM hall_applications a JOIN residents r ON r.id = a.resident_id "
-        "WHERE r.account = ? AND a.state = '0'",
-        {std::string("10002")});
+        "SELECT a.state FROM hall_applications a JOIN residents r ON r.id = a.resident_id WHERE r.account = ? AND "
+        "a.matter_guid = ?",
+        {std::string("10002"), std::string("M003")});
     ASSERT_EQ(applications.size(), 1u) << out;
-    EXPECT_EQ(applications[0][0], "M003");
+    EXPECT_EQ(applications[0][0], "0");
     // The department page's introduction, then its evaluation page.
-    const std::string introduction = screenAt(out, 3);
+    const std::string introduction = screenAt(out, 4);
     EXPECT_TRUE(contains(introduction, "(DepartmentDetailVC)")) << out;
     EXPECT_TRUE(contains(introduction, "\"部门联系地址：维萨市澄岚区北门路 8 号\"")) << out;
-    EXPECT_TRUE(contains(screenAt(out, 4), "(WebModlesVC)")) << out;
+    EXPECT_TRUE(contains(screenAt(out, 5), "(WebModlesVC)")) << out;
     // The first hotline, dialled as sent.
     EXPECT_TRUE(contains(out, "opened URL telprompt:0551-12345")) << out;
     EXPECT_TRUE(contains(out, "Vimbo: stopped\n")) << out;

@@ -7,6 +7,7 @@
 #include "app/hall/hall_exchange.h"
 #include "app/hall/hall_operations.h"
 #include "app/hall/hall_pages.h"
+#include "platform/log/log.h"
 #include "platform/store/user_defaults.h"
 #include "platform/ui/screen.h"
 
@@ -15,9 +16,23 @@ BanShiMainVC::~BanShiMainVC() = default;
 
 void BanShiMainVC::viewDidLoad() {
     KQ_BaseViewController::viewDidLoad();
+    pager_ = std::make_shared<ImagePagerController>();
+    pager_->setDelegate(std::static_pointer_cast<ImagePagerDelegate>(sharedAs<BanShiMainVC>()));
     initBaseView();
     requestData();
 }
+
+void BanShiMainVC::viewWillAppear(bool animated) {
+    KQ_BaseViewController::viewWillAppear(animated);
+    if (pager_) pager_->start();
+}
+
+void BanShiMainVC::viewDidDisappear(bool animated) {
+    KQ_BaseViewController::viewDidDisappear(animated);
+    if (pager_) pager_->stop();
+}
+
+void BanShiMainVC::imagePagerDidClick(int index) { platform::logInfo("picture pager: " + std::to_string(index)); }
 
 void BanShiMainVC::initBaseView() {
     view()->setBackgroundColor(ui::Color::white());
