@@ -69,6 +69,9 @@ public:
     const platform::Coordinate& locationCoordinate() const { return locationCoordinate_; }
     const std::optional<std::string>& address() const { return address_; }
     bool isUploading() const { return uploading_; }
+    // The number of the latest upload batch; its uploads carry
+    // {"batch": number, "slot": 0-based slot} as their key.
+    std::uint64_t currentBatch() const { return batch_; }
     bool isSaving() const { return saving_; }
 
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }

@@ -377,8 +377,12 @@ TEST_F(FeedTest, NewPostButtonOpensTheComposer) {
     EXPECT_FALSE(feed->arrayList()->size());
     EXPECT_TRUE(feed->footer()->isHidden());
     driver.tap(feed->addHotNewsButton());
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0]->name, "KQ_AddNewHotNewsViewController");
+    settle();
+    // The feed is the composer's delegate and asks it to locate again.
+    auto composer = std::dynamic_pointer_cast<KQ_AddNewHotNewsViewController>(top());
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->delegate(), std::static_pointer_cast<KQ_AddNewHotNewsViewControllerDelegate>(feed));
+    EXPECT_TRUE(opened.empty());
 }
 
 }  // namespace
