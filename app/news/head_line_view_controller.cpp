@@ -54,6 +54,9 @@ void HeadLineViewController::switchTo(const std::shared_ptr<ui::ViewController>&
 }
 
 void HeadLineViewController::tableViewScrollEnabled(bool enabled) {
+    // Both tables take the setting, also the one whose page is not shown yet.
+    headlineVC()->loadViewIfNeeded();
+    hotNewsVC()->loadViewIfNeeded();
     if (auto table = headlineVC()->tableview()) table->setScrollEnabled(enabled);
     if (auto table = hotNewsVC()->tableview()) table->setScrollEnabled(enabled);
 }
