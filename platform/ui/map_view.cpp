@@ -72,8 +72,8 @@ void MapView::draw(Canvas& canvas, const Rect& rect) {
     }
     auto dot = [&](const platform::Coordinate& where, const Color& colour) {
         const Point p = pointForCoordinate(where);
-        canvas.strokeBorder(Rect(p.x - kPinRadius, p.y - kPinRadius, 2 * kPinRadius, 2 * kPinRadius), kPinRadius,
-                            colour, kPinRadius);
+        canvas.setFillColor(colour);
+        canvas.fillPath(Path::ellipse(Rect(p.x - kPinRadius, p.y - kPinRadius, 2 * kPinRadius, 2 * kPinRadius)));
     };
     for (const auto& pin : state_->annotations())
         if (pin) dot(pin->coordinate, kPinColor);
