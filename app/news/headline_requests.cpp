@@ -1,18 +1,10 @@
 #include "app/news/headline_requests.h"
 
-#include "app/account/city_server_reply.h"
 #include "app/news/hot_news_requests.h"
 
 namespace HeadlineRequests {
 
 namespace {
-
-std::optional<CityServerReply> succeeded(const std::optional<std::string>& body) {
-    if (!body) return std::nullopt;
-    auto reply = CityServerReply::parse(*body);
-    if (!reply.succeeded(CityResultTest::NotZeroFails)) return std::nullopt;
-    return reply;
-}
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -60,23 +52,6 @@ CityRequest view(const std::string& pkid) {
         .addSessionId(CityServer::kSessionIdField)
         .add("model.pkid", pkid);
     return {kView, std::move(form)};
-}
-
-std::optional<Page> readPage(const std::optional<std::string>& body) {
-    auto reply = succeeded(body);
-    if (!reply) return std::nullopt;
-    const platform::Value& item = reply->root()["item"];
-    if (!item.isAbsent() && !item.isNull() && !item.isArray() && !item.isObject()) return std::nullopt;
-    Page page;
-    page.totalPage = reply->totalPage();
-    for (const auto& row : reply->rows(CityItemReading::WholeReply)) page.records.push_back(NewsModel::initWithDataDict(row));
-    return page;
-}
-
-std::optional<NewsModel> readRecord(const std::optional<std::string>& body) {
-    auto reply = succeeded(body);
-    if (!reply) return std::nullopt;
-    return NewsModel::initWithDataDict(reply->root());
 }
 
 std::optional<std::string> pictureAddress(std::string_view path) {

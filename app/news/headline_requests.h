@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/account/city_server.h"
+#include "app/news/headline_replies.h"
 #include "app/news/news_model.h"
 
 // The operations of the headline servlet "headline.cw", one form builder per
@@ -31,18 +32,6 @@ CityRequest marketList(int pageNo, int pageSize = kPageSize);
 CityRequest carouselList();
 // "headlineView": the signed-in user's id ("0" for none) and the record.
 CityRequest view(const std::string& pkid);
-
-// A page of records. Nothing for no reply, a body that is no JSON object, a
-// "result" other than 0 (a missing or empty one counts as 1) or an "item"
-// that is neither a list nor an object; a missing "item" is an empty page.
-struct Page {
-    std::vector<NewsModel> records;  // in reply order; a single object: the whole reply
-    long long totalPage = 0;         // "totalPage"; 0 when missing or no number
-};
-std::optional<Page> readPage(const std::optional<std::string>& body);
-
-// "headlineView": the whole reply as the record, under the same rules.
-std::optional<NewsModel> readRecord(const std::optional<std::string>& body);
 
 // Where a picture of a record loads from: a full http(s) address as it is,
 // any other path joined onto the city server's base (origin-checked, see

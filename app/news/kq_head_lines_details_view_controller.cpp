@@ -1,7 +1,5 @@
 #include "app/news/kq_head_lines_details_view_controller.h"
 
-#include <cmath>
-#include <cstdlib>
 
 #include "app/common/navigation_item_ex.h"
 #include "app/news/headline_requests.h"
@@ -119,11 +117,7 @@ void KQ_HeadLinesDetailsViewController::requestDesc() {
 }
 
 std::optional<float> KQ_HeadLinesDetailsViewController::pageHeightFromScript(const std::string& answer) {
-    if (answer.empty()) return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(answer.c_str(), &end);
-    if (end != answer.c_str() + answer.size() || !std::isfinite(value) || value < 0) return std::nullopt;
-    return static_cast<float>(std::min<double>(value, kMaxPageHeight));
+    return HeadlineRequests::pageHeight(answer, kMaxPageHeight);
 }
 
 void KQ_HeadLinesDetailsViewController::webViewDidFinishLoad(ui::WebView& webView) {

@@ -85,7 +85,7 @@ void seedHeadlines(Context& context) {
         if (i == 3) title = "澄岚区举行冬季长跑活动，数千名市民在滨河绿道上一起奔跑迎接新年的到来";
         char created[32];
         std::snprintf(created, sizeof created, "2026-12-%02d %02d:00", 1 + i % 16, 8 + i % 10);
-        std::string body = "<p>" + htmlEscaped(title) + "</p>";
+        std::string body;
         for (int p = 0; p < 1 + i % 4; ++p)
             body += "<p>这是第" + std::to_string(i + 1) + "期头条的第" + std::to_string(p + 1) +
                     "段正文：澄岚区各街道今天继续推进便民服务，居民可在社区服务站办理相关事项。</p>";
