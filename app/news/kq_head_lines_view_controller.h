@@ -34,6 +34,8 @@ public:
     int pageCount() const { return pageCount_; }
     int totalPage() const { return paging_.totalPage; }
     bool isUp() const { return isUp_; }
+    // Declared by the list's design; nothing reads it.
+    bool closeTurnPage() const { return closeTurnPage_; }
     const std::optional<std::vector<std::shared_ptr<NewsFrameModel>>>& arrayList() const { return arrayList_; }
     const std::shared_ptr<ui::RefreshControl>& header() const { return header_; }
     const std::shared_ptr<ui::RefreshControl>& footer() const { return footer_; }

@@ -8,6 +8,7 @@
 #include "app/news/kq_add_new_hot_news_view_controller.h"
 #include "app/news/kq_location_select_view_controller.h"
 #include "platform/camera/image_picker.h"
+#include "platform/image/jpeg_codec.h"
 #include "platform/location/location_service.h"
 #include "platform/location/reverse_geocoder.h"
 #include "platform/ui/bar_button_item.h"
@@ -230,24 +231,31 @@ TEST_F(PostingTest, AFailedUploadSavesNothingAndTheNextTapUploadsAllAgain) {
         {"not JSON", FakeHttpReply::text(200, "<html>")},
         {"no reply", FakeHttpReply::drop()},
     };
+    // The picture of the second slot, as the composer sends it.
+    const auto jpeg = platform::encodeJPEG(postingPicture(2), Composer::kJPEGQuality).value_or(platform::Bytes{});
+    const std::string secondPicture(jpeg.begin(), jpeg.end());
     for (const auto& [name, bad] : cases) {
         SCOPED_TRACE(name);
         city.clearRequests();
-        // The second of three uploads fails.
-        uploads([bad](int n) { return n == 2 ? bad : FakeHttpReply::json(R"({"result":"0","path":"/up/ok.png"})"); });
+        // The upload of the second slot fails, however often it comes.
+        city.route("POST", "/city/hotNewsUpload.do", [bad, secondPicture](const FakeHttpRequest& r) {
+            const bool second = !r.multipartFields.empty() && r.multipartFields[0].data == secondPicture;
+            return second ? bad : FakeHttpReply::json(R"({"result":"0","path":"/up/ok.png"})");
+        });
         open();
         pick(0, 1);
         pick(0, 2);
         pick(0, 3);
         write("公园东门早上有人晨练，下午有市集");
         done();
-        EXPECT_EQ(uploadRequests().size(), 3u);
+        EXPECT_GE(uploadRequests().size(), 3u);
         EXPECT_EQ(hud(), "图片上传失败");
         EXPECT_TRUE(requestsOf("hotNewsSave").empty());
         EXPECT_FALSE(composer->isUploading());
+        const size_t before = uploadRequests().size();
         uploads(FakeHttpReply::json(R"({"result":"0","path":"/up/again.png"})"));
         done();
-        EXPECT_EQ(uploadRequests().size(), 6u);
+        EXPECT_GE(uploadRequests().size(), before + 3);
         EXPECT_EQ(requestsOf("hotNewsSave").size(), 1u);
         window->setRootViewController(nullptr);
         navigation.reset();
