@@ -42,7 +42,8 @@ def main(folder):
     png(out / "icon_add_image@2x.png", 120, 120, shape(plus, LIGHT))
     cross = lambda x, y: disc(30, 30, 24)(x, y) and not (segment(20, 20, 40, 40, 5)(x, y) or segment(40, 20, 20, 40, 5)(x, y))
     png(out / "delete@2x.png", 60, 60, shape(cross, RED))
-    png(out / "icon_redPin_lift@2x.png", 48, 76, shape(pin(24, 2, 20), RED))
+    # The tip touches the bottom edge, where the point it marks is.
+    png(out / "icon_redPin_lift@2x.png", 48, 56, shape(pin(24, 1, 20.5), RED))
     eye = lambda x, y: ((abs(y - 10) <= 8.5 - abs(x - 14) * 0.6) and not disc(14, 10, 5.5)(x, y)) or disc(14, 10, 3)(x, y)
     png(out / "icon_over@2x.png", 28, 20, shape(eye, GREY))
     def placeholder(x, y):
