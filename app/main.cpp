@@ -17,6 +17,7 @@
 #include "app/shell/open_console_command.h"
 #include "platform/bundle/bundle.h"
 #include "platform/bundle/settings.h"
+#include "platform/location/reverse_geocoder.h"
 #include "platform/runtime/line_input.h"
 #include "platform/runtime/run_loop.h"
 #include "platform/store/sandbox.h"
@@ -121,6 +122,11 @@ int main(int argc, char** argv) {
                 platform::Bundle::main().infoValue("CFBundleShortVersionString").stringValue().c_str(),
                 platform::Sandbox::home().c_str());
     std::fflush(stdout);
+
+    // The places of the city the stand-in geocoder knows from the start
+    // (the console's `geocode` adds more).
+    if (auto table = platform::Bundle::main().pathForResource("geocode_table", "json"))
+        platform::ReverseGeocoder::loadAnswers(*table);
 
     auto& application = ui::Application::shared();
     application.setDelegate(std::make_shared<AppDelegate>());

@@ -7,6 +7,7 @@
 # The longest: the built program, driven through a pipe, waits five seconds
 # of its script on the system clock.
 set_tests_properties(ConsolePipe.NewUserLogsInThroughTheConsole PROPERTIES COST 2000 LABELS slow)
+set_tests_properties(SandboxNewsPosting.ANewUserPostsWithPicturesAndAPlaceThenReadsAHeadline PROPERTIES COST 2000 LABELS slow)
 set_tests_properties(
   ConsolePipe.EndOfInputEndsTheProgram
   SandboxDocumentsConsole.AResidentAddsViewsAndDeletesADocumentThenRatesAFinishedApplication

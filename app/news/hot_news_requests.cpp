@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 
 #include "app/account/city_server_reply.h"
 #include "app/common/user_utils.h"
@@ -123,6 +124,40 @@ std::optional<CityRequest> deletePost(const std::optional<std::string>& pkid) {
     return make(kDelete, std::move(form));
 }
 
+std::string picsJSON(const std::vector<std::string>& paths) {
+    platform::Value pics = platform::Value::array();
+    for (const auto& path : paths)
+        pics.push(platform::Value::object({{"hot_news_pic_path", path}, {"hot_news_pic_content", ""}}));
+    return platform::Value::object({{"pics", pics}}).toJSON();
+}
+
+std::optional<CityRequest> save(const NewPost& post) {
+    const std::string user = userIdOrEmpty();
+    if (user.empty()) return std::nullopt;
+    const std::string address = post.address && !isNullWord(*post.address) ? *post.address : std::string();
+    char lng[64];
+    char lat[64];
+    std::snprintf(lng, sizeof lng, "%f", post.longitude);
+    std::snprintf(lat, sizeof lat, "%f", post.latitude);
+    CityForm form;
+    form.addSessionId(CityServer::kSessionIdCapitalField)
+        .add("model.hot_news_title", kPostTitle)
+        .add("model.hot_news_content", post.content)
+        .add("model.hot_news_types", "")
+        .add("model.hot_news_user_id", user)
+        .add("model.pics", picsJSON(post.picturePaths))
+        .add("model.hot_news_lng", lng)
+        .add("model.hot_news_lat", lat)
+        .add("model.hot_news_address", address);
+    return make(kSave, std::move(form));
+}
+
+CityRequest typeList() {
+    CityForm form;
+    form.addSessionId(CityServer::kSessionIdCapitalField);
+    return make(kTypeList, std::move(form));
+}
+
 bool isSendableComment(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) { return c != ' '; });
 }
@@ -154,6 +189,20 @@ std::optional<HotModel> readPost(const std::optional<std::string>& body) {
 }
 
 bool readSucceeded(const std::optional<std::string>& body) { return succeeded(body).has_value(); }
+
+std::optional<SaveAnswer> readSave(const std::optional<std::string>& body) {
+    if (!body) return std::nullopt;
+    const auto reply = CityServerReply::parse(*body);
+    return SaveAnswer{reply.succeeded(CityResultTest::NotZeroFails), reply.message()};
+}
+
+std::optional<std::vector<HotNewsType>> readTypes(const std::optional<std::string>& body) {
+    auto reply = succeeded(body);
+    if (!reply) return std::nullopt;
+    std::vector<HotNewsType> types;
+    for (const auto& row : reply->rows(CityItemReading::WholeReply)) types.push_back(HotNewsType::initWithDataDic(row));
+    return types;
+}
 
 std::optional<std::string> readTotal(const std::optional<std::string>& body) {
     auto reply = succeeded(body);

@@ -8,6 +8,7 @@
 #include "app/account/city_server.h"
 #include "app/news/comment_model.h"
 #include "app/news/hot_model.h"
+#include "app/news/hot_news_type.h"
 
 // The operations of the reader news servlet "hotNews.cw": one form builder
 // per operation and caller (fields in the order each caller builds them),
@@ -26,6 +27,11 @@ inline constexpr CityOperation kCommentList{CityServlets::kHotNews, "hotNewsComm
 inline constexpr CityOperation kPraiseSave{CityServlets::kHotNews, "hotNewsPraiseSave"};
 inline constexpr CityOperation kCommentSave{CityServlets::kHotNews, "hotNewsCommentSave"};
 inline constexpr CityOperation kDelete{CityServlets::kHotNews, "hotNewsDelete"};
+inline constexpr CityOperation kSave{CityServlets::kHotNews, "hotNewsSave"};
+inline constexpr CityOperation kTypeList{CityServlets::kHotNews, "hotNewsTypeList"};
+
+// The title every post carries.
+inline constexpr const char* kPostTitle = "爆料标题";
 
 inline constexpr int kFeedPageSize = 15;
 inline constexpr int kEmbeddedPageSize = 8;
@@ -62,6 +68,22 @@ CityRequest commentSave(const std::string& pkid, const std::string& text);
 // would be asked to delete on nobody's behalf).
 std::optional<CityRequest> deletePost(const std::optional<std::string>& pkid);
 
+// A new post as the composer sends it.
+struct NewPost {
+    std::string content;                     // as typed
+    std::vector<std::string> picturePaths;   // stored paths, in the order they are listed
+    double latitude = 0;
+    double longitude = 0;
+    std::optional<std::string> address;      // none: ""; "NULL"/"null" read as none
+};
+// The "model.pics" text: {"pics":[{"hot_news_pic_path":…,"hot_news_pic_content":""},…]}.
+std::string picsJSON(const std::vector<std::string>& paths);
+// "hotNewsSave" (nine fields, positions with six decimals); nothing when
+// nobody is signed in, since the post would be saved on nobody's behalf.
+std::optional<CityRequest> save(const NewPost& post);
+// "hotNewsTypeList": the session id alone.
+CityRequest typeList();
+
 // Whether a typed comment may go out: something is left once every space is
 // removed.
 bool isSendableComment(std::string_view text);
@@ -87,6 +109,18 @@ std::optional<HotModel> readPost(const std::optional<std::string>& body);
 
 // Praise, comment and delete: only "result" counts.
 bool readSucceeded(const std::optional<std::string>& body);
+
+// "hotNewsSave": nothing for no reply; else whether "result" was 0 and the
+// reply's "message".
+struct SaveAnswer {
+    bool succeeded = false;
+    std::string message;
+};
+std::optional<SaveAnswer> readSave(const std::optional<std::string>& body);
+
+// "hotNewsTypeList": the types of a successful reply, in reply order (a
+// single object under "item": the whole reply as the one type).
+std::optional<std::vector<HotNewsType>> readTypes(const std::optional<std::string>& body);
 
 // The hub's counts, as the reply gives them ("total", "model.comment_total_count").
 std::optional<std::string> readTotal(const std::optional<std::string>& body);

@@ -399,7 +399,10 @@ void KQ_HotNewsViewController::didTapPraiseInCell(HotNewsListCell& cell) {
 }
 
 void KQ_HotNewsViewController::didTapAddHotNewsButton() {
-    pushScreen(ScreenOpeners::make(ScreenOpeners::shared().addHotNews, "KQ_AddNewHotNewsViewController"), false);
+    auto composer = std::make_shared<KQ_AddNewHotNewsViewController>();
+    composer->setDelegate(sharedAs<KQ_HotNewsViewController>());
+    composer->setShouldLocate(true);
+    pushScreen(composer, false);
 }
 
 // --- Photo browser ---

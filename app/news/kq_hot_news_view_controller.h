@@ -9,6 +9,7 @@
 
 #include "app/common/kq_base_view_controller.h"
 #include "app/news/hot_news_list_cell.h"
+#include "app/news/kq_add_new_hot_news_view_controller.h"
 #include "app/news/kq_hot_news_details_view_controller.h"
 #include "app/news/news_list_paging.h"
 #include "platform/ui/photo_browser.h"
@@ -20,13 +21,6 @@ namespace ui {
 class Button;
 class RefreshControl;
 }  // namespace ui
-
-// What the composer tells the feed after a successful post.
-class KQ_AddNewHotNewsViewControllerDelegate {
-public:
-    virtual ~KQ_AddNewHotNewsViewControllerDelegate() = default;
-    virtual void refreshHotNewsList() {}
-};
 
 // The reader news feed, page by page, in one of three modes set before the
 // view loads: 0 my posts ("我的爆料", deletable), 1 embedded (no title, pull-

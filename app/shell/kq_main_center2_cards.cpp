@@ -5,6 +5,7 @@
 #include "app/account/city_server.h"
 #include "app/account/city_server_reply.h"
 #include "app/common/web_modles_vc.h"
+#include "app/news/headline_requests.h"
 #include "app/news/hot_news_requests.h"
 #include "app/shell/home/home_pictures.h"
 #include "app/shell/kq_main_center2_view_controller.h"
@@ -22,8 +23,6 @@
 #include "platform/ui/screen.h"
 
 namespace {
-
-const CityOperation kHeadlineList{CityServlets::kHeadline, "headlineList"};
 
 constexpr const char* kTabPictures[] = {"navleft-button", "navmid-button", "navright-button"};
 constexpr const char* kTabTitles[] = {"爆料", "赶集", "社群"};
@@ -267,21 +266,14 @@ void KQ_MainCenter2ViewController::requestScrollImageData() {
         pushScreen(ScreenOpeners::make(ScreenOpeners::shared().citySelection, "KQ_CitySelectionViewController"), false);
         return;
     }
-    CityForm form;
-    form.addSessionId(CityServer::kSessionIdCapitalField)
-        .add("pageNo", "0")
-        .add("pageSize", "4")
-        .add("model.headline_type_id", "2")
-        .add("model.headline_user_id", "");
     std::weak_ptr<KQ_MainCenter2ViewController> weak = self();
-    CityServer::post({kHeadlineList, form}, [weak](std::optional<std::string> body) {
+    CityServer::post(HeadlineRequests::carouselList(), [weak](std::optional<std::string> body) {
         auto page = weak.lock();
-        if (!page || !body) return;
-        const auto reply = CityServerReply::parse(*body);
-        if (!reply.succeeded(kHeadlineList.test)) return;
-        auto rows = reply.rows(CityItemReading::WholeReply);
-        if (rows.empty()) return;
-        page->newsModel_ = NewsModel::initWithDataDict(rows.front());
+        if (!page) return;
+        auto reply = HeadlineRequests::readPage(body);
+        // Only the first record counts; "totalPage" does not.
+        if (!reply || reply->records.empty()) return;
+        page->newsModel_ = std::move(reply->records.front());
         page->cardPager_->reloadData();
     });
 }

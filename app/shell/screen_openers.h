@@ -17,6 +17,7 @@ class DepartmentsDelegate;
 class ImageDBDelegate;
 class KQ_CommunityListViewControllerDelegate;
 class KQ_FoundViewControllerDelegate;
+class NewsModel;
 struct ZKIllegalAttrListObject;
 
 // The one table of the screens that one feature opens and another feature
@@ -95,6 +96,12 @@ struct ScreenOpeners {
     std::function<Screen(int type)> hotNews;                    // KQ_HotNewsViewController setType:
     std::function<Screen()> addHotNews;                         // KQ_AddNewHotNewsViewController
     std::function<Screen()> hotNewsUnreadComments;              // KQ_HotNewsUnreadCommentViewController
+    // --- News: posting and headlines ---
+    std::function<Screen()> selectTag;                          // KQ_SelectTagViewController
+    std::function<Screen()> headlines;                          // KQ_HeadLinesViewController
+    std::function<Screen()> headlineContainer;                  // HeadLineViewController
+    // KQ_HeadLinesDetailsViewController setNewsModel: (the market list's rows)
+    std::function<Screen(std::shared_ptr<NewsModel> newsModel)> headlineDetail;
     // --- Contacts ---
     // KQ_ChatInfoViewController setUsername: setFromAdd:
     std::function<Screen(const std::string& username, bool fromAdd)> contactCard;

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/runtime/run_loop.h"
+#include "platform/store/atomic_file.h"
+#include "platform/value/value.h"
 
 namespace platform {
 
@@ -28,6 +30,30 @@ std::shared_ptr<ReverseGeocoder> ReverseGeocoder::create() {
 void ReverseGeocoder::answer(const Coordinate& point, ReverseGeocodeResult result, double radiusMeters) {
     std::lock_guard lock(g_mutex);
     g_table.push_back({point, std::move(result), radiusMeters > 0 ? radiusMeters : 0});
+}
+
+int ReverseGeocoder::loadAnswers(const std::string& jsonPath) {
+    const auto text = readFile(jsonPath);
+    const auto table = text ? Value::parseJSON(*text) : std::nullopt;
+    if (!table || !table->isArray()) return 0;
+    int added = 0;
+    for (const Value& entry : table->items()) {
+        const Value& lat = entry["lat"];
+        const Value& lon = entry["lon"];
+        const Value& address = entry["address"];
+        if (!lat.isNumber() || !lon.isNumber() || !address.isString() || address.text().empty()) continue;
+        const Coordinate point{lat.doubleValue(), lon.doubleValue()};
+        if (!point.isValid()) continue;
+        ReverseGeocodeResult result;
+        result.errorCode = kGeocodeSuccess;
+        result.location = point;
+        result.address = address.text();
+        result.name = entry["name"].isString() ? entry["name"].text() : result.address;
+        const double radius = entry["radius"].isNumber() ? entry["radius"].doubleValue() : 50;
+        answer(point, std::move(result), radius);
+        ++added;
+    }
+    return added;
 }
 
 void ReverseGeocoder::clearAnswers() {

@@ -60,6 +60,11 @@ public:
 
     // --- the table ---
     static void answer(const Coordinate& point, ReverseGeocodeResult result, double radiusMeters = 50);
+    // Adds the entries of a JSON table: an array of objects with "lat",
+    // "lon" (numbers), "address" (text) and an optional "radius" in metres;
+    // an entry without a valid point or an address is skipped. The number
+    // of entries added (0 for a missing or malformed file).
+    static int loadAnswers(const std::string& jsonPath);
     static void clearAnswers();
     static void setAnswerDelay(TimeInterval seconds);
     static ReverseGeocodeResult lookUp(const Coordinate& point);

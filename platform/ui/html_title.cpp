@@ -100,7 +100,80 @@ std::string decodeEntities(std::string_view text) {
     return out;
 }
 
+bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// Whether a tag (its lower-case name) ends a line.
+bool breaksLine(std::string_view name) {
+    static const std::string_view kBlocks[] = {"br", "p", "div", "h1", "h2", "h3", "h4", "h5", "h6",
+                                               "li", "tr", "table", "ul", "ol"};
+    for (auto block : kBlocks)
+        if (name == block) return true;
+    return false;
+}
+
 }  // namespace
+
+std::string htmlText(const std::string& html) {
+    // Start after <body ...> when there is one.
+    size_t i = 0;
+    if (size_t body = findIgnoringCase(html, "<body", 0); body != std::string::npos) {
+        size_t end = html.find('>', body);
+        if (end != std::string::npos) i = end + 1;
+    }
+    constexpr char kBreak = '\x01';
+    std::string raw;  // text with entities still encoded, kBreak for line breaks
+    while (i < html.size()) {
+        const char c = html[i];
+        if (c != '<') {
+            if (c != kBreak) raw += c;
+            ++i;
+            continue;
+        }
+        if (html.compare(i, 4, "<!--") == 0) {
+            size_t end = html.find("-->", i + 4);
+            i = end == std::string::npos ? html.size() : end + 3;
+            continue;
+        }
+        size_t close = html.find('>', i + 1);
+        if (close == std::string::npos) break;  // an unfinished tag shows nothing
+        size_t n = i + 1;
+        const bool closing = n < close && html[n] == '/';
+        if (closing) ++n;
+        std::string name;
+        while (n < close && isNameChar(html[n])) name += lowerChar(html[n++]);
+        i = close + 1;
+        if (!closing && (name == "script" || name == "style")) {
+            // Skip to the matching end tag.
+            size_t end = findIgnoringCase(html, name == "script" ? "</script" : "</style", i);
+            if (end == std::string::npos) break;
+            size_t endClose = html.find('>', end);
+            i = endClose == std::string::npos ? html.size() : endClose + 1;
+            continue;
+        }
+        if (name == "body" && closing) break;
+        if (breaksLine(name) && (name == "br" || closing)) raw += kBreak;
+    }
+    const std::string decoded = decodeEntities(raw);
+    std::string out;
+    bool pendingSpace = false;
+    bool pendingBreak = false;
+    for (char c : decoded) {
+        if (c == kBreak) {
+            pendingBreak = !out.empty();
+            pendingSpace = false;
+            continue;
+        }
+        if (isBlank(c)) {
+            pendingSpace = !out.empty() && !pendingBreak;
+            continue;
+        }
+        if (pendingBreak) out += '\n';
+        else if (pendingSpace) out += ' ';
+        pendingBreak = pendingSpace = false;
+        out += c;
+    }
+    return out;
+}
 
 std::string htmlTitle(const std::string& html) {
     size_t open = 0;

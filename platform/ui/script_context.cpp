@@ -207,6 +207,9 @@ ScriptResult ScriptContext::evaluateScript(const std::string& script) {
             return ScriptResult(statement.assigned);  // an assignment's value is what was assigned
         case ScriptStatement::Kind::Read:
             if (statement.name == "document.title") return ScriptResult(platform::Value(info_.title));
+            if (statement.name == "document.body.scrollHeight" && hooks_.contentHeight) {
+                return ScriptResult(platform::Value(hooks_.contentHeight()));
+            }
             if (isLocationName(statement.name) || statement.name == "document.URL") {
                 return ScriptResult(platform::Value(info_.url));
             }

@@ -76,6 +76,9 @@ struct ScriptPageHooks {
     std::function<void(const std::string& message)> alert;
     // A script assigned `url` (as written) to the page's location.
     std::function<void(const std::string& url)> navigate;
+    // The height in points of the page's laid-out content, which reading
+    // "document.body.scrollHeight" answers when no page script does.
+    std::function<double()> contentHeight;
 };
 
 // The script world of one loaded page: its global names and the native

@@ -1,5 +1,7 @@
 #include "platform/ui/web_view.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -7,7 +9,10 @@
 
 #include "platform/log/log.h"
 #include "platform/runtime/run_loop.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/font.h"
 #include "platform/ui/html_title.h"
+#include "platform/ui/text_measurer.h"
 
 namespace ui {
 
@@ -219,6 +224,7 @@ void WebView::finishLoad(std::uint64_t id, std::string url, std::string html, in
     url_ = url;
     title_ = htmlTitle(html);
     pageHTML_ = std::move(html);
+    pageText_ = htmlText(pageHTML_);
     pageStatus_ = status;
     context_ = makeContext(title_, url);
 
@@ -272,7 +278,35 @@ std::shared_ptr<ScriptContext> WebView::makeContext(const std::string& title, co
             }
         });
     };
+    hooks.contentHeight = [anchor]() -> double {
+        double height = 0;
+        auto measure = [anchor, &height] {
+            if (auto view = anchor.lock()) height = (*view)->pageContentHeight();
+        };
+        // Layout belongs to the main thread.
+        if (platform::RunLoop::main().isLoopThread()) {
+            measure();
+        } else {
+            platform::RunLoop::main().runSync(measure);
+        }
+        return height;
+    };
     return ScriptContext::create(scriptedPage_, ScriptPageInfo{title, url}, std::move(hooks));
+}
+
+Float WebView::pageContentHeight() const {
+    const Float width = std::max<Float>(0, bounds().width() - 2 * kPageTextInset);
+    if (pageText_.empty()) return 0;
+    const Rect text = TextMeasurer::shared().boundingRect(pageText_, Font::systemFont(kPageTextFontSize), {width, kFloatMax});
+    return std::ceil(text.height()) + 2 * kPageTextInset;
+}
+
+void WebView::draw(Canvas& canvas, const Rect& rect) {
+    View::draw(canvas, rect);
+    if (pageText_.empty()) return;
+    const Rect area(kPageTextInset, kPageTextInset, std::max<Float>(0, bounds().width() - 2 * kPageTextInset),
+                    std::max<Float>(0, bounds().height() - 2 * kPageTextInset));
+    canvas.drawText(pageText_, area, Font::systemFont(kPageTextFontSize), Color::rgb(51, 51, 51));
 }
 
 std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {

@@ -121,6 +121,14 @@ public:
     const std::string& title() const { return title_; }
     // The page's HTML text as it was loaded.
     const std::string& pageHTML() const { return pageHTML_; }
+    // The readable text of the page shown (htmlText of its HTML).
+    const std::string& pageText() const { return pageText_; }
+    // The height of pageText() laid out at the view's width (the system
+    // font of kPageTextFontSize inside kPageTextInset on every side); what
+    // "document.body.scrollHeight" reads when no page script answers it.
+    Float pageContentHeight() const;
+    static constexpr Float kPageTextFontSize = 16;
+    static constexpr Float kPageTextInset = 8;
     // The HTTP status of the page shown (0 for files and texts).
     int pageStatus() const { return pageStatus_; }
 
@@ -168,6 +176,9 @@ public:
     // page's content size (pages are not laid out).
     const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
 
+    // Draws the page's text (there is no rendering engine for the rest).
+    void draw(Canvas& canvas, const Rect& rect) override;
+
 protected:
     void boundsSizeDidChange(Size oldSize) override;
 
@@ -212,6 +223,7 @@ private:
     std::optional<std::string> url_;
     std::string title_;
     std::string pageHTML_;
+    std::string pageText_;
     int pageStatus_ = 0;
     std::vector<HistoryEntry> history_;
     int historyIndex_ = -1;

@@ -1,5 +1,6 @@
 // The tables of reader news posts ("爆料") with their first sample posts
-// (their operations are in hot_news.cpp), the market headlines and the
+// (their operations are in hot_news.cpp), the first market headlines (their
+// operations are in headlines.cpp) and the
 // residents' status records: what the home page's cards and its notice
 // badge read.
 #include <algorithm>
@@ -18,7 +19,6 @@ namespace sandbox::city {
 
 namespace {
 
-constexpr std::string_view kHeadline = "/city/headline.cw";
 constexpr std::string_view kStatus = "/city/status.cw";
 
 constexpr const char* kSchema = R"(
@@ -93,32 +93,6 @@ long long number(const std::string& text, long long fallback) {
     }
 }
 
-Reply headlineList(const Request& request, Context& context) {
-    const long long pageNo = number(request.text("pageNo"), 1);
-    const long long pageSize = std::clamp(number(request.text("pageSize"), 10), 1LL, 50LL);
-    // Page 0 is the first page, as the home page asks for it.
-    const long long offset = std::max(0LL, pageNo - 1) * pageSize;
-    auto rows = context.db.query("SELECT id, title, picture, created FROM headlines WHERE type = ? ORDER BY id DESC "
-                                 "LIMIT ? OFFSET ?",
-                                 {request.text("model.headline_type_id"), pageSize, offset});
-    platform::Value items = platform::Value::array();
-    for (const auto& row : rows) {
-        platform::Value item = platform::Value::object({{"model.pkid", col(row, 0)},
-                                                        {"model.headline_title", col(row, 1)},
-                                                        {"model.headline_modify_time", col(row, 3)},
-                                                        {"model.headline_view_count", "0"},
-                                                        {"model.headline_content", "/html/headline.html"}});
-        platform::Value pics = platform::Value::array();
-        if (!col(row, 2).empty()) pics.push(platform::Value::object({{"model.pic.headline_pic_path", col(row, 2)}}));
-        item.set("model.pic", pics);
-        items.push(item);
-    }
-    platform::Value reply = success();
-    reply.set("totalPage", "1");
-    reply.set("item", items);
-    return Reply::json(reply);
-}
-
 // One latest record per kind of the resident.
 Reply statusList(const Request& request, Context& context) {
     auto resident = residentById(context.db, number(request.text("model.status_user_id"), -1));
@@ -139,7 +113,6 @@ Reply statusList(const Request& request, Context& context) {
 void installNews(Installer& installer) {
     installer.schema(kSchema);
     installer.seed(seedNews);
-    installer.city().operation(kHeadline, "headlineList", headlineList);
     installer.city().operation(kStatus, "statusEachTypeOneDataList", statusList);
 }
 

@@ -78,7 +78,7 @@ TEST_F(SandboxHomeServices, HeadlinesAndStatusRecords) {
     auto headlines = send({kHeadlines, CityForm{{"model.sessionId", "s"}, {"pageNo", "0"}, {"pageSize", "4"},
                                                 {"model.headline_type_id", "2"}, {"model.headline_user_id", ""}}});
     ASSERT_TRUE(headlines);
-    ASSERT_EQ(headlines->rows().size(), 2u);
+    ASSERT_EQ(headlines->rows().size(), 4u);  // the first page of four of the six market items
     EXPECT_FALSE(headlines->rows()[0]["model.pic"][0]["model.pic.headline_pic_path"].stringValue().empty());
     auto status = send({kStatus, CityForm{{"model.sessionId", "s"}, {"model.status_user_id", user->text("model.pkid")}}});
     EXPECT_EQ(HomeReplies::statusRecordCount(status ? std::optional<std::string>(status->root().toJSON()) : std::nullopt), 2);

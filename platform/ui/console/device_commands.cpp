@@ -9,12 +9,15 @@
 #include "platform/camera/image_picker.h"
 #include "platform/location/location.h"
 #include "platform/location/location_service.h"
+#include "platform/location/reverse_geocoder.h"
 #include "platform/messaging/client.h"
 #include "platform/messaging/hub.h"
 #include "platform/messaging/hub_console.h"
 #include "platform/messaging/message.h"
 #include "platform/push/push_service.h"
 #include "platform/ui/console/console.h"
+#include "platform/ui/driver/view_finder.h"
+#include "platform/ui/map_view.h"
 
 namespace ui {
 
@@ -46,6 +49,34 @@ void registerDeviceCommands(Console& console) {
                            if (!lat || !lon || !point.isValid()) return c.error("not a position: " + line.rest);
                            platform::LocationDevice::setCoordinate(point);
                            c.print("location " + line.args[0] + " " + line.args[1]);
+                       });
+    console.addCommand("map", "map LAT LON", "drag the map on screen so that its centre is at latitude LAT, longitude LON",
+                       [](Console& c, const ConsoleCommandLine& line) {
+                           if (line.args.size() != 2) return c.error("usage: map LAT LON");
+                           auto lat = parseNumber(line.args[0]);
+                           auto lon = parseNumber(line.args[1]);
+                           platform::Coordinate point{lat.value_or(1000), lon.value_or(1000)};
+                           if (!lat || !lon || !point.isValid()) return c.error("not a position: " + line.rest);
+                           auto map = ViewFinder().byClass<MapView>();
+                           if (!map) return c.error("no map is on screen");
+                           if (!map->state()->userPan(point)) return c.error("the map does not move");
+                           c.print("map " + line.args[0] + " " + line.args[1]);
+                       });
+    console.addCommand("geocode", "geocode LAT LON ADDRESS",
+                       "the geocoder knows ADDRESS for the point at latitude LAT, longitude LON (within 50 m)",
+                       [](Console& c, const ConsoleCommandLine& line) {
+                           if (line.args.size() < 3) return c.error("usage: geocode LAT LON ADDRESS");
+                           auto lat = parseNumber(line.args[0]);
+                           auto lon = parseNumber(line.args[1]);
+                           platform::Coordinate point{lat.value_or(1000), lon.value_or(1000)};
+                           if (!lat || !lon || !point.isValid()) return c.error("not a position: " + line.args[0] + " " + line.args[1]);
+                           platform::ReverseGeocodeResult result;
+                           result.errorCode = platform::kGeocodeSuccess;
+                           result.location = point;
+                           result.address = line.restAfter(2);
+                           result.name = result.address;
+                           platform::ReverseGeocoder::answer(point, result);
+                           c.print("geocode " + line.args[0] + " " + line.args[1] + " " + result.address);
                        });
     console.addCommand("scan", "scan TEXT", "a QR code with TEXT is held up to the camera",
                        [](Console& c, const ConsoleCommandLine& line) {

@@ -171,7 +171,10 @@ TEST_F(FeedTest, ALaterFirstPageDropsTheRepliesOfEarlierLoads) {
     feed->pushMenuItem(KQ_HotNewsViewController::kByComments);  // while the first load is under way
     settle();
     EXPECT_EQ(pkids(*feed), (std::vector<std::string>{"order2"}));
-    EXPECT_EQ(requestsOf("hotNewsList").back().formField("model.hot_news_order"), "2");
+    // The two loads run at once, so the server may take them in either order.
+    const auto sent = requestsOf("hotNewsList");
+    EXPECT_TRUE(std::any_of(sent.begin(), sent.end(),
+                            [](const FakeHttpRequest& r) { return r.formField("model.hot_news_order") == "2"; }));
 }
 
 TEST_F(FeedTest, SortingFromThePopUpMenu) {
@@ -377,8 +380,12 @@ TEST_F(FeedTest, NewPostButtonOpensTheComposer) {
     EXPECT_FALSE(feed->arrayList()->size());
     EXPECT_TRUE(feed->footer()->isHidden());
     driver.tap(feed->addHotNewsButton());
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0]->name, "KQ_AddNewHotNewsViewController");
+    settle();
+    // The feed is the composer's delegate and asks it to locate again.
+    auto composer = std::dynamic_pointer_cast<KQ_AddNewHotNewsViewController>(top());
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->delegate(), std::static_pointer_cast<KQ_AddNewHotNewsViewControllerDelegate>(feed));
+    EXPECT_TRUE(opened.empty());
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST_F(ScreenOpenersTest, ConsoleOpensAnEntryByItsTitle) {
 
     // A title whose screen is not built yet fails and pushes nothing.
     const auto depth = navigation->viewControllers().size();
-    console.execute("open 新爆料");
+    console.execute("open 赶集");
     EXPECT_TRUE(console.lastCommandFailed());
     console.execute("open 无此页");
     EXPECT_TRUE(console.lastCommandFailed());
