@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <set>
 
@@ -50,7 +51,10 @@ TEST_F(SandboxChatHistory, AFriendsFourDaysAndTheGroupWaitAtTheFirstLogin) {
         EXPECT_TRUE(kinds.count(kind)) << static_cast<int>(kind);
     const double span = (messages.back()->timestamp() - messages.front()->timestamp()) / 1000.0;
     EXPECT_GT(span, 3 * 86400);
-    EXPECT_LT(messages.back()->timestamp(), static_cast<long long>(platform::now() * 1000));
+    // The sandbox started on the system clock: all of it lies in the past.
+    const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::system_clock::now().time_since_epoch()).count();
+    EXPECT_LT(messages.back()->timestamp(), wall);
 
     // A dozen in the group; the others' reach 10001.
     ASSERT_TRUE(runUntil([&] { return history(sampleGroup(), true).size() >= 8; }, 10.0));
