@@ -74,6 +74,9 @@ TEST_F(ChatList, ShowsNamesAvatarsAndEmptyConversations) {
     auto theirs = cellAt(*screen, 1);
     ASSERT_TRUE(theirs);
     EXPECT_EQ(theirs->nameLabel()->text(), "Benny");
+    auto shown = driver.findByText("hello");
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(driver.checkTappable(shown).ok()) << driver.checkTappable(shown).description();
     EXPECT_EQ(theirs->headImageView()->imageURL(), city.baseUrl() + "/city/files/ben.png");
     auto own = cellAt(*screen, 2);
     EXPECT_EQ(own->nameLabel()->text(), "Anna");
