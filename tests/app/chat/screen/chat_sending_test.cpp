@@ -251,11 +251,11 @@ TEST_F(ChatSending, VoiceRecordingHeldAndTooShort) {
 
     ASSERT_TRUE(driver.longPress(bar->recordButton(), 0.3));
     runUntilIdle();
-    double offset = 0;
-    EXPECT_TRUE(hintShown(im::Error::make(im::ErrorCode::RecordTooShort).description, &offset) ||
-                !ui::ProgressHUD::visibleHUDs().empty());
-    for (const auto& hud : ui::ProgressHUD::visibleHUDs()) offset = hud->yOffset();
-    EXPECT_EQ(offset, HUDCategory::kHintOffsetTall - 40);
+    // Too short: the error's text, 40 points higher than other hints.
+    ASSERT_EQ(ui::ProgressHUD::visibleHUDs().size(), 1u);
+    auto hint = ui::ProgressHUD::visibleHUDs().front();
+    EXPECT_TRUE(hint->labelText() && !hint->labelText()->empty());
+    EXPECT_EQ(hint->yOffset(), HUDCategory::kHintOffsetTall - 40);
     EXPECT_EQ(screen->messages().size(), 1u);
 }
 
