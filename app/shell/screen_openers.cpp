@@ -1,5 +1,6 @@
 #include "app/shell/screen_openers.h"
 
+#include "app/chat/chat_screens.h"
 #include "app/common/web_modles_vc.h"
 #include "app/hall/departments_delegate.h"
 #include "app/hall/hall_screens.h"
@@ -29,6 +30,7 @@ void installShellScreens(ScreenOpeners& openers) {
     // Features of the application's own library.
     installNewsScreens(openers);
     HallScreens::install(openers);
+    ChatScreens::install(openers);
 }
 
 ScreenOpeners& table() {
