@@ -39,6 +39,9 @@ struct ScreenOpeners {
         // The matter a department chat is consulted about.
         std::string fGuid;
         std::string fName;
+        // setIsPrivacy: YES and setMosaicTitle: the chat opens in privacy
+        // mode with the mosaic picture in place of a title.
+        bool isPrivacy = false;
     };
 
     // The material list of an application (ApplyDetailCVC): from (0 a new
