@@ -3,11 +3,13 @@
 #include <cstdio>
 
 #include "app/common/navigation_item_ex.h"
+#include "app/contacts/lists/kq_search_display_controller.h"
 #include "app/notices/community/community_cells.h"
 #include "app/notices/community/kq_bind_community_view_controller.h"
 #include "app/notices/community_requests.h"
 #include "platform/bundle/bundle.h"
 #include "platform/log/log.h"
+#include "platform/runtime/run_loop.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
@@ -168,6 +170,12 @@ void KQ_CommunityListViewController::searchBarTextDidBeginEditing(ui::SearchBar&
 void KQ_CommunityListViewController::searchBarTextDidChange(ui::SearchBar&, const std::string& searchText) {
     keywords_ = searchText;
     SearchCommunity();
+    // The display reloads for the new text; right after, its own notice of
+    // missing results is blanked.
+    std::weak_ptr<KQ_CommunityListViewController> weak = sharedAs<KQ_CommunityListViewController>();
+    platform::RunLoop::main().post([weak] {
+        if (auto screen = weak.lock()) screen->blankSystemNoResultLabel();
+    });
 }
 
 void KQ_CommunityListViewController::searchBarSearchButtonClicked(ui::SearchBar& searchBar) { searchBar.endEditing(true); }
@@ -186,10 +194,11 @@ void KQ_CommunityListViewController::SearchCommunity() {
         // A reply to an earlier text says nothing about the current one.
         if (sentFor != self->keywords_) return;
         auto found = CommunityRequests::readCommunities(body);
-        if (!found) return;
-        self->searchResults_.clear();
-        for (auto& c : *found) self->searchResults_.push_back(std::make_shared<CommunityModel>(std::move(c)));
-        self->reloadSKListPage(self->searchResults_.empty());
+        if (!found || !self->searchController_) return;
+        auto& results = self->searchController_->resultsSource();
+        results.clear();
+        for (auto& c : *found) results.emplace_back(std::make_shared<CommunityModel>(std::move(c)));
+        self->reloadSKListPage(results.empty());
     });
 }
 
@@ -305,6 +314,58 @@ void KQ_CommunityListViewController::scrollViewWillBeginDragging(ui::ScrollView&
 
 // --- The search display ---
 
-std::shared_ptr<ui::TableView> KQ_CommunityListViewController::searchResultsTableView() const { return nullptr; }
+std::shared_ptr<ui::TableView> KQ_CommunityListViewController::searchResultsTableView() const {
+    return searchController_ ? searchController_->searchResultsTableView() : nullptr;
+}
 
-void KQ_CommunityListViewController::setUpSearchDisplay() {}
+std::vector<std::shared_ptr<CommunityModel>> KQ_CommunityListViewController::searchResults() const {
+    std::vector<std::shared_ptr<CommunityModel>> out;
+    if (!searchController_) return out;
+    for (const auto& row : searchController_->resultsSource())
+        if (const auto* record = std::any_cast<std::shared_ptr<CommunityModel>>(&row)) out.push_back(*record);
+    return out;
+}
+
+void KQ_CommunityListViewController::setUpSearchDisplay() {
+    auto self = sharedAs<KQ_CommunityListViewController>();
+    std::weak_ptr<KQ_CommunityListViewController> weak = self;
+    searchController_ = KQ_SearchDisplayController::initWithSearchBar(sBar_, self);
+    searchController_->setDelegate(self);
+    std::weak_ptr<KQ_SearchDisplayController> display = searchController_;
+    auto recordAt = [display](const ui::IndexPath& path) -> std::shared_ptr<CommunityModel> {
+        auto controller = display.lock();
+        if (!controller || path.row < 0 || path.row >= static_cast<int>(controller->resultsSource().size())) return nullptr;
+        const auto* record = std::any_cast<std::shared_ptr<CommunityModel>>(&controller->resultsSource()[path.row]);
+        return record ? *record : nullptr;
+    };
+    searchController_->setCellForRowAtIndexPathCompletion([recordAt](ui::TableView& table, const ui::IndexPath& path) {
+        auto cell = table.dequeueReusableCellWithIdentifier(kSearchCellIdentifier);
+        if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kSearchCellIdentifier);
+        auto record = recordAt(path);
+        cell->textLabel()->setText(record ? record->community_name : std::string());
+        return cell;
+    });
+    searchController_->setHeightForRowAtIndexPathCompletion(
+        [](ui::TableView&, const ui::IndexPath&) -> ui::Float { return kSearchRowHeight; });
+    searchController_->setDidSelectRowAtIndexPathCompletion([weak, recordAt](ui::TableView& table, const ui::IndexPath& path) {
+        table.deselectRow(path, true);
+        auto screen = weak.lock();
+        if (!screen) return;
+        screen->sBar_->endEditing(true);
+        screen->openBinding(recordAt(path));
+    });
+}
+
+void KQ_CommunityListViewController::searchDisplayControllerDidShowResultsTable(ui::SearchDisplayController&,
+                                                                               ui::TableView& tableView) {
+    tableView.setContentInset({});
+    tableView.setScrollIndicatorInsets({});
+}
+
+void KQ_CommunityListViewController::blankSystemNoResultLabel() {
+    auto results = searchResultsTableView();
+    if (!results) return;
+    for (const auto& subview : results->subviews())
+        if (auto label = std::dynamic_pointer_cast<ui::Label>(subview))
+            if (label->text() == "No Results" || label->text() == "无结果") label->setText("");
+}

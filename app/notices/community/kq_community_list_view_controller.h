@@ -11,8 +11,10 @@
 #include "app/notices/kq_community_list_delegate.h"
 #include "platform/location/location_service.h"
 #include "platform/ui/search_bar.h"
+#include "platform/ui/search_display_controller.h"
 #include "platform/ui/table_view.h"
 
+class KQ_SearchDisplayController;
 namespace ui {
 class Label;
 class RefreshControl;
@@ -33,6 +35,7 @@ class KQ_CommunityListViewController : public KQ_BaseViewController,
                                        public ui::TableViewDataSource,
                                        public ui::TableViewDelegate,
                                        public ui::SearchBarDelegate,
+                                       public ui::SearchDisplayDelegate,
                                        public platform::LocationServiceDelegate {
 public:
     static constexpr const char* kSearchCellIdentifier = "SearchListCell";
@@ -50,7 +53,8 @@ public:
     // None before the first reply of the houses.
     const std::optional<std::vector<std::shared_ptr<CommunityModel>>>& arrayList() const { return arrayList_; }
     const std::vector<std::shared_ptr<CommunityModel>>& nearbyArrayList() const { return nearbyArrayList_; }
-    const std::vector<std::shared_ptr<CommunityModel>>& searchResults() const { return searchResults_; }
+    // The search results: the records in the search display's resultsSource.
+    std::vector<std::shared_ptr<CommunityModel>> searchResults() const;
     const std::string& keywords() const { return keywords_; }
     const std::optional<platform::Coordinate>& locationCoordinate() const { return locationCoordinate_; }
 
@@ -61,7 +65,8 @@ public:
     // Created on first use; its label says what found nothing.
     const std::shared_ptr<ui::View>& noneResultView();
     const std::shared_ptr<ui::Label>& noneResultLabel();
-    // The table the search results show in (none before the first search).
+    const std::shared_ptr<KQ_SearchDisplayController>& searchController() const { return searchController_; }
+    // The table the search results show in.
     std::shared_ptr<ui::TableView> searchResultsTableView() const;
 
     void viewDidLoad() override;
@@ -83,6 +88,10 @@ public:
     void searchBarSearchButtonClicked(ui::SearchBar& searchBar) override;
     void searchBarCancelButtonClicked(ui::SearchBar& searchBar) override;
 
+    // --- ui::SearchDisplayDelegate ---
+    void searchDisplayControllerDidShowResultsTable(ui::SearchDisplayController& controller,
+                                                    ui::TableView& tableView) override;
+
     // --- platform::LocationServiceDelegate ---
     void locationServiceDidUpdateLocation(platform::LocationService& service, const platform::Location& location) override;
 
@@ -101,11 +110,13 @@ public:
 private:
     void sendNearby(const platform::Coordinate& coordinate);
     void setUpSearchDisplay();
+    // Empties the results table's own "No Results" label, if it has one, so
+    // that only the screen's notice speaks of missing results.
+    void blankSystemNoResultLabel();
 
     std::weak_ptr<KQ_CommunityListViewControllerDelegate> delegate_;
     std::optional<std::vector<std::shared_ptr<CommunityModel>>> arrayList_;
     std::vector<std::shared_ptr<CommunityModel>> nearbyArrayList_;
-    std::vector<std::shared_ptr<CommunityModel>> searchResults_;
     std::string keywords_;
     std::optional<platform::Coordinate> locationCoordinate_;
     // The nearby request on its way, and the newest position waiting for it.
@@ -119,5 +130,5 @@ private:
     std::shared_ptr<ui::RefreshControl> header_;
     std::shared_ptr<ui::View> noneResultView_;
     std::shared_ptr<ui::Label> noneResultLabel_;
-    std::shared_ptr<void> searchController_;  // the search display, once set up
+    std::shared_ptr<KQ_SearchDisplayController> searchController_;
 };
