@@ -2,6 +2,7 @@
 
 #include "platform/log/log.h"
 #include "platform/ui/control.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/view.h"
 
 namespace ui {
@@ -36,25 +37,30 @@ void FloatingPanelController::dismiss(bool animated, Completion completion) {
 }
 
 void FloatingPanelController::loadView() {
-    // The backdrop: a control, so a tap beside the panel is its own.
-    auto backdrop = std::make_shared<Control>();
-    backdrop->setBackgroundColor(kBackdropColor);
-    setView(backdrop);
+    auto root = std::make_shared<View>(Screen::main().bounds());
+    root->setBackgroundColor(Color::clear());
+    setView(root);
 }
 
 void FloatingPanelController::viewDidLoad() {
-    auto backdrop = std::dynamic_pointer_cast<Control>(view());
+    // The backdrop: a control beside the panel (not behind it in the
+    // responder chain), so only a tap beside the panel is its own.
+    auto root = view();
+    auto backdrop = std::make_shared<Control>(root->bounds());
+    backdrop->setBackgroundColor(kBackdropColor);
+    backdrop->setAutoresizingMask(AutoresizingMask::FlexibleWidth | AutoresizingMask::FlexibleHeight);
     std::weak_ptr<FloatingPanelController> weak = sharedAs<FloatingPanelController>();
     backdrop->addTarget(sharedAs<FloatingPanelController>(), [weak](Control&) {
         auto self = weak.lock();
         if (self && self->dismissesOnBackdropTap_) self->dismiss(true);
     }, ControlEvents::TouchUpInside);
+    root->addSubview(backdrop);
 
     panel_ = std::make_shared<View>(panelFrame());
     panel_->setBackgroundColor(Color::white());
     panel_->layer().setCornerRadius(kCornerRadius);
     panel_->setClipsToBounds(true);
-    backdrop->addSubview(panel_);
+    root->addSubview(panel_);
     if (!content_) return;
     addChildViewController(content_);
     auto contentView = content_->view();
