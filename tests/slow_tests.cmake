@@ -34,3 +34,7 @@ set_tests_properties(
   # RSA keys generated for the test.
   SecKeyWrapperTest.PiecesStay117BytesWithABiggerKeyAndBlocksFollowTheKey
   PROPERTIES COST 1000 LABELS slow)
+# The residential community, through the built program's console and a
+# code read from the sandbox's log in between.
+set_tests_properties(SandboxCommunity.ANewUserBindsAHouseReadsNoticesCallsAndMeetsTheNeighbours
+                     PROPERTIES COST 2000 LABELS slow)

@@ -65,6 +65,8 @@ void CommunityHouseCell::show(const CommunityModel& house) {
     houseLabel_->setText(houseLine(house));
     switchImageName_ = house.isDefault() ? kOnImage : kOffImage;
     switchImage_->setImage(ui::Image::named(switchImageName_));
+    // What the switch says, for those who cannot see it.
+    switchImage_->setAccessibilityLabel(std::string(house.isDefault() ? "开" : "关"));
 }
 
 NearbyCommunityCell::NearbyCommunityCell(const std::string& identifier)

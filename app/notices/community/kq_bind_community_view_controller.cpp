@@ -127,6 +127,7 @@ std::shared_ptr<ui::View> KQ_BindCommunityViewController::makeSelectorBox(int ta
     box->addSubview(more);
     auto control = std::make_shared<ui::Control>(box->bounds());
     control->setBackgroundColor(ui::Color::clear());
+    control->setAccessibilityLabel("选择" + std::string(placeholder));
     std::weak_ptr<KQ_BindCommunityViewController> weak = sharedAs<KQ_BindCommunityViewController>();
     control->addTarget(sharedAs<KQ_BindCommunityViewController>(), [weak, tag](ui::Control&) {
         if (auto screen = weak.lock()) screen->showSelect(tag);

@@ -124,6 +124,7 @@ std::shared_ptr<ui::TableViewCell> KQ_ConvenCenterViewController::tableViewCellF
         auto call = ui::Button::buttonWithType(ui::ButtonType::Custom);
         call->setTag(kCallTag);
         call->setImage(image, ui::ControlState::Normal);
+        call->setAccessibilityLabel(std::string("拨打"));
         call->setFrame({phone->frame().maxX() + 5, 25 - size.height / 2, size.width, size.height});
         std::weak_ptr<KQ_ConvenCenterViewController> weak = sharedAs<KQ_ConvenCenterViewController>();
         call->addTarget(sharedAs<KQ_ConvenCenterViewController>(), [weak](ui::Control& control) {
