@@ -118,6 +118,24 @@ TEST_F(CommunityListTest, WithoutHousesAReturnDoesNotReloadButAPullDoes) {
     }
 }
 
+TEST_F(CommunityListTest, AReplyAfterTheScreenWasLeftStillFillsItsList) {
+    answer("myCommunity", [](const FakeHttpRequest&) {
+        FakeHttpReply reply = FakeHttpReply::json(list({house("1", "阳光花园", "3", "1", "301", "1")}));
+        reply.delay = 0.3;
+        return reply;
+    });
+    show(std::make_shared<ui::ViewController>());
+    auto screen = std::make_shared<CommunityList>();
+    navigation->pushViewController(screen, false);
+    runUntil([&] { return city.requestCount() == 1; });
+    navigation->popViewController(false);
+    runUntilIdle();
+    EXPECT_FALSE(screen->arrayList());
+    settle();
+    ASSERT_TRUE(screen->arrayList());
+    EXPECT_EQ(screen->arrayList()->size(), 1u);
+}
+
 TEST_F(CommunityListTest, TappingAHouseMakesItTheDefault) {
     int loads = 0;
     answer("myCommunity", [&](const FakeHttpRequest&) {
