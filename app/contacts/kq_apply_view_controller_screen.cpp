@@ -22,7 +22,6 @@
 #include "platform/runtime/notification_center.h"
 #include "platform/text/text_utils.h"
 #include "platform/ui/alert_view.h"
-#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -157,10 +156,6 @@ std::shared_ptr<ui::TableViewCell> KQ_ApplyViewController::addressCell(ui::Table
     label->setFont(ui::Font::systemFont(14));
     label->setTextAlignment(ui::TextAlignment::Center);
     cell->contentView()->addSubview(label);
-    std::weak_ptr<KQ_ApplyViewController> weak = sharedAs<KQ_ApplyViewController>();
-    cell->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
-        if (auto screen = weak.lock()) screen->showAddress();
-    }));
     return cell;
 }
 
@@ -208,6 +203,11 @@ std::shared_ptr<ui::TableViewCell> KQ_ApplyViewController::tableViewCellForRowAt
 void KQ_ApplyViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
                                                              const ui::IndexPath& indexPath) {
     tableView.deselectRow(indexPath, true);
+    // A tap anywhere on the first row asks for the address book.
+    if (indexPath.section == 0) {
+        showAddress();
+        return;
+    }
     if (indexPath.section != 1 || indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= dataSource_.size())
         return;
     const Entry& entry = dataSource_[static_cast<size_t>(indexPath.row)];
