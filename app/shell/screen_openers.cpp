@@ -1,6 +1,7 @@
 #include "app/shell/screen_openers.h"
 
 #include "app/common/web_modles_vc.h"
+#include "app/contacts/contacts_screens.h"
 #include "app/hall/departments_delegate.h"
 #include "app/hall/hall_screens.h"
 #include "app/news/news_screens.h"
@@ -29,6 +30,7 @@ void installShellScreens(ScreenOpeners& openers) {
     // Features of the application's own library.
     installNewsScreens(openers);
     HallScreens::install(openers);
+    installContactsScreens(openers);
 }
 
 ScreenOpeners& table() {
@@ -67,6 +69,7 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
     };
     return {
         plain("朋友群", "KQ_VMessageViewController", messageHome),
+        plain("新朋友", "KQ_ApplyViewController", newFriends),
         plain("哎呦Vimbo", "VmViewController", photoConsultation),
         TitledEntry{"爆料", "KQ_HotNewsViewController",
                     [factory = hotNews] { return make(factory, "KQ_HotNewsViewController", 2); }},

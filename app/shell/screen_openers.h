@@ -17,6 +17,7 @@ class DepartmentsDelegate;
 class KQ_CommunityListViewControllerDelegate;
 class KQ_FoundViewControllerDelegate;
 struct ZKIllegalAttrListObject;
+class UserInfo;
 
 // The one table of the screens that one feature opens and another feature
 // builds. Each feature installs its own factories at start-up (the shell
@@ -94,6 +95,13 @@ struct ScreenOpeners {
     // --- Contacts ---
     // KQ_ChatInfoViewController setUsername: setFromAdd:
     std::function<Screen(const std::string& username, bool fromAdd)> contactCard;
+    // --- Contacts: people (installed by app/contacts/contacts_screens.cpp) ---
+    std::function<Screen()> newFriends;                         // the shared KQ_ApplyViewController
+    std::function<Screen()> blackList;                          // KQ_BlackListViewController
+    // KQ_SettingRemarkViewController with username and info (may be empty).
+    std::function<Screen(const std::string& username, std::shared_ptr<const UserInfo> info)> settingRemark;
+    std::function<Screen()> addFriend;                          // KQ_AddFriendViewController
+    std::function<Screen()> addressBookFriends;                 // SectionsViewControllerFriends
     // --- Notices ---
     std::function<Screen()> messageCentre;                      // KQ_UpdateMineStateViewController
     // --- Wallet ---
