@@ -80,6 +80,7 @@ Sandbox::Sandbox(Options options) : options_(std::move(options)) {
     for (const auto& row : db_->query("SELECT account, messaging_password FROM residents"))
         context_->ensureMessagingAccount(row[0].value_or(""), row[1].value_or(""));
     syncMessagingRelations(*context_);
+    for (const auto& step : installer.messagingSteps()) step(*context_);
 
     http_ = std::make_unique<HttpService>(*router_, *context_);
 }
