@@ -16,14 +16,13 @@
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
 #include "sandbox/core/installer.h"
-#include "sandbox/core/messaging_sessions.h"
+#include "sandbox/core/messaging_sync.h"
 #include "sandbox/core/residents.h"
 
 namespace sandbox::city {
 
 namespace {
 
-constexpr const char* kSeededKey = "conversations.seeded";
 constexpr const char* kPublicGroupName = "周末徒步群";
 constexpr int kPublicOpenJoin = 3;
 
@@ -71,7 +70,7 @@ std::string makePublicGroup(Context& context, As& as) {
 
 void seedConversations(Context& context) {
     ensureServiceAccount(context);
-    if (!context.hub || context.db.scalar("SELECT value FROM meta WHERE key = ?", {std::string(kSeededKey)})) return;
+    if (!context.hub) return;
     // Each sender signs in alone: a push to a signed-in sampling session
     // would not be kept for the receiver's own client.
     std::map<std::string, std::string> passwords;
@@ -98,11 +97,10 @@ void seedConversations(Context& context) {
         if (!as(sample.from, "send", platform::Value::object({{"message", message->toValue(false)}})))
             platform::logWarning("sandbox: a sample message was not sent");
     }
-    context.db.run("INSERT INTO meta (key, value) VALUES (?, '1')", {std::string(kSeededKey)});
 }
 
 }  // namespace
 
-void installConversations(Installer& installer) { installer.afterMessagingSync(seedConversations); }
+void installConversations(Installer& installer) { installer.messagingSeed("conversations", seedConversations); }
 
 }  // namespace sandbox::city

@@ -10,7 +10,7 @@
 #include "platform/text/uuid.h"
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
-#include "sandbox/core/messaging_sessions.h"
+#include "sandbox/core/messaging_sync.h"
 #include "sandbox/core/password_hash.h"
 #include "sandbox/core/residents.h"
 
