@@ -1,6 +1,7 @@
 #include "app/chat/conversations/conversation_list.h"
 
 #include <algorithm>
+#include <set>
 
 #include "app/common/model_text.h"
 #include "app/contacts/chat_db_manager.h"
@@ -43,14 +44,15 @@ std::vector<ConversationPtr> loadDataSource(im::Client& client) {
     auto& chat = client.chat();
     std::vector<ConversationPtr> list = chat.conversations();
     platform::logDebug(platform::formatWithObjects("path = %@", {platform::Sandbox::documentsPath()}));
-    std::vector<ConversationPtr> hidden;
+    // The service makes the one-to-one conversation of a listed account
+    // when it has none; only one-to-one conversations are ever hidden (an
+    // account that names a group hides nothing).
+    std::set<std::string> hidden;
     for (const auto& account : ChatFilterList::accounts())
-        if (auto conversation = chat.conversationForChatter(account, false)) hidden.push_back(conversation);
+        if (auto conversation = chat.conversationForChatter(account, false); conversation && !conversation->isGroup())
+            hidden.insert(account);
     std::erase_if(list, [&](const ConversationPtr& conversation) {
-        if (!conversation) return true;
-        return std::any_of(hidden.begin(), hidden.end(), [&](const ConversationPtr& h) {
-            return h == conversation || (!conversation->isGroup() && h->chatter() == conversation->chatter());
-        });
+        return !conversation || (!conversation->isGroup() && hidden.contains(conversation->chatter()));
     });
     sortNewestFirst(list);
     return list;

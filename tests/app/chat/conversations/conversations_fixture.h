@@ -103,6 +103,25 @@ protected:
         return made.value_or(platform::im::Group{});
     }
 
+    // A message kept in "me"'s store as if it had come: from `from` in the
+    // conversation with `chatter` at `timestamp` (milliseconds).
+    std::shared_ptr<platform::im::Message> insert(const std::string& from, const std::string& chatter, bool group,
+                                                  long long timestamp,
+                                                  std::shared_ptr<platform::im::MessageBody> body = nullptr,
+                                                  platform::Value ext = {}, bool read = false) {
+        auto m = platform::im::Message::create(group ? chatter : "me",
+                                               {body ? std::move(body) : platform::im::MessageBody::text("hi")});
+        m->setFrom(from);
+        m->setIsGroup(group);
+        m->setConversationChatter(chatter);
+        if (group) m->setGroupSenderName(from);
+        m->setTimestamp(timestamp);
+        m->setIsRead(read);
+        if (ext.isObject()) m->setExt(ext);
+        EXPECT_TRUE(client->chat().insertMessage(m));
+        return m;
+    }
+
     std::shared_ptr<platform::im::Conversation> conversation(const std::string& chatter, bool group = false) {
         return client->chat().conversationForChatter(chatter, group);
     }
