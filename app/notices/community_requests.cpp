@@ -90,9 +90,9 @@ CityRequest myHouseSave(const CommunityModel& house, std::string_view code) {
 CityRequest noticeList(std::string_view communityId, int pageNo, int pageSize) {
     CityForm form = sessionForm();
     form.add("model.community_id", communityId)
+        .add("model.notice_type_id", kNoticeTypeId)
         .addPage(pageNo, pageSize)
-        .add("model.user_id", userId())
-        .add("model.notice_type_id", kNoticeTypeId);
+        .add("model.user_id", userId());
     return {kNoticeList, std::move(form)};
 }
 

@@ -161,7 +161,7 @@ TEST_F(SandboxCommunity, ANewUserBindsAHouseReadsNoticesCallsAndMeetsTheNeighbou
     const std::string notices = screens(9);
     EXPECT_TRUE(contains(notices, "(KQ_CommunityNoticeViewController)")) << out;
     EXPECT_TRUE(contains(notices, "\"5 月 20 日 9:00-12:00 停水通知\"")) << notices;
-    EXPECT_TRUE(contains(out, "operate=noticeList model.sessionId=***&model.community_id=1&pageNo=2&pageSize=10")) << out;
+    EXPECT_TRUE(contains(out, "operate=noticeList model.sessionId=***&model.community_id=1&model.notice_type_id=1&pageNo=2&pageSize=10")) << out;
     const std::string page = screens(10);
     EXPECT_TRUE(contains(page, "(KQ_WebViewController)")) << page;
     EXPECT_TRUE(contains(page, "label \"通知详情\"")) << page;

@@ -50,7 +50,7 @@ TEST_F(CommunityFormsTest, EveryOperationSendsItsFieldsWithTheUserAndASession) {
           "model.community_unit_no", "model.community_room_no", "model.community_user_id", "model.sessionId",
           "model.code"}},
         {noticeList("5", 2, 10), "noticeList",
-         {"model.sessionId", "model.community_id", "pageNo", "pageSize", "model.user_id", "model.notice_type_id"}},
+         {"model.sessionId", "model.community_id", "model.notice_type_id", "pageNo", "pageSize", "model.user_id"}},
         {convenientService("5"), "convenientService", {"model.sessionId", "model.community_id", "model.community_user_id"}},
     };
     for (const auto& c : cases) {
