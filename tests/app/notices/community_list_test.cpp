@@ -279,8 +279,15 @@ TEST_F(CommunityListTest, NoResultNoticeAndCancel) {
     EXPECT_EQ(screen->noneResultView()->superview().get(), results.get());
     EXPECT_EQ(screen->noneResultLabel()->text(), "没有 ”xyz“ 相关结果,请重新输入");
 
+    // A results table that speaks of missing results itself is blanked
+    // right after each new text; only the screen's notice speaks.
+    auto own = std::make_shared<ui::Label>(ui::Rect(0, 0, 100, 20));
+    own->setText("No Results");
+    results->addSubview(own);
     answer("communitySearch", list({R"({"model.community_name":"xyz 小区"})"}));
     ASSERT_TRUE(driver.type(screen->sBar()->searchField(), "1").ok());
+    runUntilIdle();
+    EXPECT_EQ(own->text(), "");
     settle();
     EXPECT_FALSE(screen->noneResultView()->superview());
     EXPECT_EQ(screen->noneResultLabel()->text(), "");
