@@ -29,7 +29,6 @@
 
 namespace {
 
-
 std::string trimmedBase(std::string_view setting) {
     std::string base = platform::Settings::shared().string(setting);
     while (!base.empty() && base.back() == '/') base.pop_back();
