@@ -6,9 +6,11 @@
 // verification codes are. A house gets one code a minute; five wrong codes
 // lock it for ten minutes; a code is good for ten minutes. Room lists show
 // only the last four characters of an owner's phone.
+#include <cstdio>
 #include <ctime>
 #include <random>
 #include <string>
+#include <variant>
 
 #include "platform/log/log.h"
 
