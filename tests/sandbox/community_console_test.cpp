@@ -3,12 +3,10 @@
 // device, a search, binding a house with the code the owner's SMS carried
 // (read from the sandbox's log, where that SMS lands), the community's
 // notices with their pages, a call to a service phone and the neighbours.
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <regex>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -21,17 +19,14 @@ namespace {
 
 using SandboxCommunity = SandboxConsoleFixture;
 
-// The application code the sandbox logged for the house, once it is there.
-std::optional<std::string> loggedCode(const platform::MemoryLogSink& log, double limitSeconds) {
+// The application code the sandbox logged for the house. The sandbox logs it
+// before it answers, so once the program shows the answer it is there.
+std::optional<std::string> loggedCode(const platform::MemoryLogSink& log) {
     static const std::regex kCode("house application code ([0-9]{6})");
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
-    do {
-        const std::string text = log.text();
-        std::smatch match;
-        if (std::regex_search(text, match, kCode)) return match[1].str();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (std::chrono::steady_clock::now() < end);
-    return std::nullopt;
+    const std::string text = log.text();
+    std::smatch match;
+    if (!std::regex_search(text, match, kCode)) return std::nullopt;
+    return match[1].str();
 }
 
 void sendLines(ProgramSession& session, const std::string& script) {
@@ -87,7 +82,7 @@ TEST_F(SandboxCommunity, ANewUserBindsAHouseReadsNoticesCallsAndMeetsTheNeighbou
                            "wait 2\n"
                            "screen\n");
     ASSERT_TRUE(session.waitFor("申请码已发送，请联系尾号为", 0, 90)) << session.output();
-    const auto code = loggedCode(*log, 10);
+    const auto code = loggedCode(*log);
     ASSERT_TRUE(code) << log->text();
 
     sendLines(session, "type f4 " + *code + "\n"
