@@ -40,3 +40,5 @@ set_tests_properties(
 # code read from the sandbox's log in between.
 set_tests_properties(SandboxCommunity.ANewUserBindsAHouseReadsNoticesCallsAndMeetsTheNeighbours
                      PROPERTIES COST 2000 LABELS slow)
+# The message home through the console, with a recall from the test's own client.
+set_tests_properties(SandboxMessageHomeConsole.TheFirstResidentsMessagesGroupsAndARecall PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
