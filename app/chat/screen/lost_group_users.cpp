@@ -4,17 +4,9 @@
 #include <set>
 
 #include "app/account/city_server_reply.h"
+#include "app/contacts/chat_model.h"
 
 namespace LostGroupUsers {
-
-CityRequest request(const std::string& groupId, const std::string& accounts, const std::string& userId) {
-    CityForm form;
-    form.addSessionId(CityServer::kSessionIdCapitalField)
-        .addModel("group_code", groupId)
-        .addModel("ids", accounts)
-        .addModel("user_id", userId);
-    return CityRequest{kOperation, form};
-}
 
 std::vector<ChatModel> rows(const std::optional<std::string>& body) {
     std::vector<ChatModel> models;
