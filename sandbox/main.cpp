@@ -42,7 +42,9 @@ void printHelp() {
                  "Sample residents (account / phone / password):\n";
     for (const auto& r : sandbox::sampleResidents())
         std::cout << "  " << r.account << " / " << r.phone << " / " << r.password << "  " << r.name << "\n";
-    std::cout << "\nNo SMS leaves the sandbox: every verification code it sends is 123456.\n";
+    std::cout << "\nNo SMS leaves the sandbox: every verification code it sends is 123456.\n"
+                 "A house's application code (\"我的小区\" → a community → \"申请开通\") is written to the\n"
+                 "sandbox's log as the owner's SMS.\n";
 }
 
 std::optional<int> parsePort(const char* text) {

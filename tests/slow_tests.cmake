@@ -41,3 +41,9 @@ set_tests_properties(
 # The built program on a sandbox through a whole online application.
 set_tests_properties(SandboxApplicationsConsole.AResidentAddsPicturesSubmitsAndFindsTheApplication
   PROPERTIES COST 1500 LABELS slow)
+# The residential community, through the built program's console and a
+# code read from the sandbox's log in between.
+set_tests_properties(SandboxCommunity.ANewUserBindsAHouseReadsNoticesCallsAndMeetsTheNeighbours
+                     PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+# The message home through the console, with a recall from the test's own client.
+set_tests_properties(SandboxMessageHomeConsole.TheFirstResidentsMessagesGroupsAndARecall PROPERTIES COST 2000 LABELS slow TIMEOUT 300)

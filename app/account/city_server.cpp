@@ -170,20 +170,28 @@ std::string CityServer::clientId() {
 }
 
 platform::HttpTask CityServer::post(const CityRequest& request, Completion completion) {
-    return post(operationAddress(request.operation), request.form, std::move(completion));
+    return send(operationAddress(request.operation), request.form, request.operation.logsReplyBody,
+                std::move(completion));
 }
 
 platform::HttpTask CityServer::post(std::string address, const CityForm& form, Completion completion) {
+    return send(std::move(address), form, true, std::move(completion));
+}
+
+platform::HttpTask CityServer::send(std::string address, const CityForm& form, bool logsReplyBody,
+                                    Completion completion) {
     platform::HttpRequest request = platform::HttpRequest::postForm(address, form.fields());
     request.timeoutSeconds = timeoutSeconds();
     platform::logInfo("city server POST " + address + " " + loggable(form.encodedForLog()));
 
     return platform::HttpClient::shared().send(
         std::move(request),
-        [address = std::move(address), completion = std::move(completion)](platform::HttpResult result) {
+        [address = std::move(address), logsReplyBody, completion = std::move(completion)](platform::HttpResult result) {
             if (result.ok()) {
+                const std::string& body = result.response->body;
                 platform::logInfo("city server reply " + std::to_string(result.response->status) + " from " +
-                                  address + " " + loggable(result.response->body));
+                                  address + " " +
+                                  (logsReplyBody ? loggable(body) : "(" + std::to_string(body.size()) + " bytes, not logged)"));
                 if (completion) completion(std::move(result.response->body));
             } else {
                 platform::logWarning("city server request to " + address + " failed: " + result.error->message);

@@ -52,6 +52,9 @@ struct CityOperation {
     CityServlet servlet;
     std::string_view name;
     CityResultTest test = CityResultTest::NotZeroFails;
+    // False for replies that carry what the log must never show (other
+    // people's phone numbers): only their status and size are logged.
+    bool logsReplyBody = true;
 };
 
 // The form fields of one request, in the order they are built. Names go out
@@ -160,4 +163,8 @@ public:
     // the completion (and whatever it holds) lives until it has run.
     static platform::HttpTask post(const CityRequest& request, Completion completion);
     static platform::HttpTask post(std::string address, const CityForm& form, Completion completion);
+
+private:
+    static platform::HttpTask send(std::string address, const CityForm& form, bool logsReplyBody,
+                                   Completion completion);
 };

@@ -10,6 +10,7 @@
 #include "app/common/model_text.h"
 #include "app/common/user_utils.h"
 #include "app/notices/community_model.h"
+#include "app/notices/community_requests.h"
 #include "app/notices/notice_model.h"
 #include "app/hall/hall_server.h"
 #include "app/news/hot_news_requests.h"
@@ -27,9 +28,6 @@
 #include "platform/ui/toast.h"
 
 namespace {
-
-constexpr CityOperation kMyCommunity{CityServlets::kCommunity, "myCommunity"};
-constexpr CityOperation kNoticeList{CityServlets::kCommunity, "noticeList"};
 
 std::string trimmedBase(std::string_view setting) {
     std::string base = platform::Settings::shared().string(setting);
@@ -162,16 +160,12 @@ void KQ_MainLeftViewController::requestUnreadComments() {
 }
 
 void KQ_MainLeftViewController::requestDefaultCommunity() {
-    CityForm form;
-    form.addSessionId(CityServer::kSessionIdCapitalField)
-        .add("model.community_default", "1")
-        .add("model.community_user_id", userid());
     auto me = sharedAs<KQ_MainLeftViewController>();
-    CityServer::post(CityRequest{kMyCommunity, form}, [me](std::optional<std::string> body) {
+    CityServer::post(CommunityRequests::myCommunity(true), [me](std::optional<std::string> body) {
         ui::ProgressHUD::dismiss();
         if (!body) return;
         const auto reply = CityServerReply::parse(*body);
-        if (!reply.succeeded(kMyCommunity.test)) return;
+        if (!reply.succeeded(CommunityRequests::kMyCommunity.test)) return;
         const auto rows = reply.rows(CityItemReading::WholeReply);
         if (rows.empty()) return;
         me->commuModel_ = std::make_shared<CommunityModel>(CommunityModel::initWithDataDict(rows.back()));
@@ -181,17 +175,11 @@ void KQ_MainLeftViewController::requestDefaultCommunity() {
 
 void KQ_MainLeftViewController::requestLatestNotice() {
     if (!commuModel_ || commuModel_->community_id.empty()) return;
-    CityForm form;
-    form.addSessionId(CityServer::kSessionIdCapitalField)
-        .add("model.community_id", commuModel_->community_id)
-        .add("model.notice_type_id", "1")
-        .addPage(1, 1)
-        .add("model.user_id", userid());
     auto me = sharedAs<KQ_MainLeftViewController>();
-    CityServer::post(CityRequest{kNoticeList, form}, [me](std::optional<std::string> body) {
+    CityServer::post(CommunityRequests::noticeList(commuModel_->community_id, 1, 1), [me](std::optional<std::string> body) {
         if (!body) return;
         const auto reply = CityServerReply::parse(*body);
-        if (!reply.succeeded(kNoticeList.test)) return;
+        if (!reply.succeeded(CommunityRequests::kNoticeList.test)) return;
         const auto rows = reply.rows(CityItemReading::WholeReply);
         if (!rows.empty()) me->notiModel_ = std::make_shared<NoticeModel>(NoticeModel::initWithDataDict(rows.back()));
         me->reloadTable();

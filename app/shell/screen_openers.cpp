@@ -1,14 +1,20 @@
 #include "app/shell/screen_openers.h"
 
 #include "app/chat/chat_screens.h"
+#include "app/chat/conversations/conversation_screens.h"
 #include "app/common/web_modles_vc.h"
+#include "app/contacts/contacts_screens.h"
 #include "app/hall/departments_delegate.h"
 #include "app/hall/hall_screens.h"
 #include "app/news/news_screens.h"
+#include "app/notices/community_screens.h"
 #include "app/shell/home/city_modules.h"
 #include "app/shell/kq_city_selection_view_controller.h"
+#include "app/shell/kq_main_left_view_controller.h"
+#include "app/shell/kq_main_slide_view_controller.h"
 #include "platform/log/log.h"
 #include "platform/ui/driver/driver.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/view_controller.h"
 
 namespace {
@@ -30,7 +36,20 @@ void installShellScreens(ScreenOpeners& openers) {
     // Features of the application's own library.
     installNewsScreens(openers);
     HallScreens::install(openers);
+    installContactsScreens(openers);
     ChatScreens::install(openers);
+    installConversationScreens(openers);
+    installCommunityScreens(openers);
+}
+
+// The personal hub of the logged-in frame on screen, if there is one: the
+// community entries of `open` act as its rows do.
+std::shared_ptr<KQ_MainLeftViewController> shownHub() {
+    auto navigation = ui::Driver::visibleNavigationController();
+    if (!navigation) return nullptr;
+    for (const auto& controller : navigation->viewControllers())
+        if (auto frame = std::dynamic_pointer_cast<KQ_MainSlideViewController>(controller)) return frame->leftVC();
+    return nullptr;
 }
 
 ScreenOpeners& table() {
@@ -69,6 +88,9 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
     };
     return {
         plain("朋友群", "KQ_VMessageViewController", messageHome),
+        plain("messages", "KQ_VMessageViewController", messageHome),
+        plain("群聊", "KQ_GroupListViewController", groupList),
+        plain("新朋友", "KQ_ApplyViewController", newFriends),
         plain("哎呦Vimbo", "VmViewController", photoConsultation),
         TitledEntry{"爆料", "KQ_HotNewsViewController",
                     [factory = hotNews] { return make(factory, "KQ_HotNewsViewController", 2); }},
@@ -127,6 +149,26 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
                         return make(factory, "DepartmentsMainVC", 0, std::string("0"), std::string("政务查询"),
                                     std::weak_ptr<DepartmentsDelegate>());
                     }},
+        // The residential community, as the hub's rows open it (with its
+        // default house, once the hub has one).
+        TitledEntry{"我的小区", "KQ_CommunityListViewController",
+                    [factory = communityList] {
+                        return make(factory, "KQ_CommunityListViewController",
+                                    std::weak_ptr<KQ_CommunityListViewControllerDelegate>(shownHub()));
+                    }},
+        TitledEntry{"小区通知", "KQ_CommunityNoticeViewController",
+                    [factory = communityNotices] {
+                        auto hub = shownHub();
+                        return make(factory, "KQ_CommunityNoticeViewController",
+                                    hub ? hub->commuModel() : std::shared_ptr<CommunityModel>());
+                    }},
+        TitledEntry{"便民中心", "KQ_ConvenCenterViewController",
+                    [factory = convenienceCentre] {
+                        auto hub = shownHub();
+                        return make(factory, "KQ_ConvenCenterViewController",
+                                    hub ? hub->commuModel() : std::shared_ptr<CommunityModel>());
+                    }},
+        plain("我的邻居", "KQ_LJViewController", neighbours),
         web(&CityModules::myEday),
         web(&CityModules::tongcg),
         web(&CityModules::quenmar),

@@ -11,6 +11,7 @@
 #include "platform/runtime/run_loop.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/font.h"
+#include "platform/ui/application.h"
 #include "platform/ui/html_title.h"
 #include "platform/ui/text_measurer.h"
 
@@ -122,6 +123,9 @@ bool WebView::startLoad(UrlRequest request, WebViewNavigationType type, Commit c
     if (auto delegate = this->delegate()) {
         if (!delegate->webViewShouldStartLoadWithRequest(*this, request, type)) return false;
     }
+    // As the phone's page view does, a "tel:" address is no page: the
+    // system's phone function gets it, and the page shown stays.
+    if (urlScheme(request.url) == "tel") return Application::shared().openURL(request.url);
     cancelRunningLoad(true);
     if (historyTarget >= 0 && historyTarget < static_cast<int>(history_.size())) historyIndex_ = historyTarget;
 

@@ -96,8 +96,10 @@ public:
 
     // --- Loading ---
     // http(s) over the network, file: from disk (also "file://" paths into
-    // the resources or the sandbox), about:blank as an empty page; other
-    // schemes fail with UnsupportedScheme once the delegate let them start.
+    // the resources or the sandbox), about:blank as an empty page; "tel:"
+    // goes to Application::openURL once the delegate let it start (no load
+    // starts, the page shown stays); other schemes fail with
+    // UnsupportedScheme once the delegate let them start.
     void loadRequest(const UrlRequest& request);
     // The text as the page; links resolve against `baseUrl` (about:blank
     // when none is given). The delegate is asked with a request for the base.

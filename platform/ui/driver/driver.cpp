@@ -13,6 +13,7 @@
 #include "platform/ui/control.h"
 #include "platform/ui/date_picker.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/floating_panel.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
@@ -143,6 +144,12 @@ std::shared_ptr<ViewController> Driver::topViewController() {
         } else if (auto tab = std::dynamic_pointer_cast<TabBarController>(vc)) {
             if (auto selected = tab->selectedViewController()) {
                 vc = selected;
+                continue;
+            }
+        } else if (auto panel = std::dynamic_pointer_cast<FloatingPanelController>(vc)) {
+            // A floating panel is no screen of its own: its content is.
+            if (auto content = panel->contentViewController()) {
+                vc = content;
                 continue;
             }
         }

@@ -2,6 +2,7 @@
 
 #include "app/life/child_data_model.h"
 #include "app/notices/community_model.h"
+#include "app/notices/convenient_model.h"
 #include "app/notices/notice_model.h"
 
 namespace {
@@ -58,6 +59,19 @@ TEST(ChildDataModelTest, CopiesNineKeysAndLeavesTheClassName) {
     EXPECT_EQ(c.school_name, "一小");
     EXPECT_EQ(c.class_name, "");
     EXPECT_EQ(c.pkid, "9");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ConvenientModelTest, NameAndPhone) {
+    const auto m = ConvenientModel::initWithDataDict(
+        platform::Value::parseJSON(R"({"model.cname":"物业","model.phone":"0571-8888 1234"})").value());
+    EXPECT_EQ(m.cname, "物业");
+    EXPECT_EQ(m.phone, "0571-8888 1234");
+    const auto empty = ConvenientModel::initWithDataDict(platform::Value::parseJSON(R"({"model.phone":"null"})").value());
+    EXPECT_EQ(empty, ConvenientModel{});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <unistd.h>
 
+#include "platform/ui/application.h"
 #include "platform/ui/script_syntax.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/main_loop_fixture.h"
@@ -179,6 +180,28 @@ TEST_F(WebViewTest, RefusedNavigationsStopBeforeAnything) {
     EXPECT_EQ(delegate->errors[0].code, WebErrorCode::UnsupportedScheme);
     EXPECT_EQ(webView->title(), "Cashier");
     EXPECT_EQ(webView->historyUrls().size(), 1u);
+}
+
+TEST_F(WebViewTest, ATelAddressGoesToThePhoneAndThePageStays) {
+    ui::Application::shared().reset();
+    server.route("GET", "/page.html", FakeHttpReply::text(200, page("Phones"), "text/html"));
+    loadAndSettle("/page.html");
+    delegate->events.clear();
+
+    webView->loadRequest(UrlRequest("tel:0571-88881234"));
+    EXPECT_FALSE(webView->isLoading());
+    runUntilIdle();
+    EXPECT_EQ(ui::Application::shared().openedURLs(), std::vector<std::string>{"tel:0571-88881234"});
+    EXPECT_EQ(delegate->events, std::vector<std::string>{"ask tel:0571-88881234"});
+    EXPECT_EQ(webView->title(), "Phones");
+    EXPECT_EQ(webView->historyUrls().size(), 1u);
+
+    // Refused by the delegate, it goes nowhere.
+    delegate->refuse = [](const UrlRequest& r) { return r.url.starts_with("tel:"); };
+    webView->loadRequest(UrlRequest("tel:110"));
+    runUntilIdle();
+    EXPECT_EQ(ui::Application::shared().openedURLs().size(), 1u);
+    ui::Application::shared().reset();
 }
 
 TEST_F(WebViewTest, LinksResolveAgainstThePageAddressAfterRedirects) {
