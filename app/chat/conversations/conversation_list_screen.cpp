@@ -37,7 +37,10 @@ void ConversationListScreen::refreshDataSource() {
 
 void ConversationListScreen::removeConversationForMessage(const std::string& messageId, const std::string& uuid,
                                                           const std::shared_ptr<im::Message>& command) {
-    if (command) ChatCommandApplier::recall(*command, messageId, uuid, dataSource_);
+    // The listed conversations as they are now: a list that was never shown
+    // (the tab bar's, before its tab is chosen) holds none yet, and the
+    // recall must not be lost.
+    if (command) ChatCommandApplier::recall(*command, messageId, uuid, loadDataSource());
     refreshDataSource();
 }
 

@@ -181,3 +181,18 @@ TEST_F(TabConversationListTest, TheGroupIconComposesFourOccupantsOrGivesTheNamed
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TabConversationListTest, ARecallReachesAListThatWasNeverShown) {
+    auto rose = device("rose");
+    const std::string id = sendText(rose, "me", "撤回")->messageId();
+    auto command = im::Message::create("me", {im::MessageBody::command("withdraw")});
+    command->setFrom("rose");
+    command->setConversationChatter("rose");
+    auto hidden = std::make_shared<KQ_ConversationViewController>();  // no view, no rows loaded
+    hidden->removeConversationForMessage(id, "rose", command);
+    EXPECT_FALSE(conversation("rose")->loadMessage(id));
+}
+
+}  // namespace
