@@ -1,8 +1,8 @@
 // What the people screens meet: fuller profiles (addresses, e-mails), the
-// fourth resident's friend request waiting for the first resident, an
-// application to join the first resident's open neighbours' group, one
-// account on the first resident's blacklist, and "addfriend", which records
-// an accepted friendship.
+// fourth resident's friend request and application to join the first
+// resident's group waiting for the first resident, one account on the first
+// resident's blacklist, and "addfriend", which records an accepted
+// friendship.
 #include <map>
 #include <memory>
 
@@ -31,7 +31,6 @@ constexpr SampleProfile kProfiles[] = {
     {"10004", "幸福路2号1单元", "zhaoyiming@example.com"},
 };
 constexpr const char* kBlockedAccount = "10099";
-constexpr const char* kOpenGroupName = "新邻居群";
 
 class QuietLink : public platform::im::HubLink {
 public:
@@ -85,18 +84,30 @@ void seedPeople(Context& context) {
     if (!first || !fourth) return;
     // The first resident's own steps come first and it signs off again, so
     // what the others send waits for its next login.
-    std::string code;
+    auto group = context.db.query("SELECT id, code, name FROM groups WHERE owner_id = ? ORDER BY id LIMIT 1", {first->id});
+    std::string code, name;
     {
         Acting acting(*context.hub);
-        // An open group of the first resident's that takes applications; its
-        // messaging group is made here, so its code is the group's id.
-        auto made = acting.as(*first, "createGroup",
-                              platform::Value::object({{"subject", kOpenGroupName},
-                                                       {"description", "新搬来的邻居互相认识"},
-                                                       {"invitees", platform::Value::array()},
-                                                       {"style", static_cast<long long>(
-                                                                     platform::im::GroupStyle::PublicJoinNeedApproval)}}));
-        code = made ? (*made)["group"]["groupId"].stringValue() : "";
+        // The first resident's group takes applications: its messaging group
+        // is made here as one that needs the owner's approval (the start-up
+        // sync makes the others, and leaves a group that exists alone).
+        if (!group.empty()) {
+            const long long id = std::stoll(group[0][0].value_or("0"));
+            name = group[0][2].value_or("");
+            platform::Value invitees = platform::Value::array();
+            for (const auto& member : context.db.query(
+                     "SELECT r.account FROM group_members m JOIN residents r ON r.id = m.resident_id "
+                     "WHERE m.group_id = ? AND r.id <> ?",
+                     {id, first->id}))
+                invitees.push(member[0].value_or(""));
+            auto made = acting.as(*first, "createGroup",
+                                  platform::Value::object({{"subject", name},
+                                                           {"invitees", invitees},
+                                                           {"style", static_cast<long long>(
+                                                                         platform::im::GroupStyle::PublicJoinNeedApproval)}}));
+            code = made ? (*made)["group"]["groupId"].stringValue() : "";
+            if (!code.empty()) context.db.run("UPDATE groups SET code = ? WHERE id = ?", {code, id});
+        }
         // An account of the messaging service alone, on the blacklist.
         if (auto password = randomSecret(12); password && context.ensureMessagingAccount(kBlockedAccount, *password))
             acting.as(*first, "blockBuddy", platform::Value::object({{"username", kBlockedAccount}, {"relationship", 0}}));
@@ -104,14 +115,9 @@ void seedPeople(Context& context) {
     Acting acting(*context.hub);
     acting.as(*fourth, "addBuddy",
               platform::Value::object({{"username", first->account}, {"message", "我是赵一鸣，刚搬到幸福路2号"}}));
-    if (code.empty()) return;
-    context.db.run("INSERT INTO groups (code, name, owner_id) VALUES (?, ?, ?)",
-                   {code, std::string(kOpenGroupName), first->id});
-    context.db.run("INSERT INTO group_members (group_id, resident_id, nickname) VALUES (?, ?, ?)",
-                   {context.db.lastInsertId(), first->id, std::string("")});
-    acting.as(*fourth, "applyJoin",
-              platform::Value::object({{"groupId", code}, {"groupName", kOpenGroupName},
-                                       {"message", "我也住在幸福路，想加入"}}));
+    if (!code.empty())
+        acting.as(*fourth, "applyJoin",
+                  platform::Value::object({{"groupId", code}, {"groupName", name}, {"message", "我也住在幸福路，想加入"}}));
 }
 
 // "addfriend": the applicant ("model.user1_account") and the user who
