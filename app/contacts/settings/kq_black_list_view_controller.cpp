@@ -69,18 +69,21 @@ void KQ_BlackListViewController::reloadDataSource() {
 std::vector<std::vector<std::string>> KQ_BlackListViewController::sortDataArray(const std::vector<std::string>& names) {
     const auto& collation = ui::IndexedCollation::currentCollation();
     sectionTitles_ = collation.sectionTitles();
-    std::vector<std::vector<std::string>> sections(sectionTitles_.size());
+    // Each name's letter is worked out once, then kept beside it for sorting.
+    std::vector<std::vector<std::pair<std::string, std::string>>> keyed(sectionTitles_.size());
     for (const auto& name : names) {
         // A name without pinyin (symbols, emoji) is indexed under "#".
-        const std::string letter = firstPinyinLetter(name);
+        std::string letter = firstPinyinLetter(name);
         const int section = letter.empty() ? static_cast<int>(sectionTitles_.size()) - 1
                                            : collation.sectionForString(letter);
-        sections[static_cast<size_t>(section)].push_back(name);
+        keyed[static_cast<size_t>(section)].emplace_back(std::move(letter), name);
     }
-    for (auto& section : sections)
-        std::stable_sort(section.begin(), section.end(), [](const std::string& a, const std::string& b) {
-            return firstPinyinLetter(a) < firstPinyinLetter(b);
-        });
+    std::vector<std::vector<std::string>> sections(sectionTitles_.size());
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        std::stable_sort(keyed[i].begin(), keyed[i].end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& entry : keyed[i]) sections[i].push_back(std::move(entry.second));
+    }
     return sections;
 }
 
