@@ -1,6 +1,7 @@
 #include "app/shell/screen_openers.h"
 
 #include "app/common/web_modles_vc.h"
+#include "app/chat/conversations/conversation_screens.h"
 #include "app/contacts/contacts_screens.h"
 #include "app/hall/departments_delegate.h"
 #include "app/hall/hall_screens.h"
@@ -31,6 +32,7 @@ void installShellScreens(ScreenOpeners& openers) {
     installNewsScreens(openers);
     HallScreens::install(openers);
     installContactsScreens(openers);
+    installConversationScreens(openers);
 }
 
 ScreenOpeners& table() {
@@ -69,6 +71,8 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
     };
     return {
         plain("朋友群", "KQ_VMessageViewController", messageHome),
+        plain("messages", "KQ_VMessageViewController", messageHome),
+        plain("群聊", "KQ_GroupListViewController", groupList),
         plain("新朋友", "KQ_ApplyViewController", newFriends),
         plain("哎呦Vimbo", "VmViewController", photoConsultation),
         TitledEntry{"爆料", "KQ_HotNewsViewController",

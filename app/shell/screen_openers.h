@@ -15,6 +15,7 @@ class ChildDataModel;
 class CommunityModel;
 class DepartmentsDelegate;
 class KQ_CommunityListViewControllerDelegate;
+class KQ_ContactsViewControllerDelegate;
 class KQ_FoundViewControllerDelegate;
 struct ZKIllegalAttrListObject;
 class UserInfo;
@@ -40,6 +41,9 @@ struct ScreenOpeners {
         // The matter a department chat is consulted about.
         std::string fGuid;
         std::string fName;
+        // setIsPrivacy: YES and setMosaicTitle: the chat opens in privacy
+        // mode with the mosaic picture in place of a title.
+        bool isPrivacy = false;
     };
 
     // The material list of an application (ApplyDetailCVC): from (0 a new
@@ -143,6 +147,14 @@ struct ScreenOpeners {
     std::function<Screen()> health;                             // MyLifeHealthVC
     std::function<Screen()> conversationList;                   // KQ_ConversationViewController
     std::function<Screen(std::weak_ptr<KQ_FoundViewControllerDelegate> delegate)> discover;  // KQ_FoundViewController
+    // --- Conversations: message home and group lists (installed by
+    // app/chat/conversations/conversation_screens.cpp; the others here by
+    // the features that build them) ---
+    std::function<Screen()> groupList;                          // KQ_GroupListViewController, reloaded, bottom bar hidden
+    std::function<Screen()> createGroup;                        // KQ_CreateGroupViewController
+    // KQ_ContactsViewController with its delegate, after reloadDataSource,
+    // reloadApplyView and reloadGroupView.
+    std::function<Screen(std::weak_ptr<KQ_ContactsViewControllerDelegate> delegate)> contacts;
     // --- Shell and common (installed by the shell) ---
     std::function<Screen(const WebModule&)> webModule;          // WebModlesVC
     std::function<Screen()> citySelection;                      // KQ_CitySelectionViewController

@@ -138,4 +138,37 @@ int Calendar::firstWeekday() const {
     return U_SUCCESS(status) ? first : 1;
 }
 
+int Calendar::weekOfYear(TimeInterval t) const {
+    auto calendar = at(zone_, locale_, t);
+    if (!calendar) return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    int week = calendar->get(UCAL_WEEK_OF_YEAR, status);
+    return U_SUCCESS(status) ? week : 0;
+}
+
+int Calendar::weekdayOrdinal(TimeInterval t) const {
+    auto calendar = at(zone_, locale_, t);
+    if (!calendar) return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    int ordinal = calendar->get(UCAL_DAY_OF_WEEK_IN_MONTH, status);
+    return U_SUCCESS(status) ? ordinal : 0;
+}
+
+DateComponents Calendar::difference(TimeInterval from, TimeInterval to) const {
+    auto calendar = at(zone_, locale_, from);
+    if (!calendar || !std::isfinite(to)) return {};
+    const UDate target = to * 1000.0;
+    UErrorCode status = U_ZERO_ERROR;
+    DateComponents out;
+    // fieldDifference moves the calendar on by the units it counts, so each
+    // field counts what the larger ones left.
+    out.year = calendar->fieldDifference(target, UCAL_YEAR, status);
+    out.month = calendar->fieldDifference(target, UCAL_MONTH, status);
+    out.day = calendar->fieldDifference(target, UCAL_DATE, status);
+    out.hour = calendar->fieldDifference(target, UCAL_HOUR_OF_DAY, status);
+    out.minute = calendar->fieldDifference(target, UCAL_MINUTE, status);
+    out.second = calendar->fieldDifference(target, UCAL_SECOND, status);
+    return U_SUCCESS(status) ? out : DateComponents{};
+}
+
 }  // namespace platform

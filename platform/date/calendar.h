@@ -63,6 +63,13 @@ public:
 
     // 1 = Sunday … 7 = Saturday, from the locale.
     int firstWeekday() const;
+    // The week of the year (by the locale's week rules) and the weekday's
+    // ordinal in its month (the 2nd Tuesday gives 2); 0 outside the range.
+    int weekOfYear(TimeInterval t) const;
+    int weekdayOrdinal(TimeInterval t) const;
+    // Whole calendar units from `from` to `to`, largest first (years, then
+    // the months left, ... down to seconds); negative when `to` is earlier.
+    DateComponents difference(TimeInterval from, TimeInterval to) const;
 
 private:
     TimeInterval adding(TimeInterval t, int field, int amount) const;

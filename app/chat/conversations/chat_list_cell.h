@@ -49,6 +49,11 @@ public:
     std::int64_t unreadCount() const { return unreadCount_; }
     void setUnreadCount(std::int64_t count) { unreadCount_ = count; }
 
+    // The conversation partner the row shows now, so a picture that comes
+    // late lands only on the row that still shows it.
+    const std::string& representedChatter() const { return representedChatter_; }
+    void setRepresentedChatter(std::string chatter) { representedChatter_ = std::move(chatter); }
+
     const std::shared_ptr<ui::Label>& unreadLabel() const { return unreadLabel_; }
     const std::shared_ptr<ui::Label>& atLabel() const { return atLabel_; }
     const std::shared_ptr<ui::Label>& timeLabel() const { return timeLabel_; }
@@ -76,6 +81,7 @@ private:
     std::string detailMsg_;
     std::string time_;
     std::int64_t unreadCount_ = 0;
+    std::string representedChatter_;
     std::shared_ptr<ui::Label> unreadLabel_;
     std::shared_ptr<ui::Label> atLabel_;
     std::shared_ptr<ui::Label> timeLabel_;
