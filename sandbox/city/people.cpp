@@ -48,19 +48,22 @@ public:
             hub_.detach(connection);
         }
     }
-    std::optional<platform::Value> as(const Resident& resident, const std::string& op, platform::Value args) {
-        auto found = connections_.find(resident.account);
-        if (found == connections_.end()) {
-            const auto connection = hub_.attach(link_);
-            auto login = hub_.handle(connection, {"login", platform::Value::object({{"username", resident.account},
-                                                                                     {"password", resident.messagingPassword}})});
-            if (login.error) {
-                hub_.detach(connection);
-                return std::nullopt;
-            }
-            found = connections_.emplace(resident.account, connection).first;
+    // Signed in, what the hub sends the resident meanwhile is dropped.
+    bool signIn(const Resident& resident) {
+        if (connections_.count(resident.account)) return true;
+        const auto connection = hub_.attach(link_);
+        auto login = hub_.handle(connection, {"login", platform::Value::object({{"username", resident.account},
+                                                                                 {"password", resident.messagingPassword}})});
+        if (login.error) {
+            hub_.detach(connection);
+            return false;
         }
-        auto response = hub_.handle(found->second, {op, std::move(args)});
+        connections_.emplace(resident.account, connection);
+        return true;
+    }
+    std::optional<platform::Value> as(const Resident& resident, const std::string& op, platform::Value args) {
+        if (!signIn(resident)) return std::nullopt;
+        auto response = hub_.handle(connections_.at(resident.account), {op, std::move(args)});
         if (response.error) {
             platform::logWarning("sandbox: " + op + " as " + resident.account + " refused: " + response.error->description);
             return std::nullopt;
@@ -95,11 +98,14 @@ void seedPeople(Context& context) {
             const long long id = std::stoll(group[0][0].value_or("0"));
             name = group[0][2].value_or("");
             platform::Value invitees = platform::Value::array();
+            // The members are signed in too: their invitations are no news.
             for (const auto& member : context.db.query(
                      "SELECT r.account FROM group_members m JOIN residents r ON r.id = m.resident_id "
                      "WHERE m.group_id = ? AND r.id <> ?",
-                     {id, first->id}))
+                     {id, first->id})) {
+                if (auto resident = residentByAccount(context.db, member[0].value_or(""))) acting.signIn(*resident);
                 invitees.push(member[0].value_or(""));
+            }
             auto made = acting.as(*first, "createGroup",
                                   platform::Value::object({{"subject", name},
                                                            {"invitees", invitees},
