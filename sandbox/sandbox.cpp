@@ -80,6 +80,12 @@ Sandbox::Sandbox(Options options) : options_(std::move(options)) {
     for (const auto& row : db_->query("SELECT account, messaging_password FROM residents"))
         context_->ensureMessagingAccount(row[0].value_or(""), row[1].value_or(""));
     syncMessagingRelations(*context_);
+    for (const auto& seed : installer.messagingSeeders()) {
+        const std::string key = "seeded." + seed.name;
+        if (db_->scalar("SELECT value FROM meta WHERE key = ?", {key})) continue;
+        seed.seeder(*context_);
+        db_->run("INSERT INTO meta (key, value) VALUES (?, '1')", {key});
+    }
 
     http_ = std::make_unique<HttpService>(*router_, *context_);
 }

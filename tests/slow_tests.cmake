@@ -7,6 +7,8 @@
 # The longest: the built program, driven through a pipe, waits five seconds
 # of its script on the system clock.
 set_tests_properties(ConsolePipe.NewUserLogsInThroughTheConsole PROPERTIES COST 2000 LABELS slow)
+# Two programs, one after the other, chatting through a sandbox.
+set_tests_properties(SandboxChatConsole.TwoResidentsChatOneToOneAndInTheGroup PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 set_tests_properties(
   ConsolePipe.EndOfInputEndsTheProgram
   # Servers that answer late, never, or not at all.

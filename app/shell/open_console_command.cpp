@@ -1,5 +1,6 @@
 #include "app/shell/open_console_command.h"
 
+#include "app/chat/chat_screens.h"
 #include "app/shell/screen_openers.h"
 #include "platform/ui/console/console.h"
 #include "platform/ui/driver/driver.h"
@@ -7,11 +8,20 @@
 
 void registerOpenConsoleCommand(ui::Console& console) {
     console.addCommand(
-        "open", "open TITLE", "opens a screen of the application by its title (open alone lists them)",
+        "open", "open TITLE | open chat CHATTER [group]",
+        "opens a screen of the application by its title (open alone lists them), or the chat with an account or group",
         [](ui::Console& c, const ui::ConsoleCommandLine& line) {
             auto& openers = ScreenOpeners::shared();
             if (line.rest.empty()) {
                 for (auto& entry : openers.titledEntries()) c.print(entry.title + "  (" + entry.screenName + ")");
+                return;
+            }
+            // Entries that take arguments of their own.
+            if (line.args[0] == "chat") {
+                const bool group = line.args.size() == 3 && line.args[2] == "group";
+                if (line.args.size() < 2 || line.args.size() > 3 || (line.args.size() == 3 && !group))
+                    return c.error("usage: open chat CHATTER [group]");
+                if (ChatScreens::openChat(c, line.args[1], group)) c.print("opened chat " + line.args[1]);
                 return;
             }
             auto navigation = ui::Driver::visibleNavigationController();

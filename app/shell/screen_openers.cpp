@@ -1,5 +1,6 @@
 #include "app/shell/screen_openers.h"
 
+#include "app/chat/chat_screens.h"
 #include "app/common/web_modles_vc.h"
 #include "app/chat/conversations/conversation_screens.h"
 #include "app/contacts/contacts_screens.h"
@@ -33,6 +34,7 @@ void installShellScreens(ScreenOpeners& openers) {
     HallScreens::install(openers);
     installContactsScreens(openers);
     installConversationScreens(openers);
+    ChatScreens::install(openers);
 }
 
 ScreenOpeners& table() {

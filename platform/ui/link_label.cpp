@@ -25,7 +25,10 @@ void LinkLabel::setLinkColor(const Color& color) {
 
 void LinkLabel::applyLinkAttributes() {
     if (links_.empty()) {
+        // Back to the plain text, which clearing the attributed one would empty.
+        std::string plain = text();
         setAttributedText(std::nullopt);
+        Label::setText(std::move(plain));
         return;
     }
     AttributedString shown(text());

@@ -3,8 +3,6 @@
 // resident's group waiting for the first resident, one account on the first
 // resident's blacklist, and "addfriend", which records an accepted
 // friendship.
-#include <map>
-#include <memory>
 
 #include "platform/log/log.h"
 #include "platform/messaging/hub.h"
@@ -12,6 +10,7 @@
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
 #include "sandbox/core/installer.h"
+#include "sandbox/core/messaging_sync.h"
 #include "sandbox/core/password_hash.h"
 #include "sandbox/core/residents.h"
 
@@ -32,98 +31,68 @@ constexpr SampleProfile kProfiles[] = {
 };
 constexpr const char* kBlockedAccount = "10099";
 
-class QuietLink : public platform::im::HubLink {
-public:
-    void deliverPush(const platform::im::Push&) override {}
-    void linkStateChanged(bool) override {}
-};
-
-// Residents signed in on the hub while the object lives, to act as them.
-class Acting {
-public:
-    explicit Acting(platform::im::Hub& hub) : hub_(hub) {}
-    ~Acting() {
-        for (const auto& [account, connection] : connections_) {
-            hub_.handle(connection, {"logoff", platform::Value::object()});
-            hub_.detach(connection);
-        }
-    }
-    // Signed in, what the hub sends the resident meanwhile is dropped.
-    bool signIn(const Resident& resident) {
-        if (connections_.count(resident.account)) return true;
-        const auto connection = hub_.attach(link_);
-        auto login = hub_.handle(connection, {"login", platform::Value::object({{"username", resident.account},
-                                                                                 {"password", resident.messagingPassword}})});
-        if (login.error) {
-            hub_.detach(connection);
-            return false;
-        }
-        connections_.emplace(resident.account, connection);
-        return true;
-    }
-    std::optional<platform::Value> as(const Resident& resident, const std::string& op, platform::Value args) {
-        if (!signIn(resident)) return std::nullopt;
-        auto response = hub_.handle(connections_.at(resident.account), {op, std::move(args)});
-        if (response.error) {
-            platform::logWarning("sandbox: " + op + " as " + resident.account + " refused: " + response.error->description);
-            return std::nullopt;
-        }
-        return response.result;
-    }
-
-private:
-    platform::im::Hub& hub_;
-    std::shared_ptr<QuietLink> link_ = std::make_shared<QuietLink>();
-    std::map<std::string, std::uint64_t> connections_;
-};
-
 void seedPeople(Context& context) {
     for (const auto& p : kProfiles)
         context.db.run("UPDATE residents SET address = ?, email = ? WHERE account = ?",
                        {std::string(p.address), std::string(p.email), std::string(p.account)});
     if (!context.hub) return;
     auto first = residentByAccount(context.db, "10001");
-    auto fourth = residentByAccount(context.db, "10004");
-    if (!first || !fourth) return;
-    // The first resident's own steps come first and it signs off again, so
-    // what the others send waits for its next login.
-    auto group = context.db.query("SELECT id, code, name FROM groups WHERE owner_id = ? ORDER BY id LIMIT 1", {first->id});
-    std::string code, name;
-    {
-        Acting acting(*context.hub);
-        // The first resident's group takes applications: its messaging group
-        // is made here as one that needs the owner's approval (the start-up
-        // sync makes the others, and leaves a group that exists alone).
-        if (!group.empty()) {
-            const long long id = std::stoll(group[0][0].value_or("0"));
-            name = group[0][2].value_or("");
-            platform::Value invitees = platform::Value::array();
-            // The members are signed in too: their invitations are no news.
-            for (const auto& member : context.db.query(
-                     "SELECT r.account FROM group_members m JOIN residents r ON r.id = m.resident_id "
-                     "WHERE m.group_id = ? AND r.id <> ?",
-                     {id, first->id})) {
-                if (auto resident = residentByAccount(context.db, member[0].value_or(""))) acting.signIn(*resident);
-                invitees.push(member[0].value_or(""));
-            }
-            auto made = acting.as(*first, "createGroup",
-                                  platform::Value::object({{"subject", name},
-                                                           {"invitees", invitees},
-                                                           {"style", static_cast<long long>(
-                                                                         platform::im::GroupStyle::PublicJoinNeedApproval)}}));
-            code = made ? (*made)["group"]["groupId"].stringValue() : "";
-            if (!code.empty()) context.db.run("UPDATE groups SET code = ? WHERE id = ?", {code, id});
-        }
-        // An account of the messaging service alone, on the blacklist.
-        if (auto password = randomSecret(12); password && context.ensureMessagingAccount(kBlockedAccount, *password))
-            acting.as(*first, "blockBuddy", platform::Value::object({{"username", kBlockedAccount}, {"relationship", 0}}));
+    if (!first) return;
+    auto group = context.db.query("SELECT id, name FROM groups WHERE owner_id = ? ORDER BY id LIMIT 1", {first->id});
+    if (group.empty()) return;
+    // The first resident's group takes applications: its messaging group is
+    // made here as one that needs the owner's approval (the start-up sync
+    // makes the others and leaves a group that exists alone). Owner and
+    // members are signed in meanwhile, so their invitations are no news.
+    const long long id = std::stoll(group[0][0].value_or("0"));
+    MessagingSessions sessions(*context.hub);
+    sessions.signIn(first->account, first->messagingPassword);
+    platform::Value invitees = platform::Value::array();
+    for (const auto& member : context.db.query(
+             "SELECT r.account, r.messaging_password FROM group_members m JOIN residents r ON r.id = m.resident_id "
+             "WHERE m.group_id = ? AND r.id <> ?",
+             {id, first->id})) {
+        sessions.signIn(member[0].value_or(""), member[1].value_or(""));
+        invitees.push(member[0].value_or(""));
     }
-    Acting acting(*context.hub);
-    acting.as(*fourth, "addBuddy",
-              platform::Value::object({{"username", first->account}, {"message", "我是赵一鸣，刚搬到幸福路2号"}}));
-    if (!code.empty())
-        acting.as(*fourth, "applyJoin",
-                  platform::Value::object({{"groupId", code}, {"groupName", name}, {"message", "我也住在幸福路，想加入"}}));
+    auto made = sessions.as(first->account, "createGroup",
+                            platform::Value::object({{"subject", group[0][1].value_or("")},
+                                                     {"invitees", invitees},
+                                                     {"style", static_cast<long long>(
+                                                                   platform::im::GroupStyle::PublicJoinNeedApproval)}}));
+    const std::string code = made ? (*made)["group"]["groupId"].stringValue() : "";
+    if (code.empty()) {
+        platform::logWarning("sandbox: no messaging group for the first resident's group");
+        return;
+    }
+    context.db.run("UPDATE groups SET code = ? WHERE id = ?", {code, id});
+}
+
+// After the other messaging seeds, whose sessions would take what waits for
+// the first resident: its blacklist entry first, then, with it signed off,
+// the fourth resident's friend request and application to join its group.
+void seedPeopleMessaging(Context& context) {
+    auto first = residentByAccount(context.db, "10001");
+    auto fourth = residentByAccount(context.db, "10004");
+    if (!context.hub || !first || !fourth) return;
+    {
+        MessagingSessions sessions(*context.hub);
+        sessions.signIn(first->account, first->messagingPassword);
+        // An account of the messaging service alone.
+        if (auto password = randomSecret(12); password && context.ensureMessagingAccount(kBlockedAccount, *password))
+            sessions.as(first->account, "blockBuddy",
+                        platform::Value::object({{"username", kBlockedAccount}, {"relationship", 0}}));
+    }
+    MessagingSessions sessions(*context.hub);
+    sessions.signIn(fourth->account, fourth->messagingPassword);
+    sessions.as(fourth->account, "addBuddy",
+                platform::Value::object({{"username", first->account}, {"message", "我是赵一鸣，刚搬到幸福路2号"}}));
+    auto group = context.db.query("SELECT code, name FROM groups WHERE owner_id = ? ORDER BY id LIMIT 1", {first->id});
+    if (!group.empty())
+        sessions.as(fourth->account, "applyJoin",
+                    platform::Value::object({{"groupId", group[0][0].value_or("")},
+                                             {"groupName", group[0][1].value_or("")},
+                                             {"message", "我也住在幸福路，想加入"}}));
 }
 
 // "addfriend": the applicant ("model.user1_account") and the user who
@@ -146,6 +115,7 @@ Reply addfriend(const Request& request, Context& context) {
 
 void installPeople(Installer& installer) {
     installer.seed(seedPeople);
+    installer.messagingSeed("people", seedPeopleMessaging);
     installer.city().operation(kUserLink, "addfriend", addfriend);
 }
 

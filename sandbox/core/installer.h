@@ -23,16 +23,28 @@ public:
     void schema(std::string_view sql) { schemas_.emplace_back(sql); }
     // Sample rows, run once when the data folder is new (or reset).
     void seed(Seeder seeder) { seeders_.push_back(std::move(seeder)); }
+    // Sample messaging records (messages waiting for their receivers), run
+    // once per data folder after the hub has learnt the city's residents,
+    // friends and groups; `name` marks it done in the meta table.
+    struct MessagingSeeder {
+        std::string name;
+        Seeder seeder;
+    };
+    void messagingSeed(std::string name, Seeder seeder) {
+        messagingSeeders_.push_back({std::move(name), std::move(seeder)});
+    }
     ServerRoutes& routes(ServerId id) { return router_.server(id); }
     ServerRoutes& city() { return routes(ServerId::City); }
 
     const std::vector<std::string>& schemas() const { return schemas_; }
     const std::vector<Seeder>& seeders() const { return seeders_; }
+    const std::vector<MessagingSeeder>& messagingSeeders() const { return messagingSeeders_; }
 
 private:
     Router& router_;
     std::vector<std::string> schemas_;
     std::vector<Seeder> seeders_;
+    std::vector<MessagingSeeder> messagingSeeders_;
 };
 
 // Installs every feature listed in sandbox/features.def.

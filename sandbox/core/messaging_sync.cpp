@@ -19,51 +19,49 @@ public:
     void linkStateChanged(bool) override {}
 };
 
-// Each resident signed in on a connection of its own while the object lives.
-class Sessions {
-public:
-    explicit Sessions(platform::im::Hub& hub) : hub_(hub) {}
-    ~Sessions() {
-        for (const auto& [account, connection] : connections_) {
-            hub_.handle(connection, {"logoff", platform::Value::object()});
-            hub_.detach(connection);
-        }
-    }
-    bool signIn(const std::string& account, const std::string& password) {
-        const auto connection = hub_.attach(link_);
-        auto response = hub_.handle(connection, {"login", platform::Value::object({{"username", account},
-                                                                                    {"password", password}})});
-        if (response.error) {
-            hub_.detach(connection);
-            return false;
-        }
-        connections_[account] = connection;
-        return true;
-    }
-    // The result of an operation by a signed-in resident, nullopt on error.
-    std::optional<platform::Value> as(const std::string& account, const std::string& op, platform::Value args) {
-        auto it = connections_.find(account);
-        if (it == connections_.end()) return std::nullopt;
-        auto response = hub_.handle(it->second, {op, std::move(args)});
-        if (response.error) return std::nullopt;
-        return response.result;
-    }
-
-private:
-    platform::im::Hub& hub_;
-    std::shared_ptr<SilentLink> link_ = std::make_shared<SilentLink>();
-    std::map<std::string, std::uint64_t> connections_;
-};
-
 }  // namespace
+
+MessagingSessions::MessagingSessions(platform::im::Hub& hub) : hub_(hub), link_(std::make_shared<SilentLink>()) {}
+
+MessagingSessions::~MessagingSessions() {
+    for (const auto& [account, connection] : connections_) {
+        hub_.handle(connection, {"logoff", platform::Value::object()});
+        hub_.detach(connection);
+    }
+}
+
+bool MessagingSessions::signIn(const std::string& account, const std::string& password) {
+    const auto connection = hub_.attach(link_);
+    auto response = hub_.handle(connection, {"login", platform::Value::object({{"username", account},
+                                                                                {"password", password}})});
+    if (response.error) {
+        hub_.detach(connection);
+        return false;
+    }
+    connections_[account] = connection;
+    return true;
+}
+
+void MessagingSessions::signInResidents(Context& context) {
+    for (const auto& row : context.db.query("SELECT account, messaging_password FROM residents"))
+        if (!signIn(row[0].value_or(""), row[1].value_or("")))
+            platform::logWarning("sandbox: messaging account " + row[0].value_or("") + " does not sign in");
+}
+
+std::optional<platform::Value> MessagingSessions::as(const std::string& account, const std::string& op,
+                                                     platform::Value args) {
+    auto it = connections_.find(account);
+    if (it == connections_.end()) return std::nullopt;
+    auto response = hub_.handle(it->second, {op, std::move(args)});
+    if (response.error) return std::nullopt;
+    return response.result;
+}
 
 void syncMessagingRelations(Context& context) {
     if (!context.hub) return;
     platform::im::Hub& hub = *context.hub;
-    Sessions sessions(hub);
-    for (const auto& row : context.db.query("SELECT account, messaging_password FROM residents"))
-        if (!sessions.signIn(row[0].value_or(""), row[1].value_or("")))
-            platform::logWarning("sandbox: messaging account " + row[0].value_or("") + " does not sign in");
+    MessagingSessions sessions(hub);
+    sessions.signInResidents(context);
 
     for (const auto& pair : context.db.query(
              "SELECT a.account, b.account FROM friends f JOIN friends back ON back.owner_id = f.friend_id AND "

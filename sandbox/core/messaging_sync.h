@@ -1,6 +1,43 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/value/value.h"
+
+namespace platform::im {
+class Hub;
+class HubLink;
+}  // namespace platform::im
+
 namespace sandbox {
+
+struct Context;
+
+// Residents signed in on the hub on connections of their own while the
+// object lives (signed off again at its end); the pushes these connections
+// get go nowhere.
+class MessagingSessions {
+public:
+    explicit MessagingSessions(platform::im::Hub& hub);
+    ~MessagingSessions();
+    MessagingSessions(const MessagingSessions&) = delete;
+    MessagingSessions& operator=(const MessagingSessions&) = delete;
+
+    bool signIn(const std::string& account, const std::string& password);
+    // Every resident of the state, by its stored messaging password.
+    void signInResidents(Context& context);
+    // The result of an operation by a signed-in resident, nullopt on error.
+    std::optional<platform::Value> as(const std::string& account, const std::string& op, platform::Value args);
+
+private:
+    platform::im::Hub& hub_;
+    std::shared_ptr<platform::im::HubLink> link_;
+    std::map<std::string, std::uint64_t> connections_;
+};
 
 struct Context;
 

@@ -428,6 +428,25 @@ void Console::registerBuiltins() {
                    report(console, "tap " + target, result);
                });
 
+    addCommand("press", "press TEXT-or-HANDLE [SECONDS]",
+               "hold a finger on the view (a long press) for SECONDS, else as long as its long-press gesture needs",
+               [report](Console& console, const ConsoleCommandLine& line) {
+                   if (line.args.empty()) return console.error("usage: press TEXT-or-HANDLE [SECONDS]");
+                   std::string target = line.restAfter(0);
+                   platform::TimeInterval seconds = 0;
+                   if (line.args.size() >= 2) {
+                       if (auto held = parseNumber(line.args.back())) {
+                           if (*held <= 0 || *held > kLongestWait)
+                               return console.error("usage: press TEXT-or-HANDLE [SECONDS] (up to 3600)");
+                           seconds = *held;
+                           target = line.args.size() == 2 ? line.args[0] : line.rest.substr(0, line.rest.rfind(' '));
+                       }
+                   }
+                   auto view = console.resolve(target);
+                   if (!view) return console.error("press " + target + ": nothing shows that");
+                   report(console, "press " + target, console.driver().longPress(view, seconds));
+               });
+
     auto typeCommand = [report](bool paste) {
         return [report, paste](Console& console, const ConsoleCommandLine& line) {
             const char* name = paste ? "paste" : "type";

@@ -55,18 +55,20 @@ void registerDeviceCommands(Console& console) {
                            if (outputs == 0) return c.error("no camera is running");
                            c.print("scanned \"" + text + "\"");
                        });
-    console.addCommand("pick", "pick FILE.png | pick cancel",
-                       "answers the picture picker on screen with a PNG or JPEG file, or cancels it",
+    console.addCommand("pick", "pick FILE.png | pick MOVIE.mp4 | pick cancel",
+                       "answers the picture picker on screen with a PNG or JPEG file or a movie, or cancels it",
                        [](Console& c, const ConsoleCommandLine& line) {
                            std::string what = line.restAfter(0);
-                           if (what.empty()) return c.error("usage: pick FILE.png | pick cancel");
+                           if (what.empty()) return c.error("usage: pick FILE.png | pick MOVIE.mp4 | pick cancel");
                            auto picker = platform::ImagePicker::presented();
                            if (!picker) return c.error("no picture picker is on screen");
                            if (what == "cancel") {
                                picker->cancel();
                                return c.print("picker cancelled");
                            }
-                           if (!picker->pickImageFile(what)) return c.error("cannot pick " + what);
+                           // A picture where pictures are asked for, else a movie.
+                           if (!picker->pickImageFile(what) && !picker->pickMovie(what))
+                               return c.error("cannot pick " + what);
                            c.print("picked " + what);
                        });
     // The messaging client as a chat screen drives it, for scripts that try

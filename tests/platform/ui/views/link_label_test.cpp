@@ -72,6 +72,8 @@ TEST_F(LinkLabelTest, LinksOutsideTheTextAreDropped) {
     EXPECT_EQ(label->links()[0].address, "ok");
     label->setText("plain", {});
     EXPECT_FALSE(label->attributedText());
+    // A text without links still shows.
+    EXPECT_EQ(label->text(), "plain");
     EXPECT_FALSE(label->linkAtPoint({2, 45}));
 }
 
