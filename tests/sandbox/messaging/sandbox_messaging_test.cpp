@@ -11,24 +11,27 @@ namespace im = platform::im;
 TEST(SandboxMessaging, ARestartKeepsTheQueueAndAResetStartsItOver) {
     SandboxHome home;
     const std::string data = home.file("sandbox");
+    // What the fresh seed leaves waiting (the sample chat history).
+    std::size_t seeded = 0;
     {
         SandboxServer server(data);
         ASSERT_TRUE(server.started());
         auto& hub = *server.sandbox().hub();
         ASSERT_TRUE(hub.hasAccount("10002"));
+        seeded = hub.pendingCount("10002");
         ASSERT_TRUE(hub.inject("10002", im::Push{"buddyRequest", platform::Value::object({{"from", "10001"}})}));
-        EXPECT_EQ(hub.pendingCount("10002"), 1u);
+        EXPECT_EQ(hub.pendingCount("10002"), seeded + 1);
     }
     {
         SandboxServer server(data);
         ASSERT_TRUE(server.started());
-        EXPECT_EQ(server.sandbox().hub()->pendingCount("10002"), 1u);
+        EXPECT_EQ(server.sandbox().hub()->pendingCount("10002"), seeded + 1);
     }
     {
         SandboxServer server(data, true);
         ASSERT_TRUE(server.started());
         auto& hub = *server.sandbox().hub();
-        EXPECT_EQ(hub.pendingCount("10002"), 0u);
+        EXPECT_EQ(hub.pendingCount("10002"), seeded);
         EXPECT_TRUE(hub.hasAccount("10002")) << "the fresh seed makes the residents' accounts again";
     }
 }
