@@ -1,6 +1,7 @@
 // The built program against a sandbox, as new users try the people screens:
-// the first resident finds the fourth resident's friend request in "新朋友",
-// looks at the card and accepts; the fourth resident, on a program of its
+// the first resident finds the fourth resident's friend request in "新朋友"
+// of "朋友群", looks at the card and accepts, then opens a friend's card,
+// calls and looks at its settings; the fourth resident, on a program of its
 // own, finds the request accepted and the first resident's card.
 #include <filesystem>
 #include <string>
@@ -18,7 +19,9 @@ TEST_F(SandboxPeople, AFriendRequestIsAcceptedAndBothSeeTheCard) {
     const std::string first =
         firstRunLogIn("10001", "vimbo-1001") +
         "wait 2\n"
-        "open 新朋友\n"
+        "open 朋友群\n"
+        "wait 2\n"
+        "tap 新朋友\n"
         "wait 2\n"
         "screen\n"
         "tap 赵一鸣\n"
@@ -29,6 +32,16 @@ TEST_F(SandboxPeople, AFriendRequestIsAcceptedAndBothSeeTheCard) {
         "wait 1\n"
         "screen\n"
         "tap b3\n"
+        "wait 2\n"
+        "screen\n"
+        "back\n"
+        "wait 1\n"
+        "open card 10002\n"
+        "wait 2\n"
+        "screen\n"
+        "tap 拨打电话\n"
+        "wait 1\n"
+        "tap b2\n"
         "wait 2\n"
         "screen\n"
         "quit\n";
@@ -54,6 +67,19 @@ TEST_F(SandboxPeople, AFriendRequestIsAcceptedAndBothSeeTheCard) {
     const std::string accepted = screens(4);
     EXPECT_TRUE(contains(accepted, "已添加")) << accepted;
     EXPECT_TRUE(contains(out, "operate=addfriend model.user1_account=10004&model.user2_account=10001")) << out;
+
+    // A friend's card: message, call (the console shows the dial) and the
+    // settings with the remark.
+    const std::string friendCard = screens(5);
+    EXPECT_TRUE(contains(friendCard, "(KQ_ChatInfoViewController)")) << friendCard;
+    EXPECT_TRUE(contains(friendCard, "\"远哥\"")) << friendCard;
+    EXPECT_TRUE(contains(friendCard, "发消息")) << friendCard;
+    EXPECT_TRUE(contains(friendCard, "拨打电话")) << friendCard;
+    EXPECT_TRUE(contains(after(out, "tap 拨打电话"), "tel:13800000002")) << after(out, "tap 拨打电话");
+    const std::string settings = screens(6);
+    EXPECT_TRUE(contains(settings, "(KQ_InfoSettingViewController)")) << settings;
+    EXPECT_TRUE(contains(settings, "资料设置")) << settings;
+    EXPECT_TRUE(contains(settings, "\"设置备注\" \"远哥\"")) << settings;
 
     // The fourth resident's own program.
     SandboxHome fourthHome;
