@@ -1,8 +1,8 @@
 #include "app/shell/screen_openers.h"
 
 #include "app/chat/chat_screens.h"
-#include "app/common/web_modles_vc.h"
 #include "app/chat/conversations/conversation_screens.h"
+#include "app/common/web_modles_vc.h"
 #include "app/contacts/contacts_screens.h"
 #include "app/hall/departments_delegate.h"
 #include "app/hall/hall_screens.h"
@@ -33,8 +33,8 @@ void installShellScreens(ScreenOpeners& openers) {
     installNewsScreens(openers);
     HallScreens::install(openers);
     installContactsScreens(openers);
-    installConversationScreens(openers);
     ChatScreens::install(openers);
+    installConversationScreens(openers);
 }
 
 ScreenOpeners& table() {
