@@ -11,7 +11,8 @@ namespace im = platform::im;
 TEST(SandboxMessaging, ARestartKeepsTheQueueAndAResetStartsItOver) {
     SandboxHome home;
     const std::string data = home.file("sandbox");
-    // What the fresh seed leaves waiting (the sample chat history).
+    // What a fresh sandbox holds for the resident (the chat history waiting
+    // at the first login).
     std::size_t seeded = 0;
     {
         SandboxServer server(data);

@@ -8,9 +8,11 @@
 #include "app/common/screen_categories.h"
 #include "platform/camera/image_picker.h"
 #include "platform/media/audio_session.h"
+#include "platform/runtime/notification_center.h"
 #include "platform/store/atomic_file.h"
 #include "platform/store/user_defaults.h"
 #include "platform/ui/button.h"
+#include "platform/ui/label.h"
 #include "platform/ui/progress_hud.h"
 #include "platform/ui/text_view.h"
 #include "tests/app/chat/screen/chat_screen_fixture.h"
@@ -257,6 +259,72 @@ TEST_F(ChatSending, VoiceRecordingHeldAndTooShort) {
     EXPECT_TRUE(hint->labelText() && !hint->labelText()->empty());
     EXPECT_EQ(hint->yOffset(), HUDCategory::kHintOffsetTall - 40);
     EXPECT_EQ(screen->messages().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChatSending, LocationsGoWithoutExtensionsAndNoPermissionRecordsNothing) {
+    auto screen = open("ben");
+    screen->sendLocationLatitude(31.23, 121.47, "人民广场");
+    runUntilIdle();
+    auto sent = lastSent(*screen);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->firstBody()->kind(), im::BodyKind::Location);
+    EXPECT_EQ(sent->firstBody()->address(), "人民广场");
+    EXPECT_FALSE(sent->ext().isObject());
+
+    // Without the user's permission the recording does not start.
+    platform::AudioSession::shared().setRecordPermission(platform::RecordPermission::Denied);
+    EXPECT_FALSE(screen->canRecord());
+    auto bar = screen->chatToolBar();
+    ASSERT_TRUE(driver.tap(bar->styleChangeButton()));
+    ASSERT_TRUE(driver.longPress(bar->recordButton(), 2.0));
+    runUntilIdle();
+    EXPECT_FALSE(client->device().isRecording());
+    EXPECT_EQ(screen->messages().size(), 1u);
+    platform::AudioSession::shared().setRecordPermission(platform::RecordPermission::Granted);
+}
+
+// The hall's chats: no extension dictionary, no read marking, no unread
+// post, avatars of their own and a back of their own.
+TEST_F(ChatSending, ScreenOptionsChangeWhatEveryChatDoes) {
+    stored("ben", "unread", ms(now() - 20));
+    auto conversation = client->chat().conversationForChatter("ben", false);
+    auto unread = im::Message::create("anna", {im::MessageBody::text("still unread")});
+    unread->setFrom("ben");
+    unread->setConversationChatter("ben");
+    unread->setIsOutgoing(false);
+    unread->setIsRead(false);
+    unread->setTimestamp(ms(now() - 10));
+    ASSERT_TRUE(client->chat().insertMessage(unread));
+    ASSERT_EQ(conversation->unreadMessagesCount(), 1);
+
+    int avatars = 0, backs = 0, posts = 0;
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(this, "refreshUnreadMessageCount", [&](const platform::Notification&) { ++posts; });
+    ChatScreenOptions options;
+    options.extensions = false;
+    options.marksRead = false;
+    options.postsUnreadCount = false;
+    options.avatarSource = [&](MessageCell& cell, const MessageModel&) {
+        ++avatars;
+        cell.nameLabel()->setText("部门");
+    };
+    options.back = [&](KQ_ChatViewController&) { ++backs; };
+    auto screen = open("ben", false, options);
+    EXPECT_EQ(conversation->unreadMessagesCount(), 1);
+    EXPECT_GT(avatars, 0);
+    EXPECT_TRUE(driver.findByText("部门"));
+    screen->sendTextMessage("hello");
+    runUntilIdle();
+    EXPECT_FALSE(lastSent(*screen)->ext().isObject());
+    EXPECT_EQ(posts, 0);
+    screen->back();
+    EXPECT_EQ(backs, 1);
+    EXPECT_EQ(navigation->topViewController(), screen);
+    center.removeObserver(this);
 }
 
 }  // namespace
