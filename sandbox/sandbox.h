@@ -66,6 +66,8 @@ public:
     std::string databasePath() const;
     const std::shared_ptr<platform::im::Hub>& hub() const { return hub_; }
     Database& database() { return *db_; }
+    // What the operations use (tests reach the sandbox's hooks through it).
+    Context& context() { return *context_; }
     const Options& options() const { return options_; }
 
 private:

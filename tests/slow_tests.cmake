@@ -36,3 +36,5 @@ set_tests_properties(
   # RSA keys generated for the test.
   SecKeyWrapperTest.PiecesStay117BytesWithABiggerKeyAndBlocksFollowTheKey
   PROPERTIES COST 1000 LABELS slow)
+# The message home through the console, with a recall from the test's own client.
+set_tests_properties(SandboxMessageHomeConsole.TheFirstResidentsMessagesGroupsAndARecall PROPERTIES COST 2000 LABELS slow TIMEOUT 300)

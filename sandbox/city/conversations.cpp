@@ -3,6 +3,7 @@
 // public walking group with its own chat; and the service account that
 // announces contact-data changes with command messages.
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,13 +34,14 @@ struct SampleMessage {
     const char* atList;
 };
 
-// In sending order; the last one of each conversation is its latest.
+// In sending order, by sender; the last one of each conversation is its
+// latest.
 constexpr SampleMessage kSamples[] = {
     {"10002", "10001", "晚上一起吃饭吗？", ""},
     {"10002", "10001", "六点在老地方见", ""},
+    {"10002", "walkers", "周六早上八点在公园东门集合", ""},
     {"10003", "10001", "快递我帮你放门卫了", ""},
     {"10003", "neighbours", "@林晓 明天上午停水，记得储水", "10001"},
-    {"10002", "walkers", "周六早上八点在公园东门集合", ""},
 };
 
 std::string groupCode(Context& context, const std::string& name) {
@@ -76,10 +78,17 @@ void seedConversations(Context& context) {
     std::map<std::string, std::string> passwords;
     for (const auto& row : context.db.query("SELECT account, messaging_password FROM residents"))
         passwords[row[0].value_or("")] = row[1].value_or("");
+    // One sender at a time, each signed in once for all it sends.
+    std::unique_ptr<MessagingSessions> sessions;
+    std::string signedIn;
     auto as = [&](const std::string& account, const std::string& op, platform::Value args) {
-        MessagingSessions sessions(*context.hub);
-        if (!sessions.signIn(account, passwords[account])) return std::optional<platform::Value>();
-        return sessions.as(account, op, std::move(args));
+        if (signedIn != account) {
+            sessions.reset();
+            sessions = std::make_unique<MessagingSessions>(*context.hub);
+            signedIn = sessions->signIn(account, passwords[account]) ? account : "";
+        }
+        if (signedIn != account) return std::optional<platform::Value>();
+        return sessions->as(account, op, std::move(args));
     };
     const std::string neighbours = groupCode(context, "邻里互助群");
     const std::string walkers = makePublicGroup(context, as);

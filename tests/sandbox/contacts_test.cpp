@@ -73,9 +73,9 @@ TEST_F(SandboxContactsTest, RemarksByAccountPairGiveTheFriendAndTheSharedGroupRo
     requestContactRows(CityAccount::getremarkByAccounts("10001", "10002"),
                        [&](std::vector<ChatModel> r) { rows = std::move(r); });
     ASSERT_TRUE(runUntil([&] { return rows.has_value(); }));
-    // The friend row, then one row per shared group (the sample group first;
-    // the message home's walking group after it).
-    ASSERT_GE(rows->size(), 2u);
+    // The friend row, then one row in each group the two share (the
+    // neighbours' group and the public walking group).
+    ASSERT_EQ(rows->size(), 3u);
     EXPECT_EQ((*rows)[0].remark, "远哥");
     EXPECT_EQ((*rows)[0].groupid, "0");
     EXPECT_EQ((*rows)[1].groupid, sampleGroup());
@@ -141,11 +141,15 @@ TEST_F(SandboxContactsTest, TheMessagingAccountsHaveTheSameFriendsAndGroup) {
     client->groups().fetchMyGroups(
         [&](const std::vector<platform::im::Group>& list, const platform::im::OptionalError&) { groups = list; });
     ASSERT_TRUE(runUntil([&] { return groups.has_value(); }));
-    // The sample group among them (the message home's walking group too).
-    auto sample = std::find_if(groups->begin(), groups->end(),
-                               [&](const platform::im::Group& g) { return g.groupId == sampleGroup(); });
+    // The neighbours' group and the public walking group of the message home's samples.
+    ASSERT_EQ(groups->size(), 2u);
+    const auto sample = std::find_if(groups->begin(), groups->end(),
+                                     [&](const platform::im::Group& g) { return g.groupId == sampleGroup(); });
     ASSERT_NE(sample, groups->end());
     EXPECT_EQ(sample->occupants.size(), 3u);
+    EXPECT_FALSE(sample->isPublic());
+    EXPECT_TRUE(std::any_of(groups->begin(), groups->end(),
+                            [](const platform::im::Group& g) { return g.isPublic() && g.subject == "周末徒步群"; }));
 }
 
 }  // namespace

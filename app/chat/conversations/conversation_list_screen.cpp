@@ -1,6 +1,7 @@
 #include "app/chat/conversations/conversation_list_screen.h"
 
 #include "app/chat/conversations/conversation_list.h"
+#include "app/chat/conversations/scanned_account.h"
 #include "app/common/kq_qr_view_controller.h"
 #include "app/common/navigation_item_ex.h"
 #include "app/contacts/chat_commands.h"
@@ -20,12 +21,6 @@
 #include "platform/ui/pop_menu.h"
 
 namespace im = platform::im;
-
-namespace {
-
-constexpr std::size_t kScannedAccountLength = 8;
-
-}  // namespace
 
 ConversationListScreen::~ConversationListScreen() { unregisterNotifications(); }
 
@@ -99,10 +94,7 @@ void ConversationListScreen::showQRViewController() {
 }
 
 std::optional<std::string> ConversationListScreen::scannedAccount(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    const auto parts = platform::split(text, "id=");
-    if (parts.size() < 2 || platform::utf16Length(parts[1]) != kScannedAccountLength) return std::nullopt;
-    return parts[1];
+    return ::scannedAccount(text);
 }
 
 void ConversationListScreen::showInfo(const std::optional<std::string>& text) {
