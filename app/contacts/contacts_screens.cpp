@@ -2,6 +2,7 @@
 
 #include "app/contacts/card/kq_chat_info_view_controller.h"
 #include "app/contacts/kq_apply_view_controller.h"
+#include "app/contacts/settings/kq_black_list_view_controller.h"
 #include "app/shell/screen_openers.h"
 
 void installContactsScreens(ScreenOpeners& openers) {
@@ -12,4 +13,5 @@ void installContactsScreens(ScreenOpeners& openers) {
         return card;
     };
     openers.newFriends = []() -> ScreenOpeners::Screen { return KQ_ApplyViewController::shareController(); };
+    openers.blackList = []() -> ScreenOpeners::Screen { return std::make_shared<KQ_BlackListViewController>(); };
 }

@@ -147,7 +147,9 @@ TEST_F(SandboxContactsTest, TheMessagingAccountsHaveTheSameFriendsAndGroup) {
                                      [&](const platform::im::Group& g) { return g.groupId == sampleGroup(); });
     ASSERT_NE(sample, groups->end());
     EXPECT_EQ(sample->occupants.size(), 3u);
-    EXPECT_FALSE(sample->isPublic());
+    // It takes applications, with the owner's approval (the people samples
+    // have one waiting for its owner).
+    EXPECT_EQ(sample->setting.style, platform::im::GroupStyle::PublicJoinNeedApproval);
     EXPECT_TRUE(std::any_of(groups->begin(), groups->end(),
                             [](const platform::im::Group& g) { return g.isPublic() && g.subject == "周末徒步群"; }));
 }

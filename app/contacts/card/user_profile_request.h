@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/account/city_server.h"
 #include "app/common/user_info.h"
 
 // A person's public profile from the city server's "getuserinfobyaccount"
@@ -13,6 +14,8 @@
 // What a reply says: the profile, or that the server refused ("result" 1,
 // missing or empty, or a body that is no JSON object).
 struct UserProfileReply {
+    static constexpr CityOperation kOperation{CityServlets::kUser, "getuserinfobyaccount", CityResultTest::OneFails};
+
     bool failed = true;
     UserInfo profile;
 

@@ -115,6 +115,13 @@ TEST_F(ContactCardTest, AFriendWithAPhoneShowsTheProfileMessagesCallsAndOpensThe
     navigation->popViewController(false);
     advance(1);
     EXPECT_EQ(title(*card), "老周");
+
+    // Asked again for a friend: the alert names the account, nothing is sent.
+    card->addFriend();
+    ASSERT_FALSE(ui::AlertView::visibleAlerts().empty());
+    EXPECT_EQ(ui::AlertView::visibleAlerts().back()->title(),
+              platform::formatWithObjects(platform::localizedString("friend.repeat"), {"10002"}));
+    EXPECT_EQ(ui::AlertView::visibleAlerts().back()->textFieldAtIndex(0), nullptr);
 }
 
 TEST_F(ContactCardTest, TheCallButtonNeedsAFriendAndANumberOfDialPadCharacters) {
@@ -196,8 +203,11 @@ TEST_F(ContactCardTest, ATypedRequestThatFailsKeepsTheCardAPendingOneIsNotAskedA
 
     line->pass("addBuddy");
     advance(3);
-    card->sendFriendApplyAtIndexPath("10001：我是林晓");
+    ASSERT_TRUE(driver.tap("添加到通讯录"));
+    ASSERT_TRUE(driver.type(ui::AlertView::visibleAlerts().back()->textFieldAtIndex(0), "我是林晓"));
+    ASSERT_TRUE(driver.pressAlertButton(platform::localizedString("ok")));
     runUntilIdle();
+    EXPECT_EQ(navigation->topViewController(), root);
     ASSERT_EQ(log->requests.size(), 1u);
     EXPECT_EQ(log->requests[0], "10001:10001：我是林晓");
 

@@ -204,6 +204,15 @@ TEST_F(NewFriendsTest, RejectingAFriendAndTheGroupStyles) {
     EXPECT_EQ(log->events[0], "rejected:" + group->groupId + ":" +
                                   platform::formatWithObjects(platform::localizedString("group.beRefusedToJoin"),
                                                               {"邻里互助群"}));
+    // A refusal the service did not take is not recorded either.
+    line->fail("declineBuddy", platform::im::ErrorCode::ServerTimeout);
+    ASSERT_TRUE(driver.tap(cell(0)->refuseButton()));
+    runUntilIdle();
+    EXPECT_TRUE(driver.findByText(platform::localizedString("rejectFail")));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"|加个好友|buttons"}));
+    EXPECT_FALSE(ChatDBManager::getChatDBManager().getNotification(std::string("10003"))->useraccount);
+    line->pass("declineBuddy");
+    advance(3);
     ASSERT_TRUE(driver.tap(cell(0)->refuseButton()));  // the friend request
     runUntilIdle();
     EXPECT_EQ(rows(), (std::vector<std::string>{"|加个好友|已拒绝"}));
