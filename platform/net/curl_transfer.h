@@ -29,6 +29,15 @@ using CurlSlist = std::unique_ptr<curl_slist, CurlSlistDeleter>;
 // Once per process, before the first handle.
 void ensureCurlInitialized();
 
+// Every transfer, synchronous or on the client's worker, draws its easy
+// handle from one small pool and keeps its connections and name lookups in
+// one process-wide share, so a request to a host already reached reuses the
+// open connection (keep-alive) whichever thread sends it. libcurl only
+// reuses a connection whose TLS settings match the request's.
+CurlEasyHandle acquireCurlEasy();
+void releaseCurlEasy(CurlEasyHandle easy);
+CURLSH* curlShare();
+
 // Keeps SIGPIPE away from the calling thread while alive: a TLS write to a
 // peer that has gone would otherwise end the process. A SIGPIPE raised
 // meanwhile is consumed before the thread's mask is restored.
@@ -57,6 +66,8 @@ public:
     };
 
     CurlTransfer() = default;
+    // Hands the easy handle back to the pool for the next request.
+    ~CurlTransfer();
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;
 

@@ -98,14 +98,9 @@ void RunLoop::Impl::claimThread() { loopThread.store(std::this_thread::get_id())
 
 bool RunLoop::Impl::onVirtualClock() const { return clock.load() == &virtualClock; }
 
-void RunLoop::Impl::enqueueLocked(Item item) {
-    ready.push_back(std::move(item));
-    ++changes;
-}
-
 void RunLoop::Impl::scheduleLocked(TimeInterval date, Item item) {
     unsigned long long seq = nextSeq++;
-    if (item.timer) item.generation = seq;
+    if (item.firing) item.firing->generation = seq;
     scheduled.emplace(Key{date, seq}, std::move(item));
     ++changes;
 }
@@ -116,7 +111,7 @@ RunLoop::Impl::Schedule::node_type RunLoop::Impl::armLocked(Timer& timer, std::s
     timer.fireDate_ = date;
     timer.generation_ = nextSeq;  // the seq scheduleLocked() is about to use
     if (self) {
-        scheduleLocked(date, Item{{}, std::move(self), 0});
+        scheduleLocked(date, Item{{}, std::make_unique<Firing>(Firing{std::move(self), 0})});
     } else {
         ++nextSeq;
     }
@@ -130,12 +125,13 @@ RunLoop::Impl::Schedule::node_type RunLoop::Impl::disarmLocked(Timer& timer) {
     return node;
 }
 
-void RunLoop::Impl::promoteDueLocked() {
-    if (scheduled.empty()) return;
+size_t RunLoop::Impl::promoteDueLocked() {
+    if (scheduled.empty()) return ready.size();
     TimeInterval t = clock.load()->now();
     while (!scheduled.empty() && scheduled.begin()->first.date <= t) {
         ready.push_back(std::move(scheduled.extract(scheduled.begin()).mapped()));
     }
+    return ready.size();
 }
 
 bool RunLoop::Impl::hasDueLocked() const {
@@ -152,35 +148,44 @@ void RunLoop::Impl::waitLocked(std::unique_lock<std::mutex>& lock, Steady::time_
         until = std::min(until, start + seconds(scheduled.begin()->first.date - systemClock.now()));
     }
     auto seen = changes;
+    ++waiters;
     wake.wait_until(lock, until, [&] { return changes != seen; });
+    --waiters;
 }
 
 size_t RunLoop::Impl::runUntilIdle() {
     size_t count = 0;
+    // Due timers and delayed blocks join the queue once per round: when the
+    // items that were queued at the last look have run (or the queue is
+    // empty), not before every item, which would read the clock each time.
+    size_t untilNextLook = 0;
     for (;;) {
-        Item item;
-        {
-            std::lock_guard lock(mutex);
-            promoteDueLocked();
-            if (ready.empty()) break;
-            item = std::move(ready.front());
-            ready.pop_front();
+        std::unique_lock lock(mutex);
+        if (untilNextLook == 0 || ready.empty()) untilNextLook = promoteDueLocked();
+        if (ready.empty()) break;
+        Item item = ready.take_front();
+        --untilNextLook;
+        lock.unlock();
+        if (!item.firing) {
+            item.block();
+            ++count;
+        } else {
+            count += runItem(item);
         }
-        count += runItem(item);
     }
     return count;
 }
 
 size_t RunLoop::Impl::runItem(Item& item) {
-    if (!item.timer) {
+    if (!item.firing) {
         item.block();
         return 1;
     }
-    Timer& timer = *item.timer;
-    unsigned long long generation = item.generation;
+    Timer& timer = *item.firing->timer;
+    unsigned long long generation = item.firing->generation;
     {
         std::lock_guard lock(mutex);
-        if (!timer.valid_ || timer.generation_ != item.generation) return 0;
+        if (!timer.valid_ || timer.generation_ != generation) return 0;
         if (timer.repeats_) {
             // Rearm before the handler runs, so that the handler may move or
             // invalidate the timer. Missed firings are skipped, not caught up.
@@ -192,7 +197,7 @@ size_t RunLoop::Impl::runItem(Item& item) {
                 while (next <= t) next += interval;
             }
             // The old entry already left the schedule, so nothing comes back.
-            armLocked(timer, item.timer, std::min(next, kDistantFuture));
+            armLocked(timer, item.firing->timer, std::min(next, kDistantFuture));
             generation = timer.generation_;
         }
     }
@@ -216,21 +221,27 @@ RunLoop::Impl& RunLoop::impl() { return *impl_; }
 
 void RunLoop::post(Block block) {
     if (!block) return;
+    bool someoneWaits = false;
     {
         std::lock_guard lock(impl_->mutex);
-        impl_->enqueueLocked(Impl::Item{std::move(block), {}, 0});
+        impl_->ready.push_back(Impl::Item{std::move(block), nullptr});
+        ++impl_->changes;
+        someoneWaits = impl_->waiters > 0;
     }
-    impl_->wake.notify_all();
+    // A loop that is not asleep sees the block when it next looks.
+    if (someoneWaits) impl_->wake.notify_all();
 }
 
 void RunLoop::postAfter(TimeInterval delay, Block block) {
     if (!block) return;
     TimeInterval date = impl_->clock.load()->now() + sanitizedDelay(delay);
+    bool someoneWaits = false;
     {
         std::lock_guard lock(impl_->mutex);
-        impl_->scheduleLocked(date, Impl::Item{std::move(block), {}, 0});
+        impl_->scheduleLocked(date, Impl::Item{std::move(block), nullptr});
+        someoneWaits = impl_->waiters > 0;
     }
-    impl_->wake.notify_all();
+    if (someoneWaits) impl_->wake.notify_all();
 }
 
 void RunLoop::runSync(const Block& block) {
@@ -379,17 +390,17 @@ void RunLoop::useSystemClock() {
 }
 
 void RunLoop::reset() {
-    std::deque<Impl::Item> ready;
+    RingQueue<Impl::Item> ready;
     Impl::Schedule scheduled;
     {
         std::lock_guard lock(impl_->mutex);
         ready.swap(impl_->ready);
         scheduled.swap(impl_->scheduled);
-        for (auto& item : ready) {
-            if (item.timer) item.timer->valid_ = false;
-        }
+        ready.forEach([](Impl::Item& item) {
+            if (Timer* timer = item.timer()) timer->valid_ = false;
+        });
         for (auto& [key, item] : scheduled) {
-            if (item.timer) item.timer->valid_ = false;
+            if (Timer* timer = item.timer()) timer->valid_ = false;
         }
         impl_->stopRequested = false;
         ++impl_->changes;

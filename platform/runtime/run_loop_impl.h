@@ -5,23 +5,30 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+#include "platform/runtime/ring_queue.h"
 #include "platform/runtime/run_loop.h"
 #include "platform/runtime/timer.h"
 
 namespace platform {
 
 struct RunLoop::Impl {
-    // A block, or a timer's firing (valid while the timer's generation matches).
-    struct Item {
-        Block block;
+    // A timer's firing: valid while the timer's generation matches.
+    struct Firing {
         std::shared_ptr<Timer> timer;
         unsigned long long generation = 0;
+    };
+    // A block, or (block empty) a timer's firing. Posted blocks, by far the
+    // most items, carry one null pointer beside their function.
+    struct Item {
+        Block block;
+        std::unique_ptr<Firing> firing;
+
+        Timer* timer() const { return firing ? firing->timer.get() : nullptr; }
     };
     // Fire date, then scheduling order.
     struct Key {
@@ -42,10 +49,11 @@ struct RunLoop::Impl {
     mutable std::mutex mutex;
     std::condition_variable wake;
     // Guarded by `mutex`:
-    std::deque<Item> ready;       // due, in the order they run
+    RingQueue<Item> ready;        // due, in the order they run
     Schedule scheduled;           // not yet due
     unsigned long long nextSeq = 1;
     unsigned long long changes = 0;  // bumped by anything a waiting loop must see
+    int waiters = 0;                 // loops asleep in waitLocked(); posts notify only these
     bool stopRequested = false;
 
     std::atomic<std::thread::id> loopThread;
@@ -57,7 +65,6 @@ struct RunLoop::Impl {
     void claimThread();
     bool onVirtualClock() const;
 
-    void enqueueLocked(Item item);
     void scheduleLocked(TimeInterval date, Item item);
     // Puts the timer's next firing at `date` and returns the entry it had, to
     // be destroyed once the lock is released. A null `self` only records the
@@ -65,7 +72,9 @@ struct RunLoop::Impl {
     Schedule::node_type armLocked(Timer& timer, std::shared_ptr<Timer> self, TimeInterval date);
     Schedule::node_type disarmLocked(Timer& timer);
 
-    void promoteDueLocked();
+    // Moves what is due to the end of `ready`; answers how many items
+    // `ready` then holds.
+    size_t promoteDueLocked();
     bool hasDueLocked() const;
     // Sleeps until something is posted or scheduled, the next timer is due
     // (system clock), `deadline`, or `slice` passed.
