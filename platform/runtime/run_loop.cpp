@@ -84,6 +84,19 @@ private:
 
 // MARK: - Impl
 
+namespace {
+
+// A due timer firing as it waits in the ready queue.
+struct FiringCall {
+    RunLoop::Impl* impl;
+    RunLoop::Impl::Firing firing;
+    void operator()() const {
+        if (!impl->fire(firing)) impl->staleFiringRan = true;
+    }
+};
+
+}  // namespace
+
 RunLoop::Impl::Impl() : loopThread(std::this_thread::get_id()), clock(&systemClock) {
     signalFd = ::eventfd(0, EFD_CLOEXEC);
     gSignalFd.store(signalFd);
@@ -129,7 +142,9 @@ size_t RunLoop::Impl::promoteDueLocked() {
     if (scheduled.empty()) return ready.size();
     TimeInterval t = clock.load()->now();
     while (!scheduled.empty() && scheduled.begin()->first.date <= t) {
-        ready.push_back(std::move(scheduled.extract(scheduled.begin()).mapped()));
+        Item item = std::move(scheduled.extract(scheduled.begin()).mapped());
+        if (item.firing) ready.push_back(Block(FiringCall{this, std::move(*item.firing)}));
+        else ready.push_back(std::move(item.block));
     }
     return ready.size();
 }
@@ -163,29 +178,22 @@ size_t RunLoop::Impl::runUntilIdle() {
         std::unique_lock lock(mutex);
         if (untilNextLook == 0 || ready.empty()) untilNextLook = promoteDueLocked();
         if (ready.empty()) break;
-        Item item = ready.take_front();
+        Block block = ready.take_front();
         --untilNextLook;
         lock.unlock();
-        if (!item.firing) {
-            item.block();
-            ++count;
-        } else {
-            count += runItem(item);
-        }
+        block();
+        if (staleFiringRan) staleFiringRan = false;
+        else ++count;
     }
     return count;
 }
 
-size_t RunLoop::Impl::runItem(Item& item) {
-    if (!item.firing) {
-        item.block();
-        return 1;
-    }
-    Timer& timer = *item.firing->timer;
-    unsigned long long generation = item.firing->generation;
+bool RunLoop::Impl::fire(const Firing& firing) {
+    Timer& timer = *firing.timer;
+    unsigned long long generation = firing.generation;
     {
         std::lock_guard lock(mutex);
-        if (!timer.valid_ || timer.generation_ != generation) return 0;
+        if (!timer.valid_ || timer.generation_ != generation) return false;
         if (timer.repeats_) {
             // Rearm before the handler runs, so that the handler may move or
             // invalidate the timer. Missed firings are skipped, not caught up.
@@ -197,12 +205,12 @@ size_t RunLoop::Impl::runItem(Item& item) {
                 while (next <= t) next += interval;
             }
             // The old entry already left the schedule, so nothing comes back.
-            armLocked(timer, item.firing->timer, std::min(next, kDistantFuture));
+            armLocked(timer, firing.timer, std::min(next, kDistantFuture));
             generation = timer.generation_;
         }
     }
     timer.runHandler(generation);
-    return 1;
+    return true;
 }
 
 // MARK: - RunLoop
@@ -224,7 +232,7 @@ void RunLoop::post(Block block) {
     bool someoneWaits = false;
     {
         std::lock_guard lock(impl_->mutex);
-        impl_->ready.push_back(Impl::Item{std::move(block), nullptr});
+        impl_->ready.push_back(std::move(block));
         ++impl_->changes;
         someoneWaits = impl_->waiters > 0;
     }
@@ -390,14 +398,14 @@ void RunLoop::useSystemClock() {
 }
 
 void RunLoop::reset() {
-    RingQueue<Impl::Item> ready;
+    RingQueue<Block> ready;
     Impl::Schedule scheduled;
     {
         std::lock_guard lock(impl_->mutex);
         ready.swap(impl_->ready);
         scheduled.swap(impl_->scheduled);
-        ready.forEach([](Impl::Item& item) {
-            if (Timer* timer = item.timer()) timer->valid_ = false;
+        ready.forEach([](Block& block) {
+            if (auto* call = block.target<FiringCall>()) call->firing.timer->valid_ = false;
         });
         for (auto& [key, item] : scheduled) {
             if (Timer* timer = item.timer()) timer->valid_ = false;

@@ -22,8 +22,7 @@ struct RunLoop::Impl {
         std::shared_ptr<Timer> timer;
         unsigned long long generation = 0;
     };
-    // A block, or (block empty) a timer's firing. Posted blocks, by far the
-    // most items, carry one null pointer beside their function.
+    // A scheduled block, or (block empty) a timer's firing.
     struct Item {
         Block block;
         std::unique_ptr<Firing> firing;
@@ -49,7 +48,9 @@ struct RunLoop::Impl {
     mutable std::mutex mutex;
     std::condition_variable wake;
     // Guarded by `mutex`:
-    RingQueue<Item> ready;        // due, in the order they run
+    // Due, in the order they run: posted blocks as they are (by far the
+    // most items), a timer's firing as a FiringCall block.
+    RingQueue<Block> ready;
     Schedule scheduled;           // not yet due
     unsigned long long nextSeq = 1;
     unsigned long long changes = 0;  // bumped by anything a waiting loop must see
@@ -81,7 +82,10 @@ struct RunLoop::Impl {
     void waitLocked(std::unique_lock<std::mutex>& lock, Steady::time_point deadline, Steady::duration slice);
 
     size_t runUntilIdle();
-    size_t runItem(Item& item);
+    // Runs a due firing; false when it was stale (nothing ran).
+    bool fire(const Firing& firing);
+    // Set by a stale FiringCall, so runUntilIdle() does not count it.
+    bool staleFiringRan = false;
 };
 
 }  // namespace platform
