@@ -41,14 +41,19 @@ inline double compare(const SideBySide& row) {
     timeOnce(row.ours);
     timeOnce(row.anchor);
     std::vector<double> ours, anchor;
+    if (row.rounds < 1) return 0;
     for (int i = 0; i < row.rounds; ++i) {
         ours.push_back(timeOnce(row.ours));
         anchor.push_back(timeOnce(row.anchor));
     }
     double a = medianOf(ours), b = medianOf(anchor);
     double ratio = b > 0 ? a / b : 0;
-    std::printf("%-52s ours %11.1f us   %s %11.1f us   ratio %6.2fx", row.what, a * 1e6, row.anchorName, b * 1e6,
-                ratio);
+    // The best rounds too: on a shared machine they show the code's own cost
+    // with the least interference.
+    double bestA = *std::min_element(ours.begin(), ours.end());
+    double bestB = *std::min_element(anchor.begin(), anchor.end());
+    std::printf("%-52s ours %11.1f us   %s %11.1f us   ratio %6.2fx (best rounds %.2fx)", row.what, a * 1e6,
+                row.anchorName, b * 1e6, ratio, bestB > 0 ? bestA / bestB : 0);
     if (row.goal > 0) std::printf("   goal <= %.1fx %s", row.goal, ratio <= row.goal ? "met" : "NOT MET");
     std::printf("\n");
     std::fflush(stdout);

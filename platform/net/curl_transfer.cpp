@@ -82,7 +82,7 @@ void ensureCurlInitialized() {
 
 namespace {
 
-// Connections and the DNS cache, locked per kind of data.
+// The DNS cache, shared by every thread, locked per kind of data.
 class CurlShareCache {
 public:
     CurlShareCache() : share_(curl_share_init()) {
@@ -90,7 +90,6 @@ public:
         curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &CurlShareCache::lock);
         curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &CurlShareCache::unlock);
         curl_share_setopt(share_, CURLSHOPT_USERDATA, static_cast<void*>(this));
-        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
         curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     }
     CURLSH* get() const { return share_; }
@@ -111,7 +110,7 @@ private:
     std::array<std::mutex, CURL_LOCK_DATA_LAST> mutexes_;
 };
 
-// Idle easy handles, reset, ready for the next request.
+// Idle easy handles of the worker's transfers, reset, ready for the next.
 class CurlEasyPool {
 public:
     CurlEasyHandle acquire() {
@@ -150,21 +149,37 @@ CurlEasyPool& easyPool() {
     return *pool;
 }
 
-}  // namespace
+// The calling thread's own handle for synchronous transfers, with the
+// connections it keeps; empty while a transfer of the thread uses it (a
+// nested one then gets a handle of its own).
+thread_local CurlEasyHandle tThreadEasy;
 
-CurlEasyHandle acquireCurlEasy() {
+CurlEasyHandle acquireEasy(bool onCallingThread) {
     ensureCurlInitialized();
-    return easyPool().acquire();
+    if (!onCallingThread) return easyPool().acquire();
+    if (tThreadEasy) return std::move(tThreadEasy);
+    return CurlEasyHandle(curl_easy_init());
 }
 
-void releaseCurlEasy(CurlEasyHandle easy) { easyPool().release(std::move(easy)); }
+void releaseEasy(bool onCallingThread, CurlEasyHandle easy) {
+    if (!easy) return;
+    if (!onCallingThread) {
+        easyPool().release(std::move(easy));
+        return;
+    }
+    // A reset handle keeps its live connections for the thread's next request.
+    curl_easy_reset(easy.get());
+    if (!tThreadEasy) tThreadEasy = std::move(easy);
+}
+
+}  // namespace
 
 CURLSH* curlShare() {
     ensureCurlInitialized();
     return shareCache().get();
 }
 
-CurlTransfer::~CurlTransfer() { releaseCurlEasy(std::move(easy_)); }
+CurlTransfer::~CurlTransfer() { releaseEasy(onCallingThread_, std::move(easy_)); }
 
 SigpipeGuard::SigpipeGuard() {
     sigset_t pipe, old;
@@ -239,7 +254,7 @@ std::optional<HttpError> CurlTransfer::prepare(HttpRequest request, Sink sink) {
         }
     }
 
-    if (!easy_) easy_ = acquireCurlEasy();
+    if (!easy_) easy_ = acquireEasy(onCallingThread_);
     CURL* e = easy_.get();
     if (!e) return ourError(HttpErrorCode::Other, "could not create a transfer handle");
 

@@ -29,13 +29,12 @@ using CurlSlist = std::unique_ptr<curl_slist, CurlSlistDeleter>;
 // Once per process, before the first handle.
 void ensureCurlInitialized();
 
-// Every transfer, synchronous or on the client's worker, draws its easy
-// handle from one small pool and keeps its connections and name lookups in
-// one process-wide share, so a request to a host already reached reuses the
-// open connection (keep-alive) whichever thread sends it. libcurl only
-// reuses a connection whose TLS settings match the request's.
-CurlEasyHandle acquireCurlEasy();
-void releaseCurlEasy(CurlEasyHandle easy);
+// Where transfers keep their connections (libcurl reuses one only when the
+// host and the TLS settings match): the worker's transfers in the worker's
+// multi handle, a synchronous transfer in its calling thread's own easy
+// handle, kept between that thread's requests. Connections are never shared
+// between threads (libcurl does not support that); name lookups are, through
+// one process-wide share.
 CURLSH* curlShare();
 
 // Keeps SIGPIPE away from the calling thread while alive: a TLS write to a
@@ -65,8 +64,10 @@ public:
         std::function<void(double fraction)> onUploadProgress;
     };
 
-    CurlTransfer() = default;
-    // Hands the easy handle back to the pool for the next request.
+    // `onCallingThread`: run by perform() on the calling thread, with that
+    // thread's own handle; otherwise a handle from the worker's pool.
+    explicit CurlTransfer(bool onCallingThread = false) : onCallingThread_(onCallingThread) {}
+    // Hands the easy handle back for the next request.
     ~CurlTransfer();
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;
@@ -95,6 +96,7 @@ private:
     bool isFinalStatus(long status) const;
     void deliverHead();
 
+    bool onCallingThread_;
     CurlEasyHandle easy_;
     CurlSlist headerList_;
     HttpRequest request_;
