@@ -25,8 +25,9 @@ std::optional<Bytes> run(bool encrypt, std::span<const std::uint8_t> key, std::s
     Bytes out(input.size() + kBlockSize);
     int written = 0;
     int finalWritten = 0;
+    // PKCS#7 padding: a new context pads, and this one is never told
+    // otherwise (asking again costs a parameter round trip per call).
     bool ok = EVP_CipherInit_ex2(ctx.get(), cipher, key.data(), nullptr, encrypt ? 1 : 0, nullptr) == 1 &&
-              EVP_CIPHER_CTX_set_padding(ctx.get(), 1) == 1 &&
               EVP_CipherUpdate(ctx.get(), out.data(), &written, input.data(), static_cast<int>(input.size())) == 1 &&
               EVP_CipherFinal_ex(ctx.get(), out.data() + written, &finalWritten) == 1;
     if (!ok) {
