@@ -103,7 +103,9 @@ size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
 
 }  // namespace
 
-int main() {
+// An argument names the rows to run ("send", "DataAccess").
+int main(int argc, char** argv) {
+    if (argc > 1) benchtool::onlyRowsWith() = argv[1];
     benchtool::note();
     auto quiet = platform::silenceLog();
     KeepAliveServer server;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -28,8 +29,15 @@ inline double medianOf(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// Rows whose name does not hold this text are skipped (empty: none are).
+inline const char*& onlyRowsWith() {
+    static const char* filter = "";
+    return filter;
+}
+
 // Prints one row and answers the ratio.
 inline double compare(const SideBySide& row) {
+    if (*onlyRowsWith() && !std::strstr(row.what, onlyRowsWith())) return 0;
     using Clock = std::chrono::steady_clock;
     auto timeOnce = [&](const std::function<void()>& work) {
         if (row.prepare) row.prepare();
