@@ -370,8 +370,14 @@ std::optional<Value> Value::parseJSON(const Bytes& data, std::string* error) {
 }
 
 std::string Value::toJSON(bool pretty) const {
-    std::string out;
-    write(out, *this, pretty ? Mode::Pretty : Mode::Plain, 0);
+    // Written into a buffer this thread keeps (a large text would otherwise
+    // grow, and copy itself, many times over), then copied out at its size.
+    constexpr std::size_t kKeptBuffer = 4u << 20;
+    thread_local std::string buffer;
+    buffer.clear();
+    write(buffer, *this, pretty ? Mode::Pretty : Mode::Plain, 0);
+    std::string out(buffer);
+    if (buffer.capacity() > kKeptBuffer) std::string().swap(buffer);
     return out;
 }
 
