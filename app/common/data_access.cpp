@@ -55,14 +55,17 @@ void DataAccess::getDataWithURL(std::string url, std::string params, std::shared
     request.setHeader("Content-Type", "application/x-www-form-urlencoded");
     request.timeoutSeconds = timeoutSeconds_;
 
+    // The whole reply comes back in one block on the main queue, told to
+    // the delegate as the connection's events in their order.
     auto delegate = DataLoadDelegate::initWithDelegate(std::move(caller), action);
-    platform::HttpStreamCallbacks callbacks;
-    callbacks.onResponse = [delegate](const platform::HttpResponse& head) { delegate->didReceiveResponse(head.status); };
-    callbacks.onData = [delegate](const std::string& chunk) { delegate->didReceiveData(chunk); };
-    callbacks.onFinished = [delegate](const platform::HttpResponse& head) {
-        delegate->didReceiveResponse(head.status);
+    platform::HttpClient::shared().send(std::move(request), [delegate](platform::HttpResult result) {
+        if (!result.ok()) {
+            delegate->didFailWithError(*result.error);
+            return;
+        }
+        const platform::HttpResponse& reply = *result.response;
+        delegate->didReceiveResponse(reply.status);
+        if (!reply.body.empty()) delegate->didReceiveData(reply.body);
         delegate->didFinishLoading();
-    };
-    callbacks.onFailed = [delegate](const platform::HttpError& error) { delegate->didFailWithError(error); };
-    platform::HttpClient::shared().stream(std::move(request), std::move(callbacks));
+    });
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <mutex>
+#include <vector>
 
 #include <openssl/crypto.h>
 #include <openssl/err.h>
@@ -26,6 +28,36 @@ platform::EvpPkeyPtr parseKeyBits(std::span<const std::uint8_t> bits) {
     if (key && p != bits.data() + bits.size()) key.reset();
     ERR_clear_error();
     return key;
+}
+
+// The keys encrypt() imported lately, by their bits: callers encipher form
+// after form with the same server key, and importing it is most of the
+// work for a short form. Keys are immutable, so a kept one stays right.
+class ImportedKeys {
+public:
+    SecKeyRef get(std::span<const std::uint8_t> bits) {
+        {
+            std::lock_guard lock(mutex_);
+            for (const SecKeyRef& key : keys_)
+                if (std::equal(bits.begin(), bits.end(), key->keyBits().begin(), key->keyBits().end())) return key;
+        }
+        SecKeyRef key = SecKey::fromKeyBits(bits);  // imported outside the lock
+        if (!key) return nullptr;
+        std::lock_guard lock(mutex_);
+        keys_.insert(keys_.begin(), key);
+        if (keys_.size() > kKept) keys_.pop_back();
+        return key;
+    }
+
+private:
+    static constexpr std::size_t kKept = 4;
+    std::mutex mutex_;
+    std::vector<SecKeyRef> keys_;  // most recent first
+};
+
+ImportedKeys& importedKeys() {
+    static ImportedKeys keys;
+    return keys;
 }
 
 // Clears the encryption tag however encrypt() leaves.
@@ -110,7 +142,7 @@ std::optional<Bytes> SecKeyWrapper::encrypt(std::span<const std::uint8_t> plain,
     // store under the tag is never consulted.
     auto bits = stripPublicKeyHeader(publicKey);
     if (!bits) return std::nullopt;
-    SecKeyRef key = SecKey::fromKeyBits(*bits);
+    SecKeyRef key = importedKeys().get(*bits);
     if (!key) return std::nullopt;
 
     const std::size_t blockSize = key->blockSize();

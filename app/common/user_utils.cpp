@@ -142,6 +142,11 @@ UserInfo UserUtils::userInfo() {
     return info;
 }
 
+std::string UserUtils::userid() {
+    static_assert(kStoredFields[0].name == "userid");
+    return orEmpty(readField(kStoredFields[0]));
+}
+
 void UserUtils::clearUserInfo() {
     UserInfo empty;
     setUserInfo(&empty);

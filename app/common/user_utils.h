@@ -26,6 +26,8 @@ public:
     static void setUserInfo(const UserInfo& info) { setUserInfo(&info); }
     // A new record rebuilt from the stores on every call.
     static UserInfo userInfo();
+    // The record's "userid" alone ("" when absent), without reading the rest.
+    static std::string userid();
     // Stores an empty record.
     static void clearUserInfo();
 

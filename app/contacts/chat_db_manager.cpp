@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <unordered_map>
+#include <utility>
 #include <variant>
 
 #include "app/common/user_utils.h"
@@ -66,8 +68,10 @@ struct DbCloser {
 struct StmtFinalizer {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 };
+using Statement = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
-// One open database file for the length of one operation.
+// One open database file for the length of one operation. Each statement is
+// prepared once per operation and kept until the file closes.
 class SqlFile {
 public:
     // Null when the path is empty or the file cannot be opened (a missing
@@ -92,61 +96,146 @@ public:
         return false;
     }
 
-    bool run(const std::string& sql, const std::vector<Param>& params) {
-        std::vector<Row> ignored;
-        return query(sql, params, ignored);
-    }
+    bool run(const std::string& sql, const std::vector<Param>& params) { return step(sql, params, nullptr); }
 
     // Every column is read as text; NULL gives an absent value.
     bool query(const std::string& sql, const std::vector<Param>& params, std::vector<Row>& rows) {
-        rows.clear();
-        sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) return fail();
-        std::unique_ptr<sqlite3_stmt, StmtFinalizer> stmt(raw);
-        int index = 1;
-        for (const auto& p : params) {
-            int rc = SQLITE_OK;
-            if (auto s = std::get_if<std::string>(&p))
-                rc = sqlite3_bind_text(raw, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
-            else if (auto d = std::get_if<double>(&p))
-                rc = sqlite3_bind_double(raw, index, *d);
-            else
-                rc = sqlite3_bind_null(raw, index);
-            if (rc != SQLITE_OK) return fail();
-            ++index;
-        }
-        for (;;) {
-            int rc = sqlite3_step(raw);
-            if (rc == SQLITE_DONE) return true;
-            if (rc != SQLITE_ROW) {
-                rows.clear();
-                return fail();
-            }
-            Row row;
-            int n = sqlite3_column_count(raw);
-            for (int i = 0; i < n; ++i) {
-                if (sqlite3_column_type(raw, i) == SQLITE_NULL) {
-                    row.emplace_back(std::nullopt);
-                    continue;
-                }
-                auto text = reinterpret_cast<const char*>(sqlite3_column_text(raw, i));
-                int len = sqlite3_column_bytes(raw, i);
-                row.emplace_back(text ? std::string(text, static_cast<size_t>(len)) : std::string());
-            }
-            rows.push_back(std::move(row));
-        }
+        return step(sql, params, &rows);
     }
 
+    // A transaction on this connection; false when none could be started.
+    bool begin() { return exec("BEGIN"); }
+    bool commit() {
+        if (exec("COMMIT")) return true;
+        std::string failure = error_;
+        exec("ROLLBACK");
+        error_ = std::move(failure);
+        return false;
+    }
+    bool inTransaction() const { return sqlite3_get_autocommit(db_.get()) == 0; }
+
     const std::string& error() const { return error_; }
+    void setError(std::string error) { error_ = std::move(error); }
 
 private:
     explicit SqlFile(std::unique_ptr<sqlite3, DbCloser> db) : db_(std::move(db)) {}
+
     bool fail() {
         error_ = sqlite3_errmsg(db_.get());
         return false;
     }
+
+    // The statement for `sql`, prepared on first use. A statement that does
+    // not prepare (a missing table) is not kept, so each use fails alike.
+    sqlite3_stmt* statement(const std::string& sql) {
+        auto found = statements_.find(sql);
+        if (found != statements_.end()) return found->second.get();
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db_.get(), sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(raw);
+            return nullptr;
+        }
+        statements_.emplace(sql, Statement(raw));
+        return raw;
+    }
+
+    bool step(const std::string& sql, const std::vector<Param>& params, std::vector<Row>* rows) {
+        if (rows) rows->clear();
+        sqlite3_stmt* stmt = statement(sql);
+        if (!stmt) return fail();
+        // The parameters are bound without copies: they outlive the steps,
+        // and the bindings are cleared before returning.
+        struct Rewind {
+            sqlite3_stmt* s;
+            ~Rewind() {
+                sqlite3_reset(s);
+                sqlite3_clear_bindings(s);
+            }
+        } rewind{stmt};
+        int index = 1;
+        for (const auto& p : params) {
+            int rc = SQLITE_OK;
+            if (auto s = std::get_if<std::string>(&p))
+                rc = sqlite3_bind_text(stmt, index, s->data(), static_cast<int>(s->size()), SQLITE_STATIC);
+            else if (auto d = std::get_if<double>(&p))
+                rc = sqlite3_bind_double(stmt, index, *d);
+            else
+                rc = sqlite3_bind_null(stmt, index);
+            if (rc != SQLITE_OK) return fail();
+            ++index;
+        }
+        for (;;) {
+            int rc = sqlite3_step(stmt);
+            if (rc == SQLITE_DONE) return true;
+            if (rc != SQLITE_ROW) {
+                if (rows) rows->clear();
+                return fail();
+            }
+            if (!rows) continue;
+            Row row;
+            int n = sqlite3_column_count(stmt);
+            row.reserve(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                if (sqlite3_column_type(stmt, i) == SQLITE_NULL) {
+                    row.emplace_back(std::nullopt);
+                    continue;
+                }
+                auto text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+                int len = sqlite3_column_bytes(stmt, i);
+                row.emplace_back(text ? std::string(text, static_cast<size_t>(len)) : std::string());
+            }
+            rows->push_back(std::move(row));
+        }
+    }
+
+    // Declared first, closed last: the statements are finalised before.
     std::unique_ptr<sqlite3, DbCloser> db_;
+    std::unordered_map<std::string, Statement> statements_;
     std::string error_;
+};
+
+// The writes of one batch call, in one transaction on the call's connection,
+// so a batch is written whole or, should the process die halfway, not at all.
+// Each row still is its own statement: a row that fails undoes only itself
+// and the others are committed at the end, as when each row commits alone.
+// Should SQLite end the whole transaction on a row's failure (a ROLLBACK
+// conflict clause or trigger in a downloaded file), a new one starts and the
+// rows written so far are written again, so the outcome stays that of
+// writing row by row.
+class BatchWrites {
+public:
+    explicit BatchWrites(SqlFile& db) : db_(db), inTransaction_(db.begin()) {}
+    BatchWrites(const BatchWrites&) = delete;
+    BatchWrites& operator=(const BatchWrites&) = delete;
+
+    // False when the row failed; its error is the file's error().
+    bool write(const std::string& sql, std::vector<Param> params) {
+        if (db_.run(sql, params)) {
+            if (inTransaction_) written_.emplace_back(sql, std::move(params));
+            return true;
+        }
+        if (inTransaction_ && !db_.inTransaction()) {
+            std::string failure = db_.error();
+            inTransaction_ = db_.begin();
+            for (const auto& [writtenSql, writtenParams] : written_) db_.run(writtenSql, writtenParams);
+            if (!inTransaction_) written_.clear();
+            db_.setError(std::move(failure));
+        }
+        return false;
+    }
+
+    // Commits what was written; a failed commit writes nothing and is logged.
+    void finish(const char* failurePrefix) {
+        if (!inTransaction_) return;
+        inTransaction_ = false;
+        written_.clear();
+        if (!db_.commit()) platform::logError(std::string(failurePrefix) + db_.error());
+    }
+
+private:
+    SqlFile& db_;
+    bool inTransaction_;
+    std::vector<std::pair<std::string, std::vector<Param>>> written_;
 };
 
 void logFailure(const char* prefix, const SqlFile& file) { platform::logError(std::string(prefix) + file.error()); }
@@ -168,14 +257,30 @@ ChatModel chatModelFromRow(const Row& row) {
     return model;
 }
 
+// The last row the lookup finds; an empty record when none (or the lookup
+// fails).
+ChatModel lastChatModel(SqlFile& db, const std::string& sql, const std::vector<Param>& params) {
+    std::vector<Row> rows;
+    db.query(sql, params, rows);
+    if (rows.empty()) return ChatModel{};
+    return chatModelFromRow(rows.back());
+}
+
 std::optional<ChatModel> lastChatModel(const std::string& path, const std::string& sql,
                                        const std::vector<Param>& params) {
     auto db = SqlFile::open(path);
     if (!db) return std::nullopt;
-    std::vector<Row> rows;
-    db->query(sql, params, rows);
-    if (rows.empty()) return ChatModel{};
-    return chatModelFromRow(rows.back());
+    return lastChatModel(*db, sql, params);
+}
+
+const std::string& personalLookup() {
+    static const std::string sql = std::string(kRemarkColumns) + " WHERE user_account = ? AND " + kPersonal;
+    return sql;
+}
+
+const std::string& memberLookup() {
+    static const std::string sql = std::string(kRemarkColumns) + " WHERE user_account = ? AND group_id = ?";
+    return sql;
 }
 
 NotiDBModel notiFromRow(const Row& row) {
@@ -184,28 +289,39 @@ NotiDBModel notiFromRow(const Row& row) {
 
 constexpr const char* kNotiColumns =
     "SELECT useraccount, image, username, content, type, userid FROM notification_Table";
+NotiDBModel lastNotification(SqlFile& db, const Text& account) {
+    std::vector<Row> rows;
+    db.query(std::string(kNotiColumns) + " WHERE useraccount = ?", {sel(account)}, rows);
+    if (rows.empty()) return NotiDBModel{};
+    return notiFromRow(rows.back());
+}
+
 constexpr const char* kAddressColumns = "SELECT recordID, phone, name, state, needUpdate FROM addressBook_Table";
 
-std::optional<AddressBookModel> lastAddressModel(const std::string& path, const char* column, const Text& value) {
-    auto db = SqlFile::open(path);
-    if (!db) return std::nullopt;
+AddressBookModel lastAddressModel(SqlFile& db, const char* column, const Text& value) {
     std::vector<Row> rows;
-    db->query(std::string(kAddressColumns) + " WHERE " + column + " = ?", {sel(value)}, rows);
+    db.query(std::string(kAddressColumns) + " WHERE " + column + " = ?", {sel(value)}, rows);
     if (rows.empty()) return AddressBookModel{};
     const Row& r = rows.back();
     return AddressBookModel{r[0], r[1], norm(r[2]), norm(r[3]), norm(r[4])};
 }
 
-// Runs one write of an upsert and logs its outcome as the upserts do.
-void runUpsertStatement(const std::string& path, const std::string& sql, const std::vector<Param>& params,
-                        bool update, const char* failurePrefix) {
+std::optional<AddressBookModel> lastAddressModel(const std::string& path, const char* column, const Text& value) {
     auto db = SqlFile::open(path);
-    if (!db) return;
-    if (!db->run(sql, params)) {
-        logFailure(failurePrefix, *db);
-        return;
-    }
-    platform::logInfo(update ? kUpdated : kInserted);
+    if (!db) return std::nullopt;
+    return lastAddressModel(*db, column, value);
+}
+
+// Logs the outcome of one write of an upsert as the upserts do.
+void logUpsert(bool written, const SqlFile& db, bool update, const char* failurePrefix) {
+    if (!written) logFailure(failurePrefix, db);
+    else platform::logInfo(update ? kUpdated : kInserted);
+}
+
+// Runs one write of an upsert and logs its outcome.
+void runUpsertStatement(SqlFile& db, const std::string& sql, const std::vector<Param>& params, bool update,
+                        const char* failurePrefix) {
+    logUpsert(db.run(sql, params), db, update, failurePrefix);
 }
 
 // A delete or insert that logs the open failure and its own failure text.
@@ -252,7 +368,7 @@ bool ChatDBManager::isPlainFileName(const std::string& name) {
 }
 
 std::string ChatDBManager::getChatModelUrl() const {
-    std::string userid = UserUtils::userInfo().userid.value_or("");
+    std::string userid = UserUtils::userid();
     if (!isPlainFileName(userid)) return {};
     return chatStoreFile(userid + ".db");
 }
@@ -287,21 +403,22 @@ void ChatDBManager::insertWithChatModelData(const std::vector<ChatModel>& models
         platform::logError(kOpenFailedWrite);
         return;
     }
+    BatchWrites batch(*db);
+    const std::string insert = kInsertRemark;
     for (const auto& m : models) {
-        if (!db->run(kInsertRemark,
-                     {norm(m.user_account), norm(m.username), norm(m.remark), norm(m.groupid), norm(m.image)}))
+        if (!batch.write(insert,
+                         {norm(m.user_account), norm(m.username), norm(m.remark), norm(m.groupid), norm(m.image)}))
             logFailure(kInsertFailed, *db);
     }
+    batch.finish(kInsertFailed);
 }
 
 std::optional<ChatModel> ChatDBManager::getChatModelByUserAccount(const Text& account) {
-    return lastChatModel(getChatModelUrl(), std::string(kRemarkColumns) + " WHERE user_account = ? AND " + kPersonal,
-                         {sel(account)});
+    return lastChatModel(getChatModelUrl(), personalLookup(), {sel(account)});
 }
 
 std::optional<ChatModel> ChatDBManager::getChatModelByUserAccount(const Text& account, const Text& groupId) {
-    return lastChatModel(getChatModelUrl(), std::string(kRemarkColumns) + " WHERE user_account = ? AND group_id = ?",
-                         {sel(account), sel(groupId)});
+    return lastChatModel(getChatModelUrl(), memberLookup(), {sel(account), sel(groupId)});
 }
 
 std::optional<std::vector<platform::im::Buddy>> ChatDBManager::getModelsByKey(const Text& key) {
@@ -342,50 +459,61 @@ std::optional<std::vector<SessionModel>> ChatDBManager::getGroupMembersByGroupId
 
 namespace {
 
-void insertRemarkRow(const std::string& path, const ChatModel& m, const Text& groupId) {
-    runUpsertStatement(path,
-                       kInsertRemark,
-                       {norm(m.user_account), norm(m.username), norm(m.remark), norm(groupId), norm(m.image)}, false,
-                       kUpdateFailed);
+constexpr const char* kUpdateMember =
+    "UPDATE remarkData SET image = ?, user_remark = ?, user_name = ? WHERE user_account = ? AND group_id = ?";
+
+std::vector<Param> remarkRow(const ChatModel& m, const Text& groupId) {
+    return {norm(m.user_account), norm(m.username), norm(m.remark), norm(groupId), norm(m.image)};
 }
 
-void updateMemberRow(const std::string& path, const ChatModel& m, const Text& groupId) {
-    runUpsertStatement(path,
-                       "UPDATE remarkData SET image = ?, user_remark = ?, user_name = ? "
-                       "WHERE user_account = ? AND group_id = ?",
-                       {norm(m.image), norm(m.remark), norm(m.username), sel(m.user_account), sel(groupId)}, true,
-                       kUpdateFailed);
+std::vector<Param> memberUpdate(const ChatModel& m, const Text& groupId) {
+    return {norm(m.image), norm(m.remark), norm(m.username), sel(m.user_account), sel(groupId)};
+}
+
+// Updates the account's row in the group, or inserts one when it has none.
+void upsertMemberRow(SqlFile& db, const ChatModel& m, const Text& groupId) {
+    ChatModel found = lastChatModel(db, memberLookup(), {sel(m.user_account), sel(groupId)});
+    if (nonEmpty(found.user_account)) runUpsertStatement(db, kUpdateMember, memberUpdate(m, groupId), true, kUpdateFailed);
+    else runUpsertStatement(db, kInsertRemark, remarkRow(m, groupId), false, kUpdateFailed);
 }
 
 }  // namespace
 
 void ChatDBManager::updateChatModelByInfo(const ChatModel& model) {
-    auto found = getChatModelByUserAccount(model.user_account);
-    std::string path = getChatModelUrl();
-    if (found && nonEmpty(found->user_account)) {
-        runUpsertStatement(path,
-                           "UPDATE remarkData SET image = ?, user_remark = ?, user_name = ? WHERE user_account = ?",
+    auto db = SqlFile::open(getChatModelUrl());
+    if (!db) return;
+    ChatModel found = lastChatModel(*db, personalLookup(), {sel(model.user_account)});
+    if (nonEmpty(found.user_account)) {
+        runUpsertStatement(*db, "UPDATE remarkData SET image = ?, user_remark = ?, user_name = ? WHERE user_account = ?",
                            {norm(model.image), norm(model.remark), norm(model.username), sel(model.user_account)}, true,
                            kUpdateFailed);
     } else {
-        insertRemarkRow(path, model, model.groupid);
+        runUpsertStatement(*db, kInsertRemark, remarkRow(model, model.groupid), false, kUpdateFailed);
     }
 }
 
 void ChatDBManager::updateGroupChatModelByInfo(const ChatModel& model) {
-    auto found = getChatModelByUserAccount(model.user_account, model.groupid);
-    std::string path = getChatModelUrl();
-    if (found && nonEmpty(found->user_account)) updateMemberRow(path, model, model.groupid);
-    else insertRemarkRow(path, model, model.groupid);
+    auto db = SqlFile::open(getChatModelUrl());
+    if (!db) return;
+    upsertMemberRow(*db, model, model.groupid);
 }
 
 void ChatDBManager::updateGroupMeb(const Text& groupId, const std::vector<ChatModel>& models) {
+    auto db = SqlFile::open(getChatModelUrl());
+    if (!db) return;
+    // Each member is looked up on the batch's own connection, so it sees the
+    // rows written before it in the same call.
+    BatchWrites batch(*db);
+    const std::string update = kUpdateMember;
+    const std::string insert = kInsertRemark;
     for (const auto& model : models) {
-        auto found = getChatModelByUserAccount(model.user_account, groupId);
-        std::string path = getChatModelUrl();
-        if (found && nonEmpty(found->user_account)) updateMemberRow(path, model, groupId);
-        else insertRemarkRow(path, model, groupId);
+        ChatModel found = lastChatModel(*db, memberLookup(), {sel(model.user_account), sel(groupId)});
+        bool exists = nonEmpty(found.user_account);
+        bool written = exists ? batch.write(update, memberUpdate(model, groupId))
+                              : batch.write(insert, remarkRow(model, groupId));
+        logUpsert(written, *db, exists, kUpdateFailed);
     }
+    batch.finish(kUpdateFailed);
 }
 
 void ChatDBManager::updateNickName(const Text& nickName, const Text& userAccount, const Text& photo) {
@@ -400,22 +528,21 @@ void ChatDBManager::updateNickName(const Text& nickName, const Text& userAccount
 }
 
 void ChatDBManager::updateNickNameByInfo(const Text& groupId, const Text& nickName, const Text& userAccount) {
-    auto member = getChatModelByUserAccount(userAccount, groupId);
-    auto personal = getChatModelByUserAccount(userAccount);
-    std::string path = getChatModelUrl();
-    if (member && nonEmpty(member->user_account)) {
-        runUpsertStatement(path, "UPDATE remarkData SET user_remark = ? WHERE user_account = ? AND group_id = ?",
+    auto db = SqlFile::open(getChatModelUrl());
+    if (!db) return;
+    ChatModel member = lastChatModel(*db, memberLookup(), {sel(userAccount), sel(groupId)});
+    if (nonEmpty(member.user_account)) {
+        runUpsertStatement(*db, "UPDATE remarkData SET user_remark = ? WHERE user_account = ? AND group_id = ?",
                            {norm(nickName), sel(userAccount), sel(groupId)}, true, kUpdateFailed);
         return;
     }
+    ChatModel personal = lastChatModel(*db, personalLookup(), {sel(userAccount)});
     ChatModel row;
     row.user_account = userAccount;
     row.remark = nickName;
-    if (personal) {
-        row.username = personal->username;
-        row.image = personal->image;
-    }
-    insertRemarkRow(path, row, groupId);
+    row.username = personal.username;
+    row.image = personal.image;
+    runUpsertStatement(*db, kInsertRemark, remarkRow(row, groupId), false, kUpdateFailed);
 }
 
 void ChatDBManager::deleteWithGroupId(const Text& groupId) {
@@ -435,15 +562,15 @@ void ChatDBManager::deleteWithuser_account(const Text& account) {
 // --- handled-request file ---------------------------------------------------
 
 void ChatDBManager::insertNotification(const NotiDBModel& m) {
-    auto found = getNotification(m.useraccount);
     auto db = SqlFile::open(getNotificationUrl());
     if (!db) {
         platform::logError(kOpenFailedWrite);
         return;
     }
+    auto found = lastNotification(*db, m.useraccount);
     std::vector<Param> values{norm(m.useraccount), norm(m.image), norm(m.username), norm(m.content),
                               norm(m.type),        norm(m.userid), platform::now()};
-    if (found && nonEmpty(found->useraccount)) {
+    if (nonEmpty(found.useraccount)) {
         values.push_back(sel(m.useraccount));
         if (!db->run("UPDATE notification_Table SET useraccount = ?, image = ?, username = ?, content = ?, type = ?, "
                      "userid = ?, time = ? WHERE useraccount = ?",
@@ -481,25 +608,23 @@ std::optional<std::vector<NotiDBModel>> ChatDBManager::getNotiAllList(const Text
 std::optional<NotiDBModel> ChatDBManager::getNotification(const Text& account) {
     auto db = SqlFile::open(getNotificationUrl());
     if (!db) return std::nullopt;
-    std::vector<Row> rows;
-    db->query(std::string(kNotiColumns) + " WHERE useraccount = ?", {sel(account)}, rows);
-    if (rows.empty()) return NotiDBModel{};
-    return notiFromRow(rows.back());
+    return lastNotification(*db, account);
 }
 
 // --- address-book cache file ------------------------------------------------
 
 void ChatDBManager::updateAddressBookModel(const AddressBookModel& m) {
-    auto found = getAddressBookModelByRecordID(m.recordID);
-    std::string path = getAddressBookUrl();
-    if (found && (nonEmpty(found->phone) || nonEmpty(found->name))) {
-        runUpsertStatement(path,
+    auto db = SqlFile::open(getAddressBookUrl());
+    if (!db) return;
+    AddressBookModel found = lastAddressModel(*db, "recordID", m.recordID);
+    if (nonEmpty(found.phone) || nonEmpty(found.name)) {
+        runUpsertStatement(*db,
                            "UPDATE addressBook_Table SET name = ?, phone = ?, state = ?, needUpdate = ? "
                            "WHERE recordID = ?",
                            {norm(m.name), norm(m.phone), norm(m.state), norm(m.needUpdate), sel(m.recordID)}, true,
                            kAddressUpdateFailed);
     } else {
-        runUpsertStatement(path,
+        runUpsertStatement(*db,
                            "INSERT INTO addressBook_Table (recordID, phone, name, state, needUpdate) "
                            "VALUES (?, ?, ?, ?, ?)",
                            {norm(m.recordID), norm(m.phone), norm(m.name), norm(m.state), norm(m.needUpdate)}, false,

@@ -1,11 +1,15 @@
 #include "platform/camera/qr_code.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <climits>
 #include <memory>
 
 #include <qrencode.h>
 #include <zbar.h>
+
+#include "platform/log/log.h"
 
 // In C++ the header puts its C interface into a namespace of its own.
 using namespace zbar;
@@ -14,14 +18,57 @@ namespace platform {
 
 namespace {
 
+// zbar is opened on the first decode rather than linked: it brings X11,
+// D-Bus and video4linux with it, which the program does not need otherwise,
+// so start-up does not pay for loading them. Its declarations still come
+// from its header; only the calls go through these pointers.
+#define VIMBO_ZBAR_CALLS(X)                                                                                        \
+    X(zbar_image_scanner_create) X(zbar_image_scanner_destroy) X(zbar_image_scanner_set_config)                   \
+    X(zbar_image_create) X(zbar_image_destroy) X(zbar_image_set_format) X(zbar_image_set_size)                    \
+    X(zbar_image_set_data) X(zbar_scan_image) X(zbar_image_first_symbol) X(zbar_symbol_next)                      \
+    X(zbar_symbol_get_type) X(zbar_symbol_get_data) X(zbar_symbol_get_data_length) X(zbar_symbol_get_loc_size)   \
+    X(zbar_symbol_get_loc_x) X(zbar_symbol_get_loc_y)
+
+struct ZbarCalls {
+#define VIMBO_ZBAR_POINTER(name) decltype(&::zbar::name) name = nullptr;
+    VIMBO_ZBAR_CALLS(VIMBO_ZBAR_POINTER)
+#undef VIMBO_ZBAR_POINTER
+};
+
+// The library's calls, or null (logged once) when it cannot be opened.
+const ZbarCalls* zbarCalls() {
+    static const std::unique_ptr<ZbarCalls> calls = []() -> std::unique_ptr<ZbarCalls> {
+        // Kept open for the process's life.
+        void* library = ::dlopen("libzbar.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = ::dlerror();
+            logError(std::string("bar-code reading is unavailable: ") + (why ? why : "libzbar.so.0 not found"));
+            return nullptr;
+        }
+        auto loaded = std::make_unique<ZbarCalls>();
+        bool complete = true;
+#define VIMBO_ZBAR_RESOLVE(name)                                                              \
+    loaded->name = reinterpret_cast<decltype(loaded->name)>(::dlsym(library, #name));         \
+    complete = complete && loaded->name != nullptr;
+        VIMBO_ZBAR_CALLS(VIMBO_ZBAR_RESOLVE)
+#undef VIMBO_ZBAR_RESOLVE
+        if (!complete) {
+            logError("bar-code reading is unavailable: libzbar.so.0 lacks a call it needs");
+            return nullptr;
+        }
+        return loaded;
+    }();
+    return calls.get();
+}
+
 struct QRcodeFree {
     void operator()(QRcode* code) const { QRcode_free(code); }
 };
 struct ScannerFree {
-    void operator()(zbar_image_scanner_t* s) const { zbar_image_scanner_destroy(s); }
+    void operator()(zbar_image_scanner_t* s) const { zbarCalls()->zbar_image_scanner_destroy(s); }
 };
 struct ImageFree {
-    void operator()(zbar_image_t* i) const { zbar_image_destroy(i); }
+    void operator()(zbar_image_t* i) const { zbarCalls()->zbar_image_destroy(i); }
 };
 
 QRecLevel toLevel(QRErrorCorrection level) {
@@ -101,31 +148,33 @@ std::vector<MetadataObject> readCodes(const Bitmap& picture) {
             grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x)] =
                 static_cast<std::uint8_t>((luma * p[3] + 255 * (255 - p[3])) / 255);
         }
-    std::unique_ptr<zbar_image_scanner_t, ScannerFree> scanner(zbar_image_scanner_create());
-    std::unique_ptr<zbar_image_t, ImageFree> image(zbar_image_create());
+    const ZbarCalls* calls = zbarCalls();
+    if (!calls) return {};
+    std::unique_ptr<zbar_image_scanner_t, ScannerFree> scanner(calls->zbar_image_scanner_create());
+    std::unique_ptr<zbar_image_t, ImageFree> image(calls->zbar_image_create());
     if (!scanner || !image) return {};
-    zbar_image_scanner_set_config(scanner.get(), ZBAR_NONE, ZBAR_CFG_ENABLE, 1);
-    zbar_image_set_format(image.get(), zbar_fourcc('Y', '8', '0', '0'));
-    zbar_image_set_size(image.get(), static_cast<unsigned>(picture.width), static_cast<unsigned>(picture.height));
-    zbar_image_set_data(image.get(), grey.data(), grey.size(), nullptr);  // we own the bytes
-    if (zbar_scan_image(scanner.get(), image.get()) <= 0) return {};
+    calls->zbar_image_scanner_set_config(scanner.get(), ZBAR_NONE, ZBAR_CFG_ENABLE, 1);
+    calls->zbar_image_set_format(image.get(), zbar_fourcc('Y', '8', '0', '0'));
+    calls->zbar_image_set_size(image.get(), static_cast<unsigned>(picture.width), static_cast<unsigned>(picture.height));
+    calls->zbar_image_set_data(image.get(), grey.data(), grey.size(), nullptr);  // we own the bytes
+    if (calls->zbar_scan_image(scanner.get(), image.get()) <= 0) return {};
     std::vector<MetadataObject> found;
-    for (const zbar_symbol_t* s = zbar_image_first_symbol(image.get()); s; s = zbar_symbol_next(s)) {
-        auto type = fromZbar(zbar_symbol_get_type(s));
+    for (const zbar_symbol_t* s = calls->zbar_image_first_symbol(image.get()); s; s = calls->zbar_symbol_next(s)) {
+        auto type = fromZbar(calls->zbar_symbol_get_type(s));
         if (!type) continue;
         MetadataObject object;
         object.type = *type;
-        object.stringValue.assign(zbar_symbol_get_data(s), zbar_symbol_get_data_length(s));
-        if (zbar_symbol_get_type(s) == ZBAR_UPCA && object.stringValue.size() == 12)
+        object.stringValue.assign(calls->zbar_symbol_get_data(s), calls->zbar_symbol_get_data_length(s));
+        if (calls->zbar_symbol_get_type(s) == ZBAR_UPCA && object.stringValue.size() == 12)
             object.stringValue = "0" + object.stringValue;  // UPC-A is EAN-13 with a leading zero
-        const unsigned points = zbar_symbol_get_loc_size(s);
+        const unsigned points = calls->zbar_symbol_get_loc_size(s);
         if (points > 0) {
             int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
             for (unsigned i = 0; i < points; ++i) {
-                minX = std::min(minX, zbar_symbol_get_loc_x(s, i));
-                maxX = std::max(maxX, zbar_symbol_get_loc_x(s, i));
-                minY = std::min(minY, zbar_symbol_get_loc_y(s, i));
-                maxY = std::max(maxY, zbar_symbol_get_loc_y(s, i));
+                minX = std::min(minX, calls->zbar_symbol_get_loc_x(s, i));
+                maxX = std::max(maxX, calls->zbar_symbol_get_loc_x(s, i));
+                minY = std::min(minY, calls->zbar_symbol_get_loc_y(s, i));
+                maxY = std::max(maxY, calls->zbar_symbol_get_loc_y(s, i));
             }
             object.bounds = {double(minX) / picture.width, double(minY) / picture.height,
                              double(maxX - minX) / picture.width, double(maxY - minY) / picture.height};

@@ -14,14 +14,30 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
+// The algorithm looked up once per process (a lookup by name per call
+// costs more than hashing a short text). Never freed: digests may run
+// while the process exits.
+const EVP_MD* fetched(DigestAlgorithm algorithm) {
+    static EVP_MD* const md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
+    static EVP_MD* const sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+    static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    switch (algorithm) {
+    case DigestAlgorithm::MD5: return md5;
+    case DigestAlgorithm::SHA1: return sha1;
+    case DigestAlgorithm::SHA256: return sha256;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 Bytes digest(DigestAlgorithm algorithm, std::span<const std::uint8_t> data) {
-    const EVP_MD* md = evpDigest(algorithm);
-    EvpMdCtxPtr ctx(EVP_MD_CTX_new());
+    const EVP_MD* md = fetched(algorithm);
+    // One context per thread, set up again for each digest.
+    thread_local EvpMdCtxPtr ctx(EVP_MD_CTX_new());
     Bytes out(EVP_MAX_MD_SIZE);
     unsigned int length = 0;
-    if (!md || !ctx || EVP_DigestInit_ex(ctx.get(), md, nullptr) != 1 ||
+    if (!md || !ctx || EVP_DigestInit_ex2(ctx.get(), md, nullptr) != 1 ||
         EVP_DigestUpdate(ctx.get(), data.data(), data.size()) != 1 ||
         EVP_DigestFinal_ex(ctx.get(), out.data(), &length) != 1) {
         ERR_clear_error();

@@ -7,6 +7,10 @@
 #include <ctime>
 #include <pthread.h>
 
+#include <array>
+#include <mutex>
+#include <vector>
+
 namespace platform {
 
 namespace {
@@ -75,6 +79,107 @@ void ensureCurlInitialized() {
     }();
     (void)initialized;
 }
+
+namespace {
+
+// The DNS cache, shared by every thread, locked per kind of data.
+class CurlShareCache {
+public:
+    CurlShareCache() : share_(curl_share_init()) {
+        if (!share_) return;
+        curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &CurlShareCache::lock);
+        curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &CurlShareCache::unlock);
+        curl_share_setopt(share_, CURLSHOPT_USERDATA, static_cast<void*>(this));
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    }
+    CURLSH* get() const { return share_; }
+
+private:
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
+        static_cast<CurlShareCache*>(self)->mutexes_[index(data)].lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* self) {
+        static_cast<CurlShareCache*>(self)->mutexes_[index(data)].unlock();
+    }
+    static std::size_t index(curl_lock_data data) {
+        auto i = static_cast<std::size_t>(data);
+        return i < CURL_LOCK_DATA_LAST ? i : 0;
+    }
+
+    CURLSH* share_;
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> mutexes_;
+};
+
+// Idle easy handles of the worker's transfers, reset, ready for the next.
+class CurlEasyPool {
+public:
+    CurlEasyHandle acquire() {
+        {
+            std::lock_guard lock(mutex_);
+            if (!idle_.empty()) {
+                CurlEasyHandle easy = std::move(idle_.back());
+                idle_.pop_back();
+                return easy;
+            }
+        }
+        return CurlEasyHandle(curl_easy_init());
+    }
+    void release(CurlEasyHandle easy) {
+        if (!easy) return;
+        curl_easy_reset(easy.get());
+        std::lock_guard lock(mutex_);
+        if (idle_.size() < kKept) idle_.push_back(std::move(easy));
+    }
+
+private:
+    static constexpr std::size_t kKept = 8;
+    std::mutex mutex_;
+    std::vector<CurlEasyHandle> idle_;
+};
+
+// Both live for the whole process: handles may be released while it exits,
+// and libcurl refuses to clean a share up while any handle still uses it.
+CurlShareCache& shareCache() {
+    static auto* cache = new CurlShareCache();
+    return *cache;
+}
+
+CurlEasyPool& easyPool() {
+    static auto* pool = new CurlEasyPool();
+    return *pool;
+}
+
+// The calling thread's own handle for synchronous transfers, with the
+// connections it keeps; empty while a transfer of the thread uses it (a
+// nested one then gets a handle of its own).
+thread_local CurlEasyHandle tThreadEasy;
+
+CurlEasyHandle acquireEasy(bool onCallingThread) {
+    ensureCurlInitialized();
+    if (!onCallingThread) return easyPool().acquire();
+    if (tThreadEasy) return std::move(tThreadEasy);
+    return CurlEasyHandle(curl_easy_init());
+}
+
+void releaseEasy(bool onCallingThread, CurlEasyHandle easy) {
+    if (!easy) return;
+    if (!onCallingThread) {
+        easyPool().release(std::move(easy));
+        return;
+    }
+    // A reset handle keeps its live connections for the thread's next request.
+    curl_easy_reset(easy.get());
+    if (!tThreadEasy) tThreadEasy = std::move(easy);
+}
+
+}  // namespace
+
+CURLSH* curlShare() {
+    ensureCurlInitialized();
+    return shareCache().get();
+}
+
+CurlTransfer::~CurlTransfer() { releaseEasy(onCallingThread_, std::move(easy_)); }
 
 SigpipeGuard::SigpipeGuard() {
     sigset_t pipe, old;
@@ -149,7 +254,7 @@ std::optional<HttpError> CurlTransfer::prepare(HttpRequest request, Sink sink) {
         }
     }
 
-    easy_.reset(curl_easy_init());
+    if (!easy_) easy_ = acquireEasy(onCallingThread_);
     CURL* e = easy_.get();
     if (!e) return ourError(HttpErrorCode::Other, "could not create a transfer handle");
 
@@ -172,6 +277,7 @@ std::optional<HttpError> CurlTransfer::prepare(HttpRequest request, Sink sink) {
     };
     set(CURLOPT_URL, request_.url.c_str());
     set(CURLOPT_NOSIGNAL, 1L);
+    if (CURLSH* share = curlShare()) set(CURLOPT_SHARE, share);
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     set(CURLOPT_ERRORBUFFER, errorBuffer_);

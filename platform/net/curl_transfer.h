@@ -29,6 +29,14 @@ using CurlSlist = std::unique_ptr<curl_slist, CurlSlistDeleter>;
 // Once per process, before the first handle.
 void ensureCurlInitialized();
 
+// Where transfers keep their connections (libcurl reuses one only when the
+// host and the TLS settings match): the worker's transfers in the worker's
+// multi handle, a synchronous transfer in its calling thread's own easy
+// handle, kept between that thread's requests. Connections are never shared
+// between threads (libcurl does not support that); name lookups are, through
+// one process-wide share.
+CURLSH* curlShare();
+
 // Keeps SIGPIPE away from the calling thread while alive: a TLS write to a
 // peer that has gone would otherwise end the process. A SIGPIPE raised
 // meanwhile is consumed before the thread's mask is restored.
@@ -56,7 +64,11 @@ public:
         std::function<void(double fraction)> onUploadProgress;
     };
 
-    CurlTransfer() = default;
+    // `onCallingThread`: run by perform() on the calling thread, with that
+    // thread's own handle; otherwise a handle from the worker's pool.
+    explicit CurlTransfer(bool onCallingThread = false) : onCallingThread_(onCallingThread) {}
+    // Hands the easy handle back for the next request.
+    ~CurlTransfer();
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;
 
@@ -84,6 +96,7 @@ private:
     bool isFinalStatus(long status) const;
     void deliverHead();
 
+    bool onCallingThread_;
     CurlEasyHandle easy_;
     CurlSlist headerList_;
     HttpRequest request_;

@@ -329,7 +329,7 @@ HttpResult HttpClient::sendSync(HttpRequest request) {
     CurlTransfer::Sink sink;
     sink.onUploadProgress = std::move(request.onUploadProgress);
     request.onUploadProgress = nullptr;
-    CurlTransfer transfer;
+    CurlTransfer transfer(/*onCallingThread=*/true);
     if (auto error = transfer.prepare(std::move(request), std::move(sink))) {
         return HttpResult::failure(std::move(*error));
     }

@@ -84,6 +84,19 @@ private:
 
 // MARK: - Impl
 
+namespace {
+
+// A due timer firing as it waits in the ready queue.
+struct FiringCall {
+    RunLoop::Impl* impl;
+    RunLoop::Impl::Firing firing;
+    void operator()() const {
+        if (!impl->fire(firing)) impl->staleFiringRan = true;
+    }
+};
+
+}  // namespace
+
 RunLoop::Impl::Impl() : loopThread(std::this_thread::get_id()), clock(&systemClock) {
     signalFd = ::eventfd(0, EFD_CLOEXEC);
     gSignalFd.store(signalFd);
@@ -98,14 +111,9 @@ void RunLoop::Impl::claimThread() { loopThread.store(std::this_thread::get_id())
 
 bool RunLoop::Impl::onVirtualClock() const { return clock.load() == &virtualClock; }
 
-void RunLoop::Impl::enqueueLocked(Item item) {
-    ready.push_back(std::move(item));
-    ++changes;
-}
-
 void RunLoop::Impl::scheduleLocked(TimeInterval date, Item item) {
     unsigned long long seq = nextSeq++;
-    if (item.timer) item.generation = seq;
+    if (item.firing) item.firing->generation = seq;
     scheduled.emplace(Key{date, seq}, std::move(item));
     ++changes;
 }
@@ -116,7 +124,7 @@ RunLoop::Impl::Schedule::node_type RunLoop::Impl::armLocked(Timer& timer, std::s
     timer.fireDate_ = date;
     timer.generation_ = nextSeq;  // the seq scheduleLocked() is about to use
     if (self) {
-        scheduleLocked(date, Item{{}, std::move(self), 0});
+        scheduleLocked(date, Item{{}, std::make_unique<Firing>(Firing{std::move(self), 0})});
     } else {
         ++nextSeq;
     }
@@ -130,12 +138,15 @@ RunLoop::Impl::Schedule::node_type RunLoop::Impl::disarmLocked(Timer& timer) {
     return node;
 }
 
-void RunLoop::Impl::promoteDueLocked() {
-    if (scheduled.empty()) return;
+size_t RunLoop::Impl::promoteDueLocked() {
+    if (scheduled.empty()) return ready.size();
     TimeInterval t = clock.load()->now();
     while (!scheduled.empty() && scheduled.begin()->first.date <= t) {
-        ready.push_back(std::move(scheduled.extract(scheduled.begin()).mapped()));
+        Item item = std::move(scheduled.extract(scheduled.begin()).mapped());
+        if (item.firing) ready.push_back(Block(FiringCall{this, std::move(*item.firing)}));
+        else ready.push_back(std::move(item.block));
     }
+    return ready.size();
 }
 
 bool RunLoop::Impl::hasDueLocked() const {
@@ -152,35 +163,37 @@ void RunLoop::Impl::waitLocked(std::unique_lock<std::mutex>& lock, Steady::time_
         until = std::min(until, start + seconds(scheduled.begin()->first.date - systemClock.now()));
     }
     auto seen = changes;
+    ++waiters;
     wake.wait_until(lock, until, [&] { return changes != seen; });
+    --waiters;
 }
 
 size_t RunLoop::Impl::runUntilIdle() {
     size_t count = 0;
+    // Due timers and delayed blocks join the queue once per round: when the
+    // items that were queued at the last look have run (or the queue is
+    // empty), not before every item, which would read the clock each time.
+    size_t untilNextLook = 0;
     for (;;) {
-        Item item;
-        {
-            std::lock_guard lock(mutex);
-            promoteDueLocked();
-            if (ready.empty()) break;
-            item = std::move(ready.front());
-            ready.pop_front();
-        }
-        count += runItem(item);
+        std::unique_lock lock(mutex);
+        if (untilNextLook == 0 || ready.empty()) untilNextLook = promoteDueLocked();
+        if (ready.empty()) break;
+        Block block = ready.take_front();
+        --untilNextLook;
+        lock.unlock();
+        block();
+        if (staleFiringRan) staleFiringRan = false;
+        else ++count;
     }
     return count;
 }
 
-size_t RunLoop::Impl::runItem(Item& item) {
-    if (!item.timer) {
-        item.block();
-        return 1;
-    }
-    Timer& timer = *item.timer;
-    unsigned long long generation = item.generation;
+bool RunLoop::Impl::fire(const Firing& firing) {
+    Timer& timer = *firing.timer;
+    unsigned long long generation = firing.generation;
     {
         std::lock_guard lock(mutex);
-        if (!timer.valid_ || timer.generation_ != item.generation) return 0;
+        if (!timer.valid_ || timer.generation_ != generation) return false;
         if (timer.repeats_) {
             // Rearm before the handler runs, so that the handler may move or
             // invalidate the timer. Missed firings are skipped, not caught up.
@@ -192,12 +205,12 @@ size_t RunLoop::Impl::runItem(Item& item) {
                 while (next <= t) next += interval;
             }
             // The old entry already left the schedule, so nothing comes back.
-            armLocked(timer, item.timer, std::min(next, kDistantFuture));
+            armLocked(timer, firing.timer, std::min(next, kDistantFuture));
             generation = timer.generation_;
         }
     }
     timer.runHandler(generation);
-    return 1;
+    return true;
 }
 
 // MARK: - RunLoop
@@ -216,21 +229,27 @@ RunLoop::Impl& RunLoop::impl() { return *impl_; }
 
 void RunLoop::post(Block block) {
     if (!block) return;
+    bool someoneWaits = false;
     {
         std::lock_guard lock(impl_->mutex);
-        impl_->enqueueLocked(Impl::Item{std::move(block), {}, 0});
+        impl_->ready.push_back(std::move(block));
+        ++impl_->changes;
+        someoneWaits = impl_->waiters > 0;
     }
-    impl_->wake.notify_all();
+    // A loop that is not asleep sees the block when it next looks.
+    if (someoneWaits) impl_->wake.notify_all();
 }
 
 void RunLoop::postAfter(TimeInterval delay, Block block) {
     if (!block) return;
     TimeInterval date = impl_->clock.load()->now() + sanitizedDelay(delay);
+    bool someoneWaits = false;
     {
         std::lock_guard lock(impl_->mutex);
-        impl_->scheduleLocked(date, Impl::Item{std::move(block), {}, 0});
+        impl_->scheduleLocked(date, Impl::Item{std::move(block), nullptr});
+        someoneWaits = impl_->waiters > 0;
     }
-    impl_->wake.notify_all();
+    if (someoneWaits) impl_->wake.notify_all();
 }
 
 void RunLoop::runSync(const Block& block) {
@@ -379,17 +398,17 @@ void RunLoop::useSystemClock() {
 }
 
 void RunLoop::reset() {
-    std::deque<Impl::Item> ready;
+    RingQueue<Block> ready;
     Impl::Schedule scheduled;
     {
         std::lock_guard lock(impl_->mutex);
         ready.swap(impl_->ready);
         scheduled.swap(impl_->scheduled);
-        for (auto& item : ready) {
-            if (item.timer) item.timer->valid_ = false;
-        }
+        ready.forEach([](Block& block) {
+            if (auto* call = block.target<FiringCall>()) call->firing.timer->valid_ = false;
+        });
         for (auto& [key, item] : scheduled) {
-            if (item.timer) item.timer->valid_ = false;
+            if (Timer* timer = item.timer()) timer->valid_ = false;
         }
         impl_->stopRequested = false;
         ++impl_->changes;

@@ -1,6 +1,7 @@
 #include "platform/text/utf16.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -190,6 +191,18 @@ std::string utf16ToUtf8(std::u16string_view text) {
 bool isValidUtf8(std::string_view text) {
     size_t pos = 0;
     while (pos < text.size()) {
+        // Runs of ASCII, eight bytes at a time.
+        while (pos + 8 <= text.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + pos, sizeof word);
+            if (word & 0x8080808080808080ull) break;
+            pos += 8;
+        }
+        if (pos >= text.size()) break;
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
         char32_t cp;
         const size_t len = decodeAt(text, pos, cp);
         if (len == 0) return false;

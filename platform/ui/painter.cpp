@@ -6,6 +6,8 @@
 #include <cmath>
 #include <csetjmp>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/log/log.h"
@@ -17,6 +19,69 @@
 namespace ui {
 
 namespace {
+
+// Images converted to cairo's premultiplied form, kept across paints while
+// their bitmap lives: a screen paints the same full-screen background and
+// icons frame after frame, and converting them again each time was most of
+// a paint. Bitmaps are immutable, so a living one's surface stays right; an
+// entry whose bitmap has gone is dropped (its address may come back for
+// another bitmap, which the weak reference tells apart).
+class ConvertedSurfaces {
+public:
+    detail::SurfacePtr get(const std::shared_ptr<const platform::Bitmap>& bitmap) {
+        std::lock_guard lock(mutex_);
+        auto it = entries_.find(bitmap.get());
+        if (it != entries_.end() && it->second.bitmap.lock() == bitmap)
+            return detail::SurfacePtr(cairo_surface_reference(it->second.surface.get()));
+        detail::SurfacePtr surface = detail::surfaceFromBitmap(*bitmap);
+        if (!surface) return nullptr;
+        std::size_t bytes = bitmap->pixels.size();
+        if (it != entries_.end()) forget(it);
+        sweep(bytes);
+        bytes_ += bytes;
+        entries_.emplace(bitmap.get(), Entry{bitmap, detail::SurfacePtr(cairo_surface_reference(surface.get())), bytes});
+        return surface;
+    }
+
+private:
+    static constexpr std::size_t kMaxBytes = 64u << 20;
+
+    struct Entry {
+        std::weak_ptr<const platform::Bitmap> bitmap;
+        detail::SurfacePtr surface;
+        std::size_t bytes = 0;
+    };
+    using Entries = std::map<const platform::Bitmap*, Entry>;
+
+    void forget(Entries::iterator it) {
+        bytes_ -= it->second.bytes;
+        entries_.erase(it);
+    }
+
+    // Drops the entries of bitmaps that have gone, and all of them should
+    // `incoming` more bytes not fit beside those left.
+    void sweep(std::size_t incoming) {
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            auto next = std::next(it);
+            if (it->second.bitmap.expired()) forget(it);
+            it = next;
+        }
+        if (bytes_ + incoming > kMaxBytes) {
+            entries_.clear();
+            bytes_ = 0;
+        }
+    }
+
+    std::mutex mutex_;
+    Entries entries_;
+    std::size_t bytes_ = 0;
+};
+
+ConvertedSurfaces& convertedSurfaces() {
+    // Never destroyed: cairo may be gone by the time statics are.
+    static auto* cache = new ConvertedSurfaces();
+    return *cache;
+}
 
 bool finite(Float v) { return std::isfinite(v); }
 bool finite(Point p) { return finite(p.x) && finite(p.y); }
@@ -318,7 +383,7 @@ private:
     cairo_surface_t* surfaceFor(const std::shared_ptr<const platform::Bitmap>& bitmap) {
         auto it = surfaces_.find(bitmap.get());
         if (it != surfaces_.end()) return it->second.get();
-        detail::SurfacePtr surface = detail::surfaceFromBitmap(*bitmap);
+        detail::SurfacePtr surface = convertedSurfaces().get(bitmap);
         cairo_surface_t* raw = surface.get();
         surfaces_.emplace(bitmap.get(), std::move(surface));
         return raw;
@@ -327,6 +392,7 @@ private:
     cairo_t* cr_;
     TextMeasurer::Impl& text_;
     std::vector<Frame> frames_;
+    // This paint's surfaces (references into the shared cache).
     std::map<const platform::Bitmap*, detail::SurfacePtr> surfaces_;
 };
 

@@ -1,3 +1,4 @@
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -110,12 +111,26 @@ private:
     }
 };
 
+// Whether a byte goes into a JSON string as it is.
+constexpr std::array<bool, 256> kPlainInString = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 256; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+    return plain;
+}();
+
 void appendQuoted(std::string& out, std::string_view s) {
     static constexpr char kHex[] = "0123456789abcdef";
     const std::string clean = isValidUtf8(s) ? std::string() : sanitizeUtf8(s);
     const std::string_view text = clean.empty() ? s : std::string_view(clean);
     out += '"';
-    for (const char c : text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // The run of bytes that need no escape goes in at once.
+        std::size_t run = i;
+        while (run < text.size() && kPlainInString[static_cast<unsigned char>(text[run])]) ++run;
+        out.append(text.data() + i, run - i);
+        if (run == text.size()) break;
+        const char c = text[run];
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -125,16 +140,19 @@ void appendQuoted(std::string& out, std::string_view s) {
             case '\b': out += "\\b"; break;
             case '\f': out += "\\f"; break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    out += "\\u00";
-                    out += kHex[(c >> 4) & 0x0F];
-                    out += kHex[c & 0x0F];
-                } else {
-                    out += c;
-                }
+                out += "\\u00";
+                out += kHex[(c >> 4) & 0x0F];
+                out += kHex[c & 0x0F];
         }
+        i = run + 1;
     }
     out += '"';
+}
+
+void appendInteger(std::string& out, long long n) {
+    char buf[24];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
+    out.append(buf, ec == std::errc() ? end : buf);
 }
 
 // Double text for JSON output. In the archive a double must read back as a
@@ -195,7 +213,7 @@ void write(std::string& out, const Value& v, Mode mode, int depth) {
             return;
         case Value::Type::Null: out += "null"; return;
         case Value::Type::Boolean: out += v.boolValue() ? "true" : "false"; return;
-        case Value::Type::Integer: out += std::to_string(v.integerValue()); return;
+        case Value::Type::Integer: appendInteger(out, v.integerValue()); return;
         case Value::Type::Double: {
             const double d = v.doubleValue();
             if (std::isfinite(d)) appendDouble(out, d, archive);
@@ -352,8 +370,14 @@ std::optional<Value> Value::parseJSON(const Bytes& data, std::string* error) {
 }
 
 std::string Value::toJSON(bool pretty) const {
-    std::string out;
-    write(out, *this, pretty ? Mode::Pretty : Mode::Plain, 0);
+    // Written into a buffer this thread keeps (a large text would otherwise
+    // grow, and copy itself, many times over), then copied out at its size.
+    constexpr std::size_t kKeptBuffer = 4u << 20;
+    thread_local std::string buffer;
+    buffer.clear();
+    write(buffer, *this, pretty ? Mode::Pretty : Mode::Plain, 0);
+    std::string out(buffer);
+    if (buffer.capacity() > kKeptBuffer) std::string().swap(buffer);
     return out;
 }
 

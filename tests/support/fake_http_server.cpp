@@ -283,6 +283,11 @@ void FakeHttpServer::stop() {
     ::close(stopFd_);
 }
 
+size_t FakeHttpServer::connectionCount() const {
+    std::lock_guard lock(mutex_);
+    return accepted_;
+}
+
 void FakeHttpServer::acceptLoop() {
     while (true) {
         pollfd fds[2] = {{listenFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
@@ -298,6 +303,7 @@ void FakeHttpServer::acceptLoop() {
             return;
         }
         connectionFds_.push_back(fd);
+        ++accepted_;
         connections_.emplace_back([this, fd] { serveConnection(fd); });
     }
 }

@@ -93,6 +93,8 @@ public:
     // True once at least `count` requests arrived; false after `timeoutSeconds`.
     bool waitForRequests(size_t count, double timeoutSeconds) const;
     void clearRequests();
+    // Connections accepted so far.
+    size_t connectionCount() const;
 
     // Closes the listener and every connection; idempotent.
     void stop();
@@ -110,6 +112,7 @@ private:
     std::thread acceptThread_;
 
     mutable std::mutex mutex_;
+    size_t accepted_ = 0;  // guarded by mutex_
     mutable std::condition_variable changed_;
     bool stopping_ = false;
     std::map<std::pair<std::string, std::string>, Handler> routes_;

@@ -112,6 +112,26 @@ TEST_F(SecKeyWrapperTest, AKeyLeftUnderTheTagIsNeverUsedInPlaceOfTheCallersKey) 
     EXPECT_EQ(taggedItems(), 0u);
 }
 
+TEST_F(SecKeyWrapperTest, EachCallEnciphersWithItsOwnKeyWhenKeysAlternate) {
+    // Keys imported once are kept for the next calls; whichever comes next,
+    // only that call's key may be used, also once more keys were seen than
+    // are kept.
+    std::vector<TestKey> more;
+    for (int i = 0; i < 3; ++i) more.push_back(makeTestKey(1024));
+    std::vector<const TestKey*> order{&key1024A(), &key1024B(), &key1024A()};
+    for (const TestKey& k : more) order.push_back(&k);
+    order.push_back(&key1024B());
+    order.push_back(&more.front());
+    Bytes plain = bytesOf("cardNum=6222020200112233445&txAmt=100");
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(order[i]->pair);
+        auto cipher = SecKeyWrapper::encrypt(plain, order[i]->spki);
+        ASSERT_TRUE(cipher.has_value());
+        EXPECT_EQ(decryptAll(order[i]->pair.get(), *cipher, 128), plain);
+    }
+}
+
 TEST_F(SecKeyWrapperTest, UnrecognisedHeadersGiveNoneAndLeaveOtherItemsAlone) {
     const Bytes& good = key1024A().spki;
     ASSERT_EQ(good.size(), 162u);  // 30 81 9F | algorithm | 03 81 8D 00 | 140 key bytes

@@ -405,6 +405,30 @@ struct StreamTrace {
     int chunks = 0;
 };
 
+TEST_F(HttpClientTest, SequentialRequestsReuseTheirConnection) {
+    server.route("POST", "/again", FakeHttpReply::text(200, "ok"));
+    auto post = [&] { return HttpRequest::postRaw(server.url("/again"), "a=1"); };
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(await(post()).ok());
+    EXPECT_EQ(server.connectionCount(), 1u) << "the worker keeps its connection alive";
+
+    // A thread sending synchronously keeps a connection of its own (never
+    // one in use by another thread), for every request it sends.
+    bool syncOk = true;
+    std::thread worker([&] {
+        for (int i = 0; i < 3; ++i) syncOk = HttpClient::sendSync(post()).ok() && syncOk;
+        // A request that forbids reuse leaves no connection behind for the next.
+        HttpRequest once = post();
+        once.transport.reuseConnection = false;
+        syncOk = HttpClient::sendSync(std::move(once)).ok() && syncOk;
+        syncOk = HttpClient::sendSync(post()).ok() && syncOk;
+    });
+    worker.join();
+    EXPECT_TRUE(syncOk);
+    ASSERT_TRUE(await(post()).ok());
+    EXPECT_EQ(server.requestCount(), 9u);
+    EXPECT_EQ(server.connectionCount(), 3u);
+}
+
 TEST_F(HttpClientTest, StreamDeliversChunksInOrderThenFinished) {
     FakeHttpReply reply;
     reply.chunks = {"one,", "two,", "three"};

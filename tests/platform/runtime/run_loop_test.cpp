@@ -201,6 +201,21 @@ TEST_F(RunLoopTest, ResetDropsQueuedBlocksAndTimers) {
     EXPECT_FALSE(timer->isValid());
 }
 
+TEST_F(RunLoopTest, AFiringAlreadyQueuedHonoursInvalidateAndReset) {
+    // Both timers are due at once, so their firings queue behind the block.
+    int ran = 0;
+    auto stale = Timer::scheduled(0, false, [&](Timer&) { ++ran; });
+    loop().post([&] { stale->invalidate(); });
+    EXPECT_EQ(runUntilIdle(), 1u) << "the stale firing is not counted";
+    EXPECT_EQ(ran, 0);
+
+    auto dropped = Timer::scheduled(0, false, [&](Timer&) { ++ran; });
+    loop().post([&] { loop().reset(); });
+    EXPECT_EQ(runUntilIdle(), 1u);
+    EXPECT_EQ(ran, 0);
+    EXPECT_FALSE(dropped->isValid());
+}
+
 TEST_F(RunLoopTest, PostFromAnotherThreadWakesRunUntilAndRunsOnTheLoopThread) {
     runUntilIdle();  // the test's thread drives the loop
     bool done = false;

@@ -162,6 +162,25 @@ TEST(PainterTest, ImagesScaledTintedAndNinePatched) {
     EXPECT_EQ(at(b, 75, 15), Color::magenta());
 }
 
+TEST(PainterTest, EachPaintDrawsTheImagesItIsGivenNow) {
+    // Images converted for one paint are kept for the next ones; a new image
+    // of the same size (often at the address of one just released) or one
+    // painted again must show its own pixels every time.
+    const ImagePtr kept = Image::fromColor(Color::blue(), Size{4, 4});
+    for (const Color& colour : {Color::red(), Color::green(), Color::magenta(), Color::red(), Color::white()}) {
+        SCOPED_TRACE(::testing::PrintToString(colour));
+        const ImagePtr fresh = Image::fromColor(colour, Size{4, 4});
+        Painter painter(Size{8, 4}, 1);
+        Canvas canvas;
+        canvas.drawImage(fresh, Rect{0, 0, 4, 4});
+        canvas.drawImage(kept, Rect{4, 0, 4, 4});
+        painter.paint(canvas);
+        const platform::Bitmap b = *painter.bitmap();
+        EXPECT_EQ(at(b, 1, 1), colour);
+        EXPECT_EQ(at(b, 6, 1), Color::blue());
+    }
+}
+
 TEST(PainterTest, TextInkStaysInsideItsRect) {
     const Font font = Font::systemFont(16);
     const std::string text = "城市服务 City";
