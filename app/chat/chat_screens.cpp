@@ -20,6 +20,10 @@ void install(ScreenOpeners& openers) {
         chat->setFGuid(opening.fGuid);
         chat->setFName(opening.fName);
         if (opening.title) chat->setTitle(*opening.title);
+        if (opening.isPrivacy) {
+            chat->setIsPrivacy(true);
+            chat->setMosaicTitle();
+        }
         chat->setHidesBottomBarWhenPushed(true);
         return chat;
     };

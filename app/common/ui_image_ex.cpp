@@ -167,6 +167,17 @@ ImagePtr UIImageEx::imageWithKey(const std::string& key, bool /*isGroup*/) {
     return ui::Image::named(kDefaultAvatar);
 }
 
+ImagePtr UIImageEx::imageWithKeyInBackground(const std::string& key, bool /*isGroup*/,
+                                             std::function<void(const ImagePtr& image)> arrived) {
+    if (key.empty()) return ui::Image::named(kDefaultAvatar);
+    ui::ImageCache& cache = ui::ImageCache::shared();
+    if (ImagePtr cached = cache.imageForKey(key)) return cached;
+    ui::ImageLoader::shared().load(key, [arrived = std::move(arrived)](const ui::ImageLoadResult& result) {
+        if (result.image && arrived) arrived(result.image);
+    });
+    return ui::Image::named(kDefaultAvatar);
+}
+
 ImagePtr UIImageEx::normalizeSize(const ImagePtr& image) { return image; }
 
 ImagePtr UIImageEx::setDPI(const ImagePtr& image, int /*dpi*/) { return image; }

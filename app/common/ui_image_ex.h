@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/ui/canvas.h"
@@ -31,6 +32,12 @@ public:
     static ui::ImagePtr imageWithKey(const std::string& key, bool isGroup);
     // Time-out of the download in imageWithKey (seconds).
     static constexpr double kAvatarTimeout = 30;
+    // imageWithKey without waiting, for rows drawn while a list scrolls:
+    // the cached picture at once; otherwise "chatListCellHead.png" at once
+    // and a download in the background whose picture (only a good one, then
+    // cached) reaches `arrived` on the main loop. Main thread.
+    static ui::ImagePtr imageWithKeyInBackground(const std::string& key, bool isGroup,
+                                                 std::function<void(const ui::ImagePtr& image)> arrived);
 
     // --- normalize: both give the image itself.
     static ui::ImagePtr normalizeSize(const ui::ImagePtr& image);

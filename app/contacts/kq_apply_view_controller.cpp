@@ -31,6 +31,7 @@ std::string KQ_ApplyViewController::loginAccount() const {
 
 void KQ_ApplyViewController::reloadData() {
     if (reload_) reload_();
+    if (tableView_) tableView_->reloadData();
 }
 
 void KQ_ApplyViewController::addNewApply(const platform::Value& dict) {

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr CityOperation kGetUserInfoByAccount{CityServlets::kUser, "getuserinfobyaccount", CityResultTest::OneFails};
-constexpr CityOperation kGetGroupUsers{CityServlets::kGroupUser, "getgroupusers", CityResultTest::OneFails};
 constexpr const char* kFetchFailed = "获取失败";
 
 // The reply of a request that answered, or none (logged) when it failed.
@@ -56,15 +55,4 @@ void requestContactRows(CityRequest request, std::function<void(std::vector<Chat
         for (const auto& row : reply->rows(CityItemReading::WholeReply)) rows.push_back(ChatModel::initWithDataDict(row));
         if (onRows) onRows(std::move(rows));
     });
-}
-
-void requestGroupMembers(const std::string& groupId, std::function<void(std::vector<ChatModel> members)> onMembers) {
-    CityForm form;
-    form.addModel("group_code", groupId);
-    form.addModel("user_id", UserUtils::userInfo().userid.value_or(""));
-    requestContactRows(CityRequest{kGetGroupUsers, form},
-                       [groupId, onMembers = std::move(onMembers)](std::vector<ChatModel> members) {
-                           for (auto& member : members) member.groupid = groupId;
-                           if (onMembers) onMembers(std::move(members));
-                       });
 }

@@ -6,6 +6,7 @@
 
 #include "app/account/city_server.h"
 #include "app/contacts/chat_model.h"
+#include "app/contacts/group_members.h"  // requestGroupMembers, beside the contact database
 
 // The city-server requests with which the shell brings the contact database
 // up to date when a messaging event names a user or a group. Completions run
@@ -20,6 +21,3 @@ void requestFriendProfile(const std::string& account, std::function<void(const C
 // The contact rows of a reply: each element of "item", or the whole reply as
 // the one row when "item" is a single object.
 void requestContactRows(CityRequest request, std::function<void(std::vector<ChatModel> rows)> onRows);
-
-// The members of a group, each row with the group's id.
-void requestGroupMembers(const std::string& groupId, std::function<void(std::vector<ChatModel> members)> onMembers);

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "app/contacts/chat_commands.h"
 #include "app/shell/main_tool_bar_view.h"
 #include "platform/messaging/delegates.h"
 #include "platform/runtime/clock.h"
@@ -144,11 +145,10 @@ public:
     void getGroupInfo(const std::string& groupId);
 
     // Ids of the command messages applied by this frame.
-    const std::optional<std::set<std::string>>& msgDic() const { return msgDic_; }
+    const std::optional<std::set<std::string>>& msgDic() const { return commands_.handledIds(); }
     const std::optional<platform::TimeInterval>& lastPlaySoundDate() const { return lastPlaySoundDate_; }
 
 private:
-    void applyCommand(const platform::Value& ext);
     // An account alert with the frame as its delegate.
     void showAccountAlert(int tag, const std::string& message, std::optional<std::string> cancel,
                           std::vector<std::string> others);
@@ -162,7 +162,8 @@ private:
     std::shared_ptr<KQ_MainCenter2ViewController> center2VC_;
     std::shared_ptr<KQ_MainRightViewController> rightVC_;
     int currentIndex_ = 0;
-    std::optional<std::set<std::string>> msgDic_;
+    // The frame applies every contact command, numbered or not.
+    ChatCommandApplier commands_{ChatCommandApplier::Unnumbered::Apply};
     std::optional<platform::TimeInterval> lastPlaySoundDate_;
     // The client the frame is registered with, so that the frame leaves the
     // same one when it goes.

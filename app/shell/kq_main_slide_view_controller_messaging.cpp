@@ -6,11 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "app/chat/conversations/conversation_list.h"
 #include "app/common/alert_with_message.h"
 #include "app/common/model_text.h"
 #include "app/common/screen_categories.h"
 #include "app/common/user_utils.h"
+#include "app/contacts/chat_commands.h"
 #include "app/contacts/chat_db_manager.h"
+#include "app/contacts/group_members.h"
 #include "app/contacts/kq_apply_view_controller.h"
 #include "app/shell/app_delegate.h"
 #include "app/shell/contact_requests.h"
@@ -32,13 +35,6 @@ using platform::Value;
 namespace {
 
 std::string text(std::string_view key) { return platform::localizedString(key); }
-
-// A command field as the contact database takes it: none when absent.
-std::optional<std::string> extText(const Value& ext, std::string_view key) {
-    const Value& value = ext[key];
-    if (value.isAbsent() || value.isNull()) return std::nullopt;
-    return modelText(value);
-}
 
 bool isActive() { return ui::Application::shared().applicationState() == ui::ApplicationState::Active; }
 
@@ -135,48 +131,16 @@ void KQ_MainSlideViewController::didReceiveOfflineMessages(const std::vector<std
 // --- Command messages ---
 
 void KQ_MainSlideViewController::didReceiveCommandMessage(const std::shared_ptr<im::Message>& message) {
-    if (!message) return;
-    const Value ext = message->ext();
-    if (!ext.isObject() || ext.members().empty()) return;
-    if (!msgDic_) msgDic_.emplace();
-    const std::string msgId = modelText(ext, "msgId");
-    // A command without an id cannot be told from a repeat: it is applied
-    // each time it comes, as its operations only set or remove rows.
-    if (!msgId.empty()) {
-        if (msgDic_->contains(msgId)) return;
-        msgDic_->insert(msgId);
-    }
-    applyCommand(ext);
+    auto client = im::Client::shared();
+    // A recall is carried out here too, so that one arriving while no
+    // message home exists is not lost; a second pass finds nothing to remove.
+    std::vector<std::shared_ptr<im::Conversation>> listed;
+    if (client && message && ChatCommandApplier::isRecall(message->ext()))
+        listed = ConversationList::loadDataSource(*client);
+    commands_.apply(message, listed);
 }
 
-void KQ_MainSlideViewController::applyCommand(const Value& ext) {
-    auto& db = ChatDBManager::getChatDBManager();
-    const auto groupId = extText(ext, "groupId");
-    switch (ext["operType"].integerValue()) {
-        case 1:
-            if (groupId && !groupId->empty()) getGroupInfo(*groupId);
-            break;
-        case 2:
-            if (groupId && !groupId->empty())
-                db.updateNickNameByInfo(groupId, extText(ext, "nickname"), extText(ext, "userVNo"));
-            break;
-        case 3:
-            db.updateNickName(extText(ext, "nickname"), extText(ext, "userVNo"), extText(ext, "photo"));
-            break;
-        case 4:
-            if (auto accounts = extText(ext, "userVNos"))
-                for (const auto& account : platform::split(*accounts, ",")) db.deleteWithGroupId(groupId, account);
-            break;
-        default:
-            break;
-    }
-}
-
-void KQ_MainSlideViewController::getGroupInfo(const std::string& groupId) {
-    requestGroupMembers(groupId, [groupId](std::vector<ChatModel> members) {
-        ChatDBManager::getChatDBManager().updateGroupMeb(groupId, members);
-    });
-}
+void KQ_MainSlideViewController::getGroupInfo(const std::string& groupId) { refreshGroupMembers(groupId); }
 
 // --- Friends ---
 

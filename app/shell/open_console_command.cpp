@@ -8,8 +8,9 @@
 
 void registerOpenConsoleCommand(ui::Console& console) {
     console.addCommand(
-        "open", "open TITLE [ARGUMENT] | open chat CHATTER [group]",
-        "opens a screen of the application by its title (open alone lists them), or the chat with an account or group",
+        "open", "open TITLE [ARGUMENT] | open chat CHATTER [group] | open card ACCOUNT",
+        "opens a screen of the application by its title (open alone lists them), the chat with an account or group, "
+        "or a person's card",
         [](ui::Console& c, const ui::ConsoleCommandLine& line) {
             auto& openers = ScreenOpeners::shared();
             if (line.rest.empty()) {
@@ -28,6 +29,15 @@ void registerOpenConsoleCommand(ui::Console& console) {
             }
             auto navigation = ui::Driver::visibleNavigationController();
             if (!navigation) return c.error("no navigation controller on screen");
+            // A person's card, as a contact list opens it.
+            if (line.args[0] == "card") {
+                if (line.args.size() != 2) return c.error("usage: open card ACCOUNT");
+                auto card = ScreenOpeners::make(openers.contactCard, "KQ_ChatInfoViewController", line.args[1], false);
+                if (!card) return c.error("nothing opens for card " + line.args[1]);
+                card->setHidesBottomBarWhenPushed(true);
+                navigation->pushViewController(card, true);
+                return;
+            }
             auto screen = openers.openByTitle(line.restAfter(0));
             if (!screen) return c.error("nothing opens for " + line.restAfter(0));
             screen->setHidesBottomBarWhenPushed(true);

@@ -1,7 +1,9 @@
 #include "app/shell/screen_openers.h"
 
 #include "app/chat/chat_screens.h"
+#include "app/chat/conversations/conversation_screens.h"
 #include "app/common/web_modles_vc.h"
+#include "app/contacts/contacts_screens.h"
 #include "app/hall/departments_delegate.h"
 #include "app/hall/hall_screens.h"
 #include "app/news/news_screens.h"
@@ -30,7 +32,9 @@ void installShellScreens(ScreenOpeners& openers) {
     // Features of the application's own library.
     installNewsScreens(openers);
     HallScreens::install(openers);
+    installContactsScreens(openers);
     ChatScreens::install(openers);
+    installConversationScreens(openers);
 }
 
 ScreenOpeners& table() {
@@ -69,6 +73,9 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
     };
     return {
         plain("朋友群", "KQ_VMessageViewController", messageHome),
+        plain("messages", "KQ_VMessageViewController", messageHome),
+        plain("群聊", "KQ_GroupListViewController", groupList),
+        plain("新朋友", "KQ_ApplyViewController", newFriends),
         plain("哎呦Vimbo", "VmViewController", photoConsultation),
         TitledEntry{"爆料", "KQ_HotNewsViewController",
                     [factory = hotNews] { return make(factory, "KQ_HotNewsViewController", 2); }},

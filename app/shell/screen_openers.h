@@ -16,9 +16,11 @@ class CommunityModel;
 class DepartmentsDelegate;
 class ImageDBDelegate;
 class KQ_CommunityListViewControllerDelegate;
+class KQ_ContactsViewControllerDelegate;
 class KQ_FoundViewControllerDelegate;
 class NewsModel;
 struct ZKIllegalAttrListObject;
+class UserInfo;
 
 // The one table of the screens that one feature opens and another feature
 // builds. Each feature installs its own factories at start-up (the shell
@@ -41,6 +43,9 @@ struct ScreenOpeners {
         // The matter a department chat is consulted about.
         std::string fGuid;
         std::string fName;
+        // setIsPrivacy: YES and setMosaicTitle: the chat opens in privacy
+        // mode with the mosaic picture in place of a title.
+        bool isPrivacy = false;
     };
 
     // The material list of an application (ApplyDetailCVC): from (0 a new
@@ -105,6 +110,13 @@ struct ScreenOpeners {
     // --- Contacts ---
     // KQ_ChatInfoViewController setUsername: setFromAdd:
     std::function<Screen(const std::string& username, bool fromAdd)> contactCard;
+    // --- Contacts: people (installed by app/contacts/contacts_screens.cpp) ---
+    std::function<Screen()> newFriends;                         // the shared KQ_ApplyViewController
+    std::function<Screen()> blackList;                          // KQ_BlackListViewController
+    // KQ_SettingRemarkViewController with username and info (may be empty).
+    std::function<Screen(const std::string& username, std::shared_ptr<const UserInfo> info)> settingRemark;
+    std::function<Screen()> addFriend;                          // KQ_AddFriendViewController
+    std::function<Screen()> addressBookFriends;                 // SectionsViewControllerFriends
     // --- Notices ---
     std::function<Screen()> messageCentre;                      // KQ_UpdateMineStateViewController
     // --- Wallet ---
@@ -149,6 +161,14 @@ struct ScreenOpeners {
     std::function<Screen()> health;                             // MyLifeHealthVC
     std::function<Screen()> conversationList;                   // KQ_ConversationViewController
     std::function<Screen(std::weak_ptr<KQ_FoundViewControllerDelegate> delegate)> discover;  // KQ_FoundViewController
+    // --- Conversations: message home and group lists (installed by
+    // app/chat/conversations/conversation_screens.cpp; the others here by
+    // the features that build them) ---
+    std::function<Screen()> groupList;                          // KQ_GroupListViewController, reloaded, bottom bar hidden
+    std::function<Screen()> createGroup;                        // KQ_CreateGroupViewController
+    // KQ_ContactsViewController with its delegate, after reloadDataSource,
+    // reloadApplyView and reloadGroupView.
+    std::function<Screen(std::weak_ptr<KQ_ContactsViewControllerDelegate> delegate)> contacts;
     // --- Shell and common (installed by the shell) ---
     std::function<Screen(const WebModule&)> webModule;          // WebModlesVC
     std::function<Screen()> citySelection;                      // KQ_CitySelectionViewController

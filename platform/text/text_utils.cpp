@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 namespace platform {
 namespace {
 
@@ -127,6 +130,21 @@ std::string toUpperAscii(std::string_view text) {
     for (auto& c : out) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
+    return out;
+}
+
+std::string toLowerUnicode(std::string_view text) {
+    bool ascii = true;
+    for (unsigned char c : text)
+        if (c >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) return toLowerAscii(text);
+    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    if (unicode.isBogus()) return std::string(text);
+    std::string out;
+    unicode.toLower(icu::Locale::getRoot()).toUTF8String(out);
     return out;
 }
 

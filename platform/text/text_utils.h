@@ -33,5 +33,8 @@ std::string formatWithObjects(std::string_view format, std::initializer_list<std
 // ASCII letters only; other bytes are kept.
 std::string toLowerAscii(std::string_view text);
 std::string toUpperAscii(std::string_view text);
+// Every letter in its lower-case form (Unicode case mapping, no locale
+// rules); malformed UTF-8 gives the text unchanged.
+std::string toLowerUnicode(std::string_view text);
 
 }  // namespace platform

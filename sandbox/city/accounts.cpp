@@ -52,10 +52,13 @@ Reply getuserinfobyaccount(const Request& request, Context& context) {
     reply.set("model.extend3", resident->avatar);
     reply.set("model.user_sign", resident->sign);
     reply.set("model.sex", resident->sex);
+    reply.set("model.user_phone", resident->phone);
+    reply.set("model.user_adder", resident->address);
+    reply.set("model.email", resident->email);
     return Reply::json(reply);
 }
 
-constexpr std::array<std::uint32_t, 3> kAvatarColours = {0xE5734F, 0x4F8FE5, 0x5FB36A};
+constexpr std::array<std::uint32_t, 4> kAvatarColours = {0xE5734F, 0x4F8FE5, 0x5FB36A, 0xB36AD8};
 
 void seedResidents(Context& context) {
     size_t index = 0;

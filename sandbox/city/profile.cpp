@@ -7,6 +7,7 @@
 #include <array>
 #include <utility>
 
+#include "sandbox/city/service_commands.h"
 #include "sandbox/city/servlets.h"
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
@@ -61,6 +62,8 @@ Reply updateuserinfo(const Request& request, Context& context) {
     }
     context.db.run("UPDATE residents SET " + std::string(change->first) + " = ? WHERE id = ?",
                    {change->second, resident->id});
+    // Friends and fellow members hear of a new nickname or photo.
+    if (change->first == "name" || change->first == "avatar") announceProfileChange(context, resident->account);
     return Reply::json(success("修改成功"));
 }
 

@@ -82,6 +82,8 @@ constexpr std::array kSamples = {
     SampleResident{"10001", "13800000001", "vimbo-1001", "林晓", "2", "今天也要好好生活"},
     SampleResident{"10002", "13800000002", "vimbo-1002", "周远", "1", "骑车上班的人"},
     SampleResident{"10003", "13800000003", "vimbo-1003", "陈默", "1", ""},
+    // Nobody's friend yet: asks the first resident to be one.
+    SampleResident{"10004", "13800000004", "vimbo-1004", "赵一鸣", "1", "新搬来的邻居"},
 };
 
 }  // namespace

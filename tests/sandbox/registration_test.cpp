@@ -49,10 +49,10 @@ TEST_F(SandboxRegistrationTest, ACheckedCodeMakesOneAccountThatSignsInAndChats) 
     auto made = send(CityAccount::saveuserWithNickname("新居民", registration(phone, "new-secret")));
     ASSERT_TRUE(made && made->succeeded(CityAccount::kSaveuser.test)) << (made ? made->message() : "");
     const UserInfo info = UserInfo::initWithDataDict(made->root());
-    EXPECT_EQ(info.useraccount, "10004");
+    EXPECT_EQ(info.useraccount, "10005");  // after the four sample residents
     EXPECT_EQ(info.username, "新居民");
     EXPECT_FALSE(info.token.value_or("").empty());
-    EXPECT_TRUE(server.sandbox().hub()->hasAccount("10004"));
+    EXPECT_TRUE(server.sandbox().hub()->hasAccount("10005"));
 
     // The check was used up; the number is taken now.
     EXPECT_FALSE(succeeds(CityAccount::saveuser(registration(phone, "other-secret"))));

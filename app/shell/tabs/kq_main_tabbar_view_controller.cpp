@@ -4,7 +4,9 @@
 
 #include "app/account/city_server.h"
 #include "app/account/city_server_reply.h"
+#include "app/chat/conversations/conversation_list.h"
 #include "app/common/model_text.h"
+#include "app/contacts/chat_commands.h"
 #include "app/common/user_utils.h"
 #include "app/contacts/chat_db_manager.h"
 #include "app/contacts/invitation_manager.h"
@@ -265,21 +267,16 @@ void KQ_MainTabbarViewController::didReceiveCommandMessage(const std::shared_ptr
 }
 
 void KQ_MainTabbarViewController::withdraw(const std::shared_ptr<im::Message>& command, const Value& ext) {
-    auto client = im::Client::shared();
-    if (!client) return;
     const std::string chatter = modelText(ext, "uuid");
     const std::string messageId = modelText(ext, "messageId");
-    if (chatter.empty() || messageId.empty()) return;
-    // Only the sender of a message may recall it; the recall is applied
-    // whether or not the list is showing, so none is lost.
-    for (const auto& conversation : client->chat().conversations()) {
-        if (conversation->chatter() != chatter) continue;
-        auto recalled = conversation->loadMessage(messageId);
-        if (!recalled || recalled->from() != command->from()) return;
-        conversation->removeMessageWithId(messageId);
-        break;
+    // The list carries the recall out; without one it is applied here, with
+    // the same check of the sender, so none is lost.
+    if (auto list = conversationList()) {
+        list->removeConversationForMessage(messageId, chatter, command);
+        return;
     }
-    if (auto list = conversationList()) list->refreshDataSource();
+    if (auto client = im::Client::shared())
+        ChatCommandApplier::recall(*command, messageId, chatter, ConversationList::loadDataSource(*client));
 }
 
 void KQ_MainTabbarViewController::didUpdateConversationList(const std::vector<std::shared_ptr<im::Conversation>>&) {

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+namespace platform::im {
+class Message;
+}
 
 // What the tab-bar frame asks of the pages and screens that other features
 // build (the home tab's page, KQ_MainViewController, is the shell's own). Each is an abstract role the feature's screen takes on; the frame
@@ -25,6 +30,11 @@ public:
     virtual void setNotifiBadge(long long count) = 0;
     // Reloads the conversations.
     virtual void refreshDataSource() = 0;
+    // A recall command (its "messageId" and "uuid"), carried out on the
+    // listed conversations when the command came from the message's sender;
+    // then the list reloads.
+    virtual void removeConversationForMessage(const std::string& messageId, const std::string& uuid,
+                                              const std::shared_ptr<platform::im::Message>& command) = 0;
 };
 
 // An open chat screen.

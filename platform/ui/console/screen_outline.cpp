@@ -475,6 +475,9 @@ private:
                     std::string text = "footer " + std::to_string(s);
                     for (const auto& t : texts) text += " " + quoted(t);
                     line(depth + 1, text);
+                } else if (onScreen(*footer)) {
+                    // A footer of controls alone (a row of buttons) shows them.
+                    walk(footer, depth + 1);
                 }
             }
         }

@@ -22,6 +22,11 @@ public:
         std::lock_guard lock(mutex_);
         failures_[op] = code;
     }
+    // Requests of `op` reach the hub again.
+    void pass(const std::string& op) {
+        std::lock_guard lock(mutex_);
+        failures_.erase(op);
+    }
     // The next logins fail with `code`; none: they reach the hub.
     void failLogins(std::optional<platform::im::ErrorCode> code) {
         std::lock_guard lock(mutex_);

@@ -589,3 +589,21 @@ TEST_F(MainSlideMessagingTest, AReleasedFrameHearsNothingMore) {
     sendText("anyone?");
     EXPECT_EQ(sounds(), 0);
 }
+
+namespace {
+
+TEST_F(MainSlideMessagingTest, ARecallWithNoMessageHomeIsCarriedOutForItsSenderOnly) {
+    sendText("说错了");
+    auto conversation = client->chat().conversationForChatter("friend", false);
+    const std::string id = conversation->latestMessage()->messageId();
+    const Value ext = Value::object({{"command", Value("withdraw")}, {"messageId", Value(id)}, {"uuid", Value("friend")}});
+    auto stranger = device("stranger");
+    send(stranger, "me", im::MessageBody::command("withdraw"), false, ext);
+    EXPECT_TRUE(conversation->loadMessage(id));
+    send(buddy, "me", im::MessageBody::command("withdraw"), false, ext);
+    EXPECT_FALSE(conversation->loadMessage(id));
+    // A recall is no contact command: no id is recorded for it.
+    EXPECT_TRUE(!frame->msgDic() || frame->msgDic()->empty());
+}
+
+}  // namespace

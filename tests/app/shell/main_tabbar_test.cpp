@@ -21,6 +21,10 @@ struct FakeConversationList : ui::ViewController, ConversationListRole {
     void isConnect(bool connected) override { calls.push_back(connected ? "connected" : "not connected"); }
     void setNotifiBadge(long long count) override { calls.push_back("badge " + std::to_string(count)); }
     void refreshDataSource() override { calls.push_back("refresh"); }
+    void removeConversationForMessage(const std::string& messageId, const std::string& uuid,
+                                      const std::shared_ptr<im::Message>& command) override {
+        calls.push_back("recall " + messageId + " in " + uuid + " from " + (command ? command->from() : ""));
+    }
 };
 
 struct FakeChat : ui::ViewController, ChatScreenRole {
@@ -195,13 +199,17 @@ TEST_F(MainTabbarTest, AWithdrawIsAppliedOnlyForItsSenderEvenWithoutAList) {
     login(other, "other", "other-pw");
     withdraw(other, "me");
     EXPECT_TRUE(conversation->loadMessage(id));
-
-    // From the sender, with no conversation list in the frame: removed.
+    // The list carries it out, with the command to check its sender.
+    EXPECT_EQ(list->calls.back(), "recall " + id + " in friend from other");
     ScreenOpeners::shared().conversationList = [] { return std::shared_ptr<ui::ViewController>(); };
     frame = std::make_shared<KQ_MainTabbarViewController>();
     frame->setView();
     window->setRootViewController(frame);
     settle();
+    withdraw(other, "me");
+    EXPECT_TRUE(conversation->loadMessage(id));
+
+    // From the sender, with no conversation list in the frame: removed.
     withdraw(buddy, "me");
     EXPECT_FALSE(conversation->loadMessage(id));
 }

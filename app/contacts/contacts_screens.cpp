@@ -1,0 +1,17 @@
+#include "app/contacts/contacts_screens.h"
+
+#include "app/contacts/card/kq_chat_info_view_controller.h"
+#include "app/contacts/kq_apply_view_controller.h"
+#include "app/contacts/settings/kq_black_list_view_controller.h"
+#include "app/shell/screen_openers.h"
+
+void installContactsScreens(ScreenOpeners& openers) {
+    openers.contactCard = [](const std::string& username, bool fromAdd) -> ScreenOpeners::Screen {
+        auto card = std::make_shared<KQ_ChatInfoViewController>();
+        card->setUsername(username);
+        card->setFromAdd(fromAdd);
+        return card;
+    };
+    openers.newFriends = []() -> ScreenOpeners::Screen { return KQ_ApplyViewController::shareController(); };
+    openers.blackList = []() -> ScreenOpeners::Screen { return std::make_shared<KQ_BlackListViewController>(); };
+}

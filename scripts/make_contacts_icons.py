@@ -1,0 +1,31 @@
+#!/usr/bin/env python3
+"""Draws the people screens' icons into resources/ (run once; plain shapes,
+no outside artwork): the contact card's settings button and the new-friends
+screen's address-book row. Shares the drawing helpers of
+make_account_icons.py."""
+import math
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from make_account_icons import WHITE, box, outline, png, ring, shape, union  # noqa: E402
+
+TEAL = (71, 202, 189)
+
+
+def disc(cx, cy, r):
+    return lambda x, y: math.hypot(x - cx, y - cy) <= r
+
+
+def main(folder):
+    out = Path(folder)
+    dots = union(disc(10, 22, 3.5), disc(22, 22, 3.5), disc(34, 22, 3.5))
+    png(out / "more@2x.png", 44, 44, shape(dots, WHITE))
+    # An address-book card with a person on it.
+    card = union(outline(18, 10, 82, 90, 4), box(10, 24, 18, 30), box(10, 46, 18, 52), box(10, 68, 18, 74),
+                 ring(50, 40, 11, 4), lambda x, y: y >= 60 and ring(50, 80, 20, 4)(x, y) and y <= 78)
+    png(out / "NewFriend_Contacts_icon@2x.png", 100, 100, shape(card, TEAL))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1] if len(sys.argv) > 1 else "resources")
