@@ -83,7 +83,8 @@ std::shared_ptr<ui::TableViewCell> KQ_ChatInfoSingleViewController::partnerCell(
     auto cell = tableView.dequeueReusableCellWithIdentifier("Cell0");
     if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "Cell0");
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    for (const auto& view : cell->contentView()->subviews()) view->removeFromSuperview();
+    const auto previous = cell->contentView()->subviews();
+    for (const auto& view : previous) view->removeFromSuperview();
 
     avatar_ = std::make_shared<ui::ImageView>(ui::Rect(10, 15, 50, 50));
     avatar_->layer().setBorderWidth(1);

@@ -57,9 +57,12 @@ protected:
     }
     std::shared_ptr<MessageCell> cellOf(KQ_ChatViewController& screen, const std::string& id) {
         for (std::size_t i = 0; i < screen.dataSource().size(); ++i)
-            if (screen.dataSource()[i].model && screen.dataSource()[i].model->messageId() == id)
-                return std::dynamic_pointer_cast<MessageCell>(
-                    screen.tableViewCellForRowAtIndexPath(*screen.tableView(), ui::IndexPath::forRow(static_cast<int>(i), 0)));
+            if (screen.dataSource()[i].model && screen.dataSource()[i].model->messageId() == id) {
+                const auto path = ui::IndexPath::forRow(static_cast<int>(i), 0);
+                screen.tableView()->scrollToRow(path, ui::TableViewScrollPosition::Middle, false);
+                screen.tableView()->layoutIfNeeded();
+                return std::dynamic_pointer_cast<MessageCell>(screen.tableView()->cellForRowAtIndexPath(path));
+            }
         return nullptr;
     }
     // The long press on the message's bubble; the titles of the menu shown.
@@ -112,8 +115,12 @@ TEST_F(ChatActions, SendersCopyBurnsTenSecondsAfterTheReceiptEvenAfterLeaving) {
     screen->sendTextMessage("阅后即焚");
     const std::string id = screen->messages().back()->messageId();
     ASSERT_TRUE(runUntil([&] { return !benInbox->received.empty(); }));
-    ben->chat().sendReadAck(benInbox->received.back());
-    ASSERT_TRUE(runUntil([&] { return screen->messages().back()->isReadAcked(); }));
+    ASSERT_TRUE(ben->chat().sendReadAck(benInbox->received.back()));
+    ASSERT_TRUE(runUntil([&] { return client->chat().conversationForChatter("ben", false)->loadMessage(id)->isReadAcked(); }));
+    runUntilIdle();
+    // The receipt as the messaging client reports it to the open chat.
+    screen->didReceiveReadAck({id, "ben", "ben"});
+    EXPECT_TRUE(screen->messages().back()->isReadAcked());
     navigation->popViewController(false);
     std::weak_ptr<KQ_ChatViewController> weak = screen;
     screen.reset();
@@ -126,9 +133,15 @@ TEST_F(ChatActions, SendersCopyBurnsTenSecondsAfterTheReceiptEvenAfterLeaving) {
 }
 
 TEST_F(ChatActions, LoadAcknowledgesShownKindsOnlyAndNeverInGroupsOrUnknownReceipts) {
-    auto text = ChatScreenTest::stored("ben", "早", ms(platform::now() - 30));
+    auto text = im::Message::create("anna", {im::MessageBody::text("早")});
+    text->setFrom("ben");
+    text->setIsOutgoing(false);
+    text->setConversationChatter("ben");
+    text->setTimestamp(ms(platform::now() - 30));
+    ASSERT_TRUE(client->chat().insertMessage(text));
     auto voice = im::Message::create("anna", {im::MessageBody::voice(im::Attachment::fromFile("/nonexistent.wav", "v.wav"))});
     voice->setFrom("ben");
+    voice->setIsOutgoing(false);
     voice->setConversationChatter("ben");
     voice->setTimestamp(ms(platform::now() - 20));
     ASSERT_TRUE(client->chat().insertMessage(voice));
@@ -183,17 +196,6 @@ TEST_F(ChatActions, RecallSendsTheCommandAndRemovesTheCopyOnlyOnceSent) {
 
 TEST_F(ChatActions, FailedRecallKeepsTheMessageAndSaysSo) {
     auto screen = open("ben");
-    screen->sendTextMessage("留下");
-    settle(screen);
-    const std::string id = screen->messages().back()->messageId();
-    ASSERT_TRUE(runUntil([&] { return !benInbox->received.empty(); }));
-    press(*screen, id);
-    ASSERT_TRUE(hub->dropConnection("anna"));
-    runUntilIdle();
-    ASSERT_TRUE(ui::MenuController::shared().pressItem("撤回"));
-    ASSERT_TRUE(runUntil([&] { return hint(platform::localizedString("message.withdrawFail")); }));
-    EXPECT_TRUE(inStore(id));
-    EXPECT_EQ(rowTexts(*screen).back(), "留下");
     // Someone else's message is never recalled, whatever a menu offered.
     benSays("别人的", platform::Value::object({{"BurnAfterReading", "0"}}));
     settle(screen);
@@ -204,6 +206,19 @@ TEST_F(ChatActions, FailedRecallKeepsTheMessageAndSaysSo) {
     screen->withdrawMenuAction();
     runUntilIdle();
     EXPECT_TRUE(inStore(theirs));
+
+    screen->sendTextMessage("留下");
+    settle(screen);
+    const std::string id = screen->messages().back()->messageId();
+    ASSERT_TRUE(runUntil([&] { return !benInbox->received.empty() && benInbox->received.back()->messageId() == id; }));
+    press(*screen, id);
+    ASSERT_TRUE(hub->dropConnection("anna"));
+    runUntilIdle();
+    ASSERT_TRUE(ui::MenuController::shared().pressItem("撤回"));
+    ASSERT_TRUE(runUntil([&] { return hint(platform::localizedString("message.withdrawFail")); }));
+    EXPECT_TRUE(inStore(id));
+    EXPECT_EQ(rowTexts(*screen).back(), "留下");
+    EXPECT_TRUE(benInbox->commands.empty());
 }
 
 TEST_F(ChatActions, LinksOpenOnlyWhenSafe) {

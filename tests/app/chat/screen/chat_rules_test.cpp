@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/chat/screen/chat_message_rules.h"
+#include "platform/messaging/attachment.h"
 #include "platform/messaging/message.h"
 
 namespace {
@@ -50,7 +51,7 @@ TEST(ChatRules, AcknowledgementRule) {
     EXPECT_TRUE(rules::shouldAckMessage(*text, false, "anna"));
     auto location = rulesMessage(MessageBody::location(1, 2, "x"), "ben", false);
     EXPECT_TRUE(rules::shouldAckMessage(*location, false, "anna"));
-    auto voice = rulesMessage(MessageBody::voice(nullptr), "ben", false);
+    auto voice = rulesMessage(MessageBody::voice(im::Attachment::fromFile("/nonexistent.wav", "v.wav")), "ben", false);
     EXPECT_FALSE(rules::shouldAckMessage(*voice, false, "anna"));
     EXPECT_TRUE(rules::shouldAckMessage(*voice, true, "anna"));
     EXPECT_FALSE(rules::shouldAckMessage(*rulesMessage(MessageBody::text("g"), "ben", true), true, "anna"));
