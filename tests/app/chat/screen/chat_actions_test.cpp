@@ -118,8 +118,6 @@ TEST_F(ChatActions, SendersCopyBurnsTenSecondsAfterTheReceiptEvenAfterLeaving) {
     ASSERT_TRUE(ben->chat().sendReadAck(benInbox->received.back()));
     ASSERT_TRUE(runUntil([&] { return client->chat().conversationForChatter("ben", false)->loadMessage(id)->isReadAcked(); }));
     runUntilIdle();
-    // The receipt as the messaging client reports it to the open chat.
-    screen->didReceiveReadAck({id, "ben", "ben"});
     EXPECT_TRUE(screen->messages().back()->isReadAcked());
     navigation->popViewController(false);
     std::weak_ptr<KQ_ChatViewController> weak = screen;
