@@ -41,3 +41,4 @@ set_tests_properties(
 # The built program on a sandbox through a whole online application.
 set_tests_properties(SandboxApplicationsConsole.AResidentAddsPicturesSubmitsAndFindsTheApplication
   PROPERTIES COST 1500 LABELS slow)
+set_tests_properties(SandboxChatActionsConsole.BurnRecallPlayLocationAndClear PROPERTIES COST 2000 LABELS slow TIMEOUT 300)

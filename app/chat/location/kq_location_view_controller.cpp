@@ -133,6 +133,7 @@ void KQ_LocationViewController::createAnnotationWithCoords(const platform::Coord
     else
         annotation_ = std::make_shared<platform::PointAnnotation>();
     annotation_->coordinate = coordinate;
+    annotation_->title = addressString_;
     mapView_->state()->addAnnotation(annotation_);
 }
 
