@@ -202,6 +202,8 @@ public:
     void didChangeFrameToHeight(ui::Float toHeight) override;
     void didSendText(const std::string& text) override;
     void inputTextViewDidChange(ui::TextView& textView) override;
+    // Editing begins: the long-press menu loses its items.
+    void inputTextViewWillBeginEditing(ui::TextView& textView) override;
     void didStartRecordingVoiceAction(RecordView& recordView) override;
     void didCancelRecordingVoiceAction(RecordView& recordView) override;
     void didFinishRecoingVoiceAction(RecordView& recordView) override;

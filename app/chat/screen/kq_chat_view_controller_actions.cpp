@@ -184,6 +184,10 @@ void KQ_ChatViewController::showMenuViewController(const std::shared_ptr<ui::Vie
     menu.setMenuVisible(true, true);
 }
 
+void KQ_ChatViewController::inputTextViewWillBeginEditing(ui::TextView&) {
+    ui::MenuController::shared().setMenuItems({});
+}
+
 void KQ_ChatViewController::copyMenuAction() {
     const auto indexPath = longPressIndexPath_;
     longPressIndexPath_.reset();

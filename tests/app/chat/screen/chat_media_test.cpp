@@ -6,7 +6,10 @@
 #include "platform/bundle/localization.h"
 #include "platform/location/location_service.h"
 #include "platform/location/reverse_geocoder.h"
+#include "platform/log/memory_log_sink.h"
+#include "platform/media/movie_player.h"
 #include "platform/media/wav_file.h"
+#include "platform/store/atomic_file.h"
 #include "platform/messaging/attachment.h"
 #include "platform/runtime/clock.h"
 #include "platform/ui/bar_button_item.h"
@@ -213,6 +216,93 @@ TEST_F(ChatMedia, ShowModeNeverGeocodesAndAFailureCodeZeroSaysSo) {
     error.recoverySuggestion = "请到空旷处";
     sending->mapViewDidFailToLocateUser(*sending->mapView()->state(), error);
     EXPECT_TRUE(hint("定位失败:请到空旷处"));
+}
+
+}  // namespace
+
+namespace {
+
+class ChatPictures : public ChatMedia {
+protected:
+    // Ben sends Anna a picture (and its thumbnail) that arrives with neither
+    // downloaded; the chat opens on it.
+    std::shared_ptr<MessageModel> pictureFromBen(std::shared_ptr<KQ_ChatViewController>& screen) {
+        auto png = ui::Image::fromColor(ui::Color::rgb(200, 30, 30), ui::Size(8, 8))->pngData();
+        EXPECT_TRUE(png);
+        auto body = im::MessageBody::image(im::Attachment::fromImageData(*png, "image.png"),
+                                           im::Attachment::fromImageData(*png, "thumb.png"));
+        auto message = im::Message::create("anna", {body});
+        message->setExt(platform::Value::object({{"BurnAfterReading", "0"}}));
+        ben->chat().sendMessage(message);
+        EXPECT_TRUE(runUntil([&] { return annaHas(message->messageId()); }));
+        screen = open("ben");
+        EXPECT_TRUE(runUntil([&] {
+            runUntilIdle();
+            auto model = modelOf(*screen, message->messageId());
+            return model && model->messageBody->thumbnailDownloadState() == im::DownloadState::Downloaded;
+        }));
+        return modelOf(*screen, message->messageId());
+    }
+    bool annaHas(const std::string& id) {
+        return static_cast<bool>(client->chat().conversationForChatter("ben", false)->loadMessage(id));
+    }
+};
+
+TEST_F(ChatPictures, FullPictureIsFetchedAcknowledgedAndShownAndAFailureSaysSo) {
+    std::shared_ptr<KQ_ChatViewController> screen;
+    auto model = pictureFromBen(screen);
+    ASSERT_TRUE(model);
+    EXPECT_FALSE(model->message->isReadAcked());
+    // The first fetch fails: the hint, no browser.
+    hub->failDownloads("", 1);
+    screen->chatImageCellBubblePressed(model);
+    ASSERT_TRUE(runUntil([&] { return hint(platform::localizedString("message.imageFail")); }));
+    EXPECT_FALSE(MessageReadManager::defaultManager()->photoNavigationController()->presentingViewController());
+    EXPECT_FALSE(model->message->isReadAcked());
+    // Again: fetched, acknowledged, shown full screen.
+    screen->chatImageCellBubblePressed(model);
+    ASSERT_TRUE(runUntil([&] {
+        runUntilIdle();
+        return static_cast<bool>(MessageReadManager::defaultManager()->photoNavigationController()->presentingViewController());
+    }));
+    EXPECT_TRUE(model->message->isReadAcked());
+    EXPECT_EQ(MessageReadManager::defaultManager()->photos().size(), 1u);
+    EXPECT_FALSE(screen->isScrollToBottom());
+    MessageReadManager::defaultManager()->photoNavigationController()->dismissViewController(false);
+    runUntilIdle();
+
+    // A downloaded file that is no picture is only logged.
+    auto sink = std::make_shared<platform::MemoryLogSink>();
+    auto guard = platform::installLogSink(sink);
+    const std::string path = model->message->firstBody()->localPath();
+    ASSERT_FALSE(path.empty());
+    ASSERT_TRUE(platform::writeFileAtomically(path, "not a picture"));
+    screen->chatImageCellBubblePressed(model);
+    runUntilIdle();
+    EXPECT_TRUE(sink->contains("Read " + path + " failed!"));
+}
+
+TEST_F(ChatPictures, VideoIsDownloadedThenPlayed) {
+    const std::string path = home.file("Library/clip.mp4");
+    const std::string bytes = std::string("\0\0\0\x10" "ftypisom\0\0\0\0", 16) + std::string("\0\0\0\x0C" "mdat1234", 12);
+    ASSERT_TRUE(platform::writeFileAtomically(path, bytes));
+    auto thumb = ui::Image::fromColor(ui::Color::rgb(0, 0, 200), ui::Size(8, 8))->pngData();
+    auto message = im::Message::create(
+        "anna", {im::MessageBody::video(im::Attachment::fromFile(path, "clip.mp4"),
+                                        im::Attachment::fromImageData(*thumb, "thumb.png"))});
+    ben->chat().sendMessage(message);
+    ASSERT_TRUE(runUntil([&] { return annaHas(message->messageId()); }));
+    auto screen = open("ben");
+    auto model = modelOf(*screen, message->messageId());
+    ASSERT_TRUE(model);
+    screen->chatVideoCellPressed(model);
+    ASSERT_TRUE(runUntil([&] {
+        runUntilIdle();
+        return static_cast<bool>(screen->moviePlayer());
+    }));
+    EXPECT_TRUE(screen->moviePlayer()->isPresented());
+    EXPECT_TRUE(model->message->isReadAcked());
+    screen->moviePlayer()->dismiss();
 }
 
 }  // namespace
