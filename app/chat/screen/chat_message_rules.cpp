@@ -44,14 +44,15 @@ bool shouldAckMessage(const platform::im::Message& message, bool read, const std
     return !media || read;
 }
 
-std::vector<MenuItem> menuItems(const platform::Value& ext, bool isSender, bool isText, long long ageSeconds) {
+std::vector<MenuItem> menuItems(const platform::Value& ext, bool isSender, bool isText, long long ageSeconds,
+                                long long withdrawAgeLimit) {
     // Only a message that carries the entry and does not burn gets a menu.
     const auto burn = burnAfterReading(ext);
     if (!burn || *burn) return {};
     std::vector<MenuItem> items;
     if (isText) items.push_back(MenuItem::Copy);
     items.push_back(MenuItem::Forward);
-    if (isSender && ageSeconds < kWithdrawAgeLimit) items.push_back(MenuItem::Withdraw);
+    if (isSender && ageSeconds < withdrawAgeLimit) items.push_back(MenuItem::Withdraw);
     items.push_back(MenuItem::Delete);
     return items;
 }

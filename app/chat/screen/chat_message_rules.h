@@ -39,8 +39,9 @@ bool shouldAckMessage(const platform::im::Message& message, bool read, const std
 enum class MenuItem { Copy, Forward, Withdraw, Delete };
 // The items of the long-press menu, in order; none when no menu is due
 // (no "BurnAfterReading", or one that burns). `ageSeconds` is now minus the
-// message time, in whole seconds.
-std::vector<MenuItem> menuItems(const platform::Value& ext, bool isSender, bool isText, long long ageSeconds);
+// message time, in whole seconds; a sender may recall below `withdrawAgeLimit`.
+std::vector<MenuItem> menuItems(const platform::Value& ext, bool isSender, bool isText, long long ageSeconds,
+                                long long withdrawAgeLimit = kWithdrawAgeLimit);
 // The localisation key of an item's title.
 const char* menuItemKey(MenuItem item);
 

@@ -154,7 +154,8 @@ void KQ_ChatViewController::showMenuViewController(const std::shared_ptr<ui::Vie
     if (!messageModel || !messageModel->message || !showInView) return;
     const auto message = messageModel->message;
     const long long age = static_cast<long long>(platform::now()) - message->timestamp() / 1000;
-    const auto items = ChatMessageRules::menuItems(message->ext(), messageModel->isSender, messageType == kText, age);
+    const auto items = ChatMessageRules::menuItems(message->ext(), messageModel->isSender, messageType == kText, age,
+                                                   options_.withdrawAgeLimit);
     if (items.empty()) return;
     std::weak_ptr<KQ_ChatViewController> weak = me();
     std::vector<ui::MenuItem> menuItems;

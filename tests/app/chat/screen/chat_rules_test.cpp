@@ -37,6 +37,9 @@ TEST(ChatRules, MenuItemsBySenderKindAndAge) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(rules::menuItems(rulesBurn("0"), c.sender, c.text, c.age), c.items) << c.sender << c.text << c.age;
+    // A screen of its own choice of limit.
+    EXPECT_EQ(rules::menuItems(rulesBurn("0"), true, false, 100, 120),
+              (std::vector<MenuItem>{MenuItem::Forward, MenuItem::Withdraw, MenuItem::Delete}));
     // No entry (locations, forwarded copies, the hall's chats), a burning
     // message, an empty or non-text entry: no menu.
     EXPECT_TRUE(rules::menuItems({}, true, true, 1).empty());
