@@ -89,9 +89,13 @@ void KQ_ChatViewController::sendHasReadResponseForMessages(const std::vector<Mes
 }
 
 void KQ_ChatViewController::didReceiveReadAck(const platform::im::ReadAck& ack) {
-    auto index = rowOfMessage(ack.messageId);
-    if (!index) return;
-    auto message = rows_[*index].model->message;
+    // The message's row, or the message itself when its row is still being
+    // formatted on the screen's queue (a quick receiver).
+    MessagePtr message;
+    if (auto index = rowOfMessage(ack.messageId)) message = rows_[*index].model->message;
+    if (!message)
+        for (const auto& candidate : messages_)
+            if (candidate->messageId() == ack.messageId) message = candidate;
     if (!message) return;
     message->setIsReadAcked(true);
     if (ChatMessageRules::burns(*message)) {

@@ -116,9 +116,10 @@ TEST_F(ChatActions, SendersCopyBurnsTenSecondsAfterTheReceiptEvenAfterLeaving) {
     const std::string id = screen->messages().back()->messageId();
     ASSERT_TRUE(runUntil([&] { return !benInbox->received.empty(); }));
     ASSERT_TRUE(ben->chat().sendReadAck(benInbox->received.back()));
-    ASSERT_TRUE(runUntil([&] { return client->chat().conversationForChatter("ben", false)->loadMessage(id)->isReadAcked(); }));
-    runUntilIdle();
-    EXPECT_TRUE(screen->messages().back()->isReadAcked());
+    ASSERT_TRUE(runUntil([&] {
+        runUntilIdle();
+        return screen->messages().back()->isReadAcked();
+    }));
     navigation->popViewController(false);
     std::weak_ptr<KQ_ChatViewController> weak = screen;
     screen.reset();

@@ -73,6 +73,7 @@ TEST_F(ChatMedia, VoiceTapPlaysTapStopsAnotherSwitchesAndIsPlayedIsWrittenOnce) 
     EXPECT_FALSE(a->isPlayed);
 
     screen->chatAudioCellBubblePressed(a);
+    settle(screen);  // the acknowledgement goes out on the screen's queue
     EXPECT_TRUE(screen->isPlayingAudio());
     EXPECT_TRUE(client->device().isPlayingAudio());
     EXPECT_TRUE(client->device().isProximitySensorEnabled());
@@ -265,6 +266,7 @@ TEST_F(ChatPictures, FullPictureIsFetchedAcknowledgedAndShownAndAFailureSaysSo) 
         runUntilIdle();
         return static_cast<bool>(MessageReadManager::defaultManager()->photoNavigationController()->presentingViewController());
     }));
+    settle(screen);
     EXPECT_TRUE(model->message->isReadAcked());
     EXPECT_EQ(MessageReadManager::defaultManager()->photos().size(), 1u);
     EXPECT_FALSE(screen->isScrollToBottom());
@@ -301,6 +303,7 @@ TEST_F(ChatPictures, VideoIsDownloadedThenPlayed) {
         return static_cast<bool>(screen->moviePlayer());
     }));
     EXPECT_TRUE(screen->moviePlayer()->isPresented());
+    settle(screen);  // the acknowledgement goes out on the screen's queue
     EXPECT_TRUE(model->message->isReadAcked());
     screen->moviePlayer()->dismiss();
 }
