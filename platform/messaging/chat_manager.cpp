@@ -140,10 +140,7 @@ OptionalError prepareFiles(Message& m, const std::string& folder, Value& files) 
 template <class F>
 bool mutateStored(const std::shared_ptr<ChatStore>& store, const std::string& id, F change) {
     if (!store) return false;
-    auto stored = store->message(id);
-    if (!stored) return false;
-    change(*stored);
-    return store->updateMessage(*stored);
+    return store->mutateMessage(id, [&](Message& stored) { change(stored); });
 }
 
 void copyRemotePaths(Message& m, const Value& wire) {

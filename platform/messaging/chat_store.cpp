@@ -70,6 +70,17 @@ bool ChatStore::updateMessage(const Message& message) {
     return ok && db_->changes() > 0;
 }
 
+bool ChatStore::mutateMessage(const std::string& id, const std::function<void(Message&)>& change) {
+    std::lock_guard l(mutex_);
+    std::vector<SqlRow> rows;
+    if (!db_->query("SELECT data, is_read FROM messages WHERE id = ?", {id}, rows) || rows.empty()) return false;
+    auto stored = messageFromRow(rows.front());
+    if (!stored) return false;
+    change(*stored);
+    bool ok = db_->run("UPDATE messages SET data = ? WHERE id = ?", {stored->toValue(true).archive(), id});
+    return ok && db_->changes() > 0;
+}
+
 std::shared_ptr<Message> ChatStore::message(const std::string& id) {
     std::lock_guard l(mutex_);
     std::vector<SqlRow> rows;

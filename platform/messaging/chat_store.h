@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -38,6 +39,11 @@ public:
     bool insertMessage(const Message& message);
     bool updateMessage(const Message& message);
     std::shared_ptr<Message> message(const std::string& id);
+    // Reads the stored message, changes it and writes it back as one step,
+    // so changes made from two threads (an acknowledgement on a worker, an
+    // extension written on the main loop) never undo each other. False when
+    // there is no such message.
+    bool mutateMessage(const std::string& id, const std::function<void(Message&)>& change);
     // At most `limit` messages older than `beforeMs`, oldest first.
     std::vector<std::shared_ptr<Message>> messagesBefore(const std::string& chatter, long long beforeMs, int limit);
     std::shared_ptr<Message> latestMessage(const std::string& chatter);

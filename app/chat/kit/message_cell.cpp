@@ -117,8 +117,10 @@ void MessageCell::setUp() {
         return [weak, member](ui::GestureRecognizer& recognizer) {
             auto cell = weak.lock();
             if (!cell) return;
+            // A long press reports once, when it begins; a tap when it ends.
             const auto state = recognizer.state();
-            if (state == ui::GestureRecognizerState::Ended || state == ui::GestureRecognizerState::Began)
+            const bool longPress = dynamic_cast<ui::LongPressGestureRecognizer*>(&recognizer) != nullptr;
+            if (longPress ? state == ui::GestureRecognizerState::Began : state == ui::GestureRecognizerState::Ended)
                 relay(*cell, member);
         };
     };

@@ -23,6 +23,8 @@ struct ChatScreenOptions {
     // Fills a message cell's avatar and name; empty: the contact database
     // rule (own record, contact row, group member row).
     std::function<void(MessageCell& cell, const MessageModel& model)> avatarSource;
+    // A sender may recall a message younger than this many seconds.
+    long long withdrawAgeLimit = 60;
     // What the back button does after the conversation check; empty: back to
     // the message home when it is on the stack, else pop.
     std::function<void(KQ_ChatViewController& screen)> back;

@@ -113,6 +113,7 @@ void KQ_ChatViewController::viewDidLoad() {
         if (auto screen = weak.lock()) screen->back();
     });
     setUpViews();
+    setupBarButtonItem();
     if (isFromCSGJ_) showGuideOverlay();
     loadMoreMessages();
 }

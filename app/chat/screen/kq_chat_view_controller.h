@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/chat/details/kq_chat_info_single_view_controller.h"
 #include "app/chat/kit/chat_bar_more_view.h"
 #include "app/chat/kit/message_cell.h"
 #include "app/chat/kit/message_tool_bar.h"
@@ -14,6 +17,7 @@
 #include "app/chat/screen/chat_screen_options.h"
 #include "app/chat/screen/location_view_delegate.h"
 #include "app/common/kq_base_view_controller.h"
+#include "app/contacts/card/kq_chat_info_view_controller.h"
 #include "platform/camera/image_picker.h"
 #include "platform/messaging/delegates.h"
 #include "platform/ui/index_path.h"
@@ -21,6 +25,7 @@
 
 namespace platform {
 class DispatchQueue;
+class MoviePlayer;
 }
 namespace platform::im {
 class Client;
@@ -28,6 +33,7 @@ class Conversation;
 class Message;
 }  // namespace platform::im
 namespace ui {
+class Button;
 class RefreshControl;
 class TextView;
 }  // namespace ui
@@ -51,7 +57,9 @@ class KQ_ChatViewController : public KQ_BaseViewController,
                               public MessageCellDelegate,
                               public platform::ImagePickerDelegate,
                               public AtMemeberDelegate,
-                              public LocationViewDelegate {
+                              public LocationViewDelegate,
+                              public KQ_ChatInfoSingleViewControllerDelegate,
+                              public KQ_ChatInfoViewControllerDelegate {
 public:
     static constexpr int kPageSize = 20;
     static constexpr ui::Float kTimeRowHeight = 40;
@@ -77,6 +85,9 @@ public:
     void setFName(std::string name) { fName_ = std::move(name); }
     bool isPrivacy() const { return isPrivacy_; }
     void setIsPrivacy(bool privacy) { isPrivacy_ = privacy; }
+    bool isPlayingAudio() const { return isPlayingAudio_; }
+    // The evaluate button ("评价"), while the chat offers it.
+    const std::shared_ptr<ui::Button>& evaluateButton() const { return button_; }
     const ChatScreenOptions& options() const { return options_; }
 
     // --- state ---
@@ -112,7 +123,7 @@ public:
     void downloadMessageAttachments(const MessageModel& model);
     void scrollViewToBottom(bool animated);
     // The clear action of the one-to-one details: asks first.
-    void clearMessages();
+    void clearMessages() override;
     // "RemoveAllMessages" with the group id.
     void removeAllMessagesNotification(const std::string& groupId);
     void exitGroup();
@@ -136,6 +147,46 @@ public:
     // The MPEG-4 copy of a recorded movie, or none when it cannot be made.
     std::optional<std::string> convert2Mp4(const std::string& movePath);
 
+    // --- read acknowledgements, burning, privacy ---
+    bool shouldAckMessage(const platform::im::Message& message, bool read) const;
+    // Acknowledges on the screen's queue; a message that burns turns privacy
+    // mode on and burns 10 seconds later (the burn holds the screen).
+    void sendHasReadResponseForMessages(const std::vector<std::shared_ptr<platform::im::Message>>& messages);
+    // Removes a burnt message from the store, the list and its rows, whether
+    // its row is on screen or not.
+    void BurnAfterReading(const std::shared_ptr<platform::im::Message>& message);
+    void setTitleByPrivacy();
+    void swithPrivacy();
+
+    // --- the long-press menu ---
+    void handleLongPress(MessageCell& cell);
+    void showMenuViewController(const std::shared_ptr<ui::View>& showInView, const ui::IndexPath& indexPath,
+                                std::int64_t messageType, const std::shared_ptr<MessageModel>& messageModel);
+    void copyMenuAction();
+    void forwardMenuAction();
+    // Recalls the user's own message: the local copy goes once the command
+    // was sent; a failed send keeps it and says so.
+    void withdrawMenuAction();
+    // The forwarding chooser sent its copies.
+    void didFinishForwarding();
+
+    // --- cell actions ---
+    void chatTextCellUrlPressed(const std::string& url) override;
+    void chatAudioCellBubblePressed(const std::shared_ptr<MessageModel>& model);
+    void chatImageCellBubblePressed(const std::shared_ptr<MessageModel>& model);
+    void chatVideoCellPressed(const std::shared_ptr<MessageModel>& model);
+    void chatLocationCellBubblePressed(const std::shared_ptr<MessageModel>& model);
+    void playVideoWithVideoPath(const std::string& videoPath);
+    void stopAudioPlaying();
+    const std::shared_ptr<platform::MoviePlayer>& moviePlayer() const { return moviePlayer_; }
+
+    // --- navigation ---
+    void setupBarButtonItem();
+    void showRoomContact();
+    void pushSingle();
+    void pingJia();
+    void pushChat(const std::string& account) override;
+
     // --- lifecycle ---
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -151,6 +202,8 @@ public:
     void didChangeFrameToHeight(ui::Float toHeight) override;
     void didSendText(const std::string& text) override;
     void inputTextViewDidChange(ui::TextView& textView) override;
+    // Editing begins: the long-press menu loses its items.
+    void inputTextViewWillBeginEditing(ui::TextView& textView) override;
     void didStartRecordingVoiceAction(RecordView& recordView) override;
     void didCancelRecordingVoiceAction(RecordView& recordView) override;
     void didFinishRecoingVoiceAction(RecordView& recordView) override;
@@ -159,6 +212,14 @@ public:
     void moreViewLocationAction() override;
     void moreViewVideoAction() override;
     void messageCellResendTapped(MessageCell& cell) override;
+    void messageCellBubbleTapped(MessageCell& cell) override;
+    void messageCellBubbleLongPressed(MessageCell& cell) override;
+    void messageCellAvatarTapped(MessageCell& cell) override;
+    void messageCellAvatarLongPressed(MessageCell& cell) override;
+    void moreViewAudioCallAction() override;
+    void moreViewVideoCallAction() override;
+    void proximitySensorChanged(bool isCloseToUser) override;
+    void didReceiveReadAck(const platform::im::ReadAck& ack) override;
     void imagePickerDidFinishPicking(platform::ImagePicker& picker, const platform::PickedMedia& media) override;
     void imagePickerDidCancel(platform::ImagePicker& picker) override;
 
@@ -197,6 +258,13 @@ private:
     void sendPickedMovie(const std::string& path);
     void openMentionPicker();
     void popBackToThisAndLeave(bool animated);
+    // Removes the message row at `index` with a time row no message follows
+    // any more, and the message from the store and the list.
+    void removeMessageAtRow(std::size_t index);
+    void acknowledgeOpened(const std::shared_ptr<MessageModel>& model);
+    void showPicture(const std::shared_ptr<MessageModel>& model, const std::string& path);
+    void postCall(int type);
+    std::string myAccount() const;
 
     std::string chatter_;
     bool isChatGroup_;
@@ -224,4 +292,8 @@ private:
     std::shared_ptr<MessageToolBar> chatToolBar_;
     std::shared_ptr<platform::ImagePicker> imagePicker_;
     std::shared_ptr<ui::View> guideOverlay_;
+    std::shared_ptr<ui::Button> button_;
+    std::shared_ptr<platform::MoviePlayer> moviePlayer_;
+    // Recall commands on their way: command id → the recalled message's id.
+    std::map<std::string, std::string> pendingWithdrawals_;
 };

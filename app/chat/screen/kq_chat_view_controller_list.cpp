@@ -66,6 +66,11 @@ void KQ_ChatViewController::installLoadedRows(std::vector<MessagePtr> messages, 
     if (!rows_.empty()) tableView_->scrollToRow(ui::IndexPath::forRow(target, 0), ui::TableViewScrollPosition::Top, false);
     for (const auto& row : rows_)
         if (row.model) downloadMessageAttachments(*row.model);
+    // One acknowledgement call per load, for what is read by being shown.
+    std::vector<MessagePtr> due;
+    for (const auto& message : messages_)
+        if (shouldAckMessage(*message, false)) due.push_back(message);
+    if (!due.empty()) sendHasReadResponseForMessages(due);
 }
 
 void KQ_ChatViewController::loadThenScrollToBottom() {
@@ -162,8 +167,11 @@ void KQ_ChatViewController::deleteMenuAction() {
     if (!indexPath || indexPath->row < 0) return;
     const auto index = static_cast<std::size_t>(indexPath->row);
     if (index >= rows_.size() || !rows_[index].model) return;
-    auto model = rows_[index].model;
-    const std::string messageId = model->messageId();
+    removeMessageAtRow(index);
+}
+
+void KQ_ChatViewController::removeMessageAtRow(std::size_t index) {
+    const std::string messageId = rows_[index].model->messageId();
     if (conversation_) conversation_->removeMessageWithId(messageId);
 
     const auto doomed = rowsToDeleteWithMessageRow(rows_, index);
@@ -172,9 +180,11 @@ void KQ_ChatViewController::deleteMenuAction() {
         rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(*it));
         paths.push_back(ui::IndexPath::forRow(static_cast<int>(*it), 0));
     }
-    tableView_->beginUpdates();
-    tableView_->deleteRows(paths, ui::TableViewRowAnimation::Fade);
-    tableView_->endUpdates();
+    if (tableView_) {
+        tableView_->beginUpdates();
+        tableView_->deleteRows(paths, ui::TableViewRowAnimation::Fade);
+        tableView_->endUpdates();
+    }
     std::erase_if(messages_, [&](const MessagePtr& m) { return m->messageId() == messageId; });
 }
 
@@ -204,11 +214,27 @@ void KQ_ChatViewController::downloadMessageAttachments(const MessageModel& model
 // --- messaging events ---------------------------------------------------------------
 
 void KQ_ChatViewController::didReceiveMessage(const MessagePtr& message) {
-    if (message && message->conversationChatter() == chatter_) addMessage(message);
+    if (!message || message->conversationChatter() != chatter_) return;
+    addMessage(message);
+    if (shouldAckMessage(*message, false)) sendHasReadResponseForMessages({message});
 }
 
-void KQ_ChatViewController::didSendMessage(const MessagePtr& message, const platform::im::OptionalError&) {
+void KQ_ChatViewController::didSendMessage(const MessagePtr& message, const platform::im::OptionalError& error) {
     if (!message) return;
+    if (auto pending = pendingWithdrawals_.find(message->messageId()); pending != pendingWithdrawals_.end()) {
+        const std::string recalled = pending->second;
+        pendingWithdrawals_.erase(pending);
+        // The recalled copy goes only once the command is on its way.
+        if (error || message->deliveryState() == platform::im::DeliveryState::Failed) {
+            HUDCategory::showHint(*this, platform::localizedString("message.withdrawFail"));
+            return;
+        }
+        if (auto row = rowOfMessage(recalled))
+            removeMessageAtRow(*row);
+        else if (conversation_)
+            conversation_->removeMessageWithId(recalled);
+        return;
+    }
     auto index = rowOfMessage(message->messageId());
     if (!index) return;
     if (rows_[*index].model->message != message) rows_[*index].model->message->setDeliveryState(message->deliveryState());
@@ -268,6 +294,7 @@ void KQ_ChatViewController::didRemovedFromServer() { didLoginFromOtherDevice(); 
 
 void KQ_ChatViewController::didInterruptRecording() {
     if (chatToolBar_) chatToolBar_->cancelTouchRecord();
+    stopAudioPlaying();
     markAllRead();
 }
 

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/chat/kit/record_view.h"
+#include "app/chat/location/kq_location_view_controller.h"
 #include "app/chat/mention/kq_chat_group_member_list_view_controller.h"
 #include "app/chat/model/chat_send_helper.h"
 #include "app/chat/model/message_model.h"
@@ -106,7 +107,9 @@ void KQ_ChatViewController::moreViewVideoAction() {
 
 void KQ_ChatViewController::moreViewLocationAction() {
     if (chatToolBar_) chatToolBar_->endEditing(true);
-    ScreenOpeners::logNotBuilt("KQ_LocationViewController");
+    auto picker = std::make_shared<KQ_LocationViewController>();
+    picker->setDelegate(std::weak_ptr<LocationViewDelegate>(me()));
+    if (auto navigation = navigationController()) navigation->pushViewController(picker, true);
 }
 
 void KQ_ChatViewController::imagePickerDidFinishPicking(platform::ImagePicker& picker,

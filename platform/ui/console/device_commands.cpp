@@ -18,6 +18,7 @@
 #include "platform/ui/console/console.h"
 #include "platform/ui/driver/view_finder.h"
 #include "platform/ui/map_view.h"
+#include "platform/ui/menu_controller.h"
 
 namespace ui {
 
@@ -128,6 +129,23 @@ void registerDeviceCommands(Console& console) {
                                return c.print("im: " + std::to_string(list.size()) + " messages");
                            }
                            c.error("usage: im send TO TEXT | im messages CHATTER");
+                       });
+    // The edit menu on screen and the phone held to the ear.
+    console.addCommand("menu", "menu ITEM", "press an item (by its title) of the menu on screen",
+                       [](Console& c, const ConsoleCommandLine& line) {
+                           if (line.rest.empty()) return c.error("usage: menu ITEM");
+                           if (!ui::MenuController::shared().isMenuVisible()) return c.error("no menu on screen");
+                           if (!ui::MenuController::shared().pressItem(line.rest))
+                               return c.error("the menu has no item " + line.rest);
+                           c.print("pressed " + line.rest);
+                       });
+    console.addCommand("proximity", "proximity near|far",
+                       "the phone is held to the ear (near) or taken away from it (far)",
+                       [](Console& c, const ConsoleCommandLine& line) {
+                           if (line.args.size() != 1 || (line.args[0] != "near" && line.args[0] != "far"))
+                               return c.error("usage: proximity near|far");
+                           platform::im::Client::shared()->device().setProximityState(line.args[0] == "near");
+                           c.print("proximity " + line.args[0]);
                        });
     console.addCommand("hub", "hub COMMAND ...",
                        "the messaging server (the in-process hub, or the server the program is connected to): "
