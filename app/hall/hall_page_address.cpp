@@ -2,9 +2,12 @@
 
 #include <cctype>
 
+#include "platform/bundle/bundle.h"
+#include "platform/bundle/settings.h"
 #include "platform/log/log.h"
 #include "platform/text/percent_escape.h"
 #include "platform/ui/url_request.h"
+#include "platform/value/value.h"
 #include "platform/ui/web_view.h"
 
 namespace HallPageAddress {
@@ -20,7 +23,25 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
+std::optional<std::string> placeholder() {
+    const std::string name = platform::Settings::shared().string(kPlaceholderSetting);
+    // A name of the resources only: no way out of the bundle.
+    if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos) return std::nullopt;
+    return ui::fileUrlForPath(platform::Bundle::main().resourcePath() + "/" + name);
+}
+
+std::string photoConsultationName() {
+    return platform::Settings::shared().string(kPhotoConsultationNameSetting);
+}
+
+std::optional<std::string> fromReply(const platform::Value& data) {
+    const auto& url = data["url"];
+    if (!url.isString() || url.stringValue().empty()) return std::nullopt;
+    return url.stringValue();
+}
+
 bool loadable(std::string_view address) {
+    if (const auto bundled = placeholder(); bundled && address == *bundled) return true;
     for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")})
         if (startsWithNoCase(address, scheme) && address.size() > scheme.size()) return true;
     return false;
