@@ -127,6 +127,11 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
                         return make(factory, "DepartmentsMainVC", 0, std::string("0"), std::string("政务查询"),
                                     std::weak_ptr<DepartmentsDelegate>());
                     }},
+        // The hall's affair tracking, government news, consultations and older entry.
+        plain("办事追踪", "QueryMainVC", affairTracking),
+        plain("政务要闻", "ZhengWuSummaryVC", governmentNews),
+        plain("我要咨询", "ConsultMainVC", consultationHome),
+        plain("政务厅", "MainVC", olderHallEntry),
         web(&CityModules::myEday),
         web(&CityModules::tongcg),
         web(&CityModules::quenmar),
