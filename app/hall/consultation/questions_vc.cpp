@@ -67,7 +67,8 @@ void QuestionsVC::requestData() {
 
 void QuestionsVC::loaded(int page, const HallOutcome& outcome) {
     if (footer_) footer_->endRefreshing();
-    if (!outcome.succeeded()) return;
+    // A page that is no list did not arrive: the next pull-up asks for it again.
+    if (!outcome.succeeded() || !outcome.reply.data().isArray()) return;
     auto records = HallRecords::records(outcome.reply.data());
     paging_.arrived(page, records.size());
     for (auto& record : records) data_.push_back(std::move(record));

@@ -92,7 +92,8 @@ void NewsTVC::requestData() {
 void NewsTVC::loaded(int page, bool replaces, const HallOutcome& outcome) {
     if (header_ && header_->isRefreshing()) header_->endRefreshing();
     if (footer_ && footer_->isRefreshing()) footer_->endRefreshing();
-    if (!outcome.succeeded()) return;
+    // A page that is no list did not arrive: the next pull-up asks for it again.
+    if (!outcome.succeeded() || !outcome.reply.data().isArray()) return;
     auto items = HallRecords::records(outcome.reply.data());
     if (replaces) dataArray_.clear();
     paging_.arrived(page, items.size());
