@@ -156,7 +156,7 @@ TEST_F(ConsultationsTest, QuestionsPageOnAndOpenTheirPages) {
         first += std::string(i ? "," : "") + R"({"F_TITLE":"问)" + std::to_string(i) +
                  R"(","F_TIME":"2026-11-01","F_GUID":"Q)" + std::to_string(i) + R"(","url":"http://127.0.0.1:1/q?x=1"})";
     replies.push_back(FakeHallServer::flag(1, first + "]"));
-    replies.push_back(FakeHttpReply::drop());
+    replies.push_back(FakeHallServer::refused("稍后再试"));
     replies.push_back(FakeHallServer::flag(1, "[]"));
     std::size_t next = 0;
     hall.answer(kQuestionsOp, [&](const FakeHttpRequest&) { return replies.at(std::min(next++, replies.size() - 1)); });
@@ -172,10 +172,10 @@ TEST_F(ConsultationsTest, QuestionsPageOnAndOpenTheirPages) {
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->titleLabel()->text(), "问3");
     EXPECT_EQ(cell->date()->text(), "2026-11-01");
-    // No reply: the same page is asked again; an empty page ends the list.
+    // A failed page is asked again; an empty page ends the list.
     questions->pullUp();
     ASSERT_TRUE(waitForRequests(kQuestionsOp, 2));
-    EXPECT_EQ(toasts(), std::vector<std::string>{"网络不太给力哦~~"});
+    EXPECT_EQ(toasts(), std::vector<std::string>{"稍后再试"});
     questions->pullUp();
     ASSERT_TRUE(waitForRequests(kQuestionsOp, 3));
     EXPECT_EQ(hall.requests(kQuestionsOp)[2].body, "userToken=tok9F2c&pos=380702&page=2&row=10");
