@@ -6,7 +6,6 @@
 #include "app/hall/hall_pages.h"
 #include "app/hall/tracking/barcode_scanner_vc.h"
 #include "app/hall/tracking/event_query_vc.h"
-#include "platform/ui/bar_button_item.h"
 #include "platform/ui/image.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
@@ -74,9 +73,6 @@ void QueryMainVC::titleButtonDidClick(int index) {
             UINavigationItemEx::setRightButtonOn(*this, sharedAs<QueryMainVC>(), [weak] {
                 if (auto screen = weak.lock()) screen->rightBarButtonItemPressed();
             }, ui::Image::named(kQrImage));
-            // Named for the console and accessibility, as the scanner is titled.
-            if (auto item = navigationItem()->rightBarButtonItem(); item && item->customView())
-                item->customView()->setAccessibilityLabel(std::string(BarcodeScannerVC::kTitle));
             type_ = 0;
             transitionTo(eventQueryVC_);
             break;
