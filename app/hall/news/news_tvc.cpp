@@ -64,7 +64,7 @@ void NewsTVC::addHeaderView() {
 
 void NewsTVC::pullUp() {
     if (paging_.isNull()) {
-        footer_->endRefreshing();
+        if (footer_) footer_->endRefreshing();
         ui::Toast::show(HallPaging::kEndMessage, view());
         return;
     }

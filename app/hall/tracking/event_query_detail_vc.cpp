@@ -47,7 +47,7 @@ void EventQueryDetailVC::addFooterView() {
 
 void EventQueryDetailVC::pullUp() {
     if (paging_.isNull()) {
-        footer_->endRefreshing();
+        if (footer_) footer_->endRefreshing();
         ui::Toast::show(HallPaging::kEndMessage, view());
         return;
     }

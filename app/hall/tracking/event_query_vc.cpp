@@ -60,6 +60,7 @@ void EventQueryVC::viewWillDisappear(bool animated) {
 }
 
 void EventQueryVC::searchAction() {
+    if (!inputField_) return;  // the form is not built yet
     inputField_->resignFirstResponder();
     const std::string& number = inputField_->text();
     const std::string& firm = inputField1_->text();
