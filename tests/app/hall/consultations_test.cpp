@@ -2,6 +2,10 @@
 // states and buttons, the smart answer's address, the common questions,
 // my consultations with their editing list, deletion and detail, and the
 // photo-consultation page.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "app/hall/consultation/consult_cell.h"
@@ -130,12 +134,19 @@ TEST_F(ConsultationsTest, SmartAnswerKeepsThePlaceholderWhenTheAddressIsLateOrRe
     const auto placeholder = HallPageAddress::placeholder();
     ASSERT_TRUE(placeholder);
     // Late: the page showed before the answer, and keeps the placeholder.
-    hall.answer(kConsultPhotoOp, FakeHallServer::flag(1, R"({"url":"http://127.0.0.1:1/late"})"));
+    // The server holds its answer until the user has switched.
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    hall.answer(kConsultPhotoOp, [release](const FakeHttpRequest&) {
+        while (!release->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return FakeHallServer::flag(1, R"({"url":"http://127.0.0.1:1/late"})");
+    });
     auto home = std::make_shared<ConsultMainVC>();
     host(home);
     home->rightBarButtonItemPressed2();
     runUntilIdle();
+    release->store(true);
     ASSERT_TRUE(waitForRequests(kConsultPhotoOp, 1));
+    settle();
     EXPECT_EQ(home->webVC()->webView()->request()->url, *placeholder);
     EXPECT_EQ(home->webVC()->urlStr(), "http://127.0.0.1:1/late");
     // Refused: its text shows and the placeholder stays.

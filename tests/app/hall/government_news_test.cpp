@@ -226,6 +226,7 @@ TEST_F(GovernmentNewsTest, BadClassRepliesLeaveTheScreenWithoutTabs) {
         {"not JSON", FakeHallServer::notJson(), {}},
         {"classData not a list", FakeHallServer::flag(1, R"({"classData":{"type":"1"}})"), {}},
         {"data not an object", FakeHallServer::flag(1, R"("x")"), {}},
+        {"no reply", FakeHallServer::silence(), {"网络不太给力哦~~"}},
     };
     for (const auto& c : cases) {
         ui::Toast::hideAll();
