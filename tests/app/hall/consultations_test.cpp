@@ -4,6 +4,7 @@
 // photo-consultation page.
 #include <atomic>
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -245,7 +246,6 @@ TEST_F(ConsultationsTest, MyConsultationsShowStatesAndListOnlyDeletableOnesWhile
 }
 
 TEST_F(ConsultationsTest, DeletionAnswersRemoveTheConsultationTheyWereSentFor) {
-    std::vector<std::function<void()>> held;
     hall.answer(kConsultDeleteOp, FakeHallServer::confirmed());
     auto mine = openMine(everyConsultState());
     mine->editTabelView();
@@ -256,8 +256,11 @@ TEST_F(ConsultationsTest, DeletionAnswersRemoveTheConsultationTheyWereSentFor) {
     mine->tableViewCommitEditingStyle(*mine->tableView(), ui::TableViewCellEditingStyle::Delete,
                                       ui::IndexPath::forRow(1, 0));
     ASSERT_TRUE(waitForRequests(kConsultDeleteOp, 2));
-    EXPECT_EQ(hall.requests(kConsultDeleteOp)[0].body, "userToken=tok9F2c&pos=380702&guid=C2");
-    EXPECT_EQ(hall.requests(kConsultDeleteOp)[1].body, "userToken=tok9F2c&pos=380702&guid=C3");
+    // Two connections: the server may take them in either order.
+    std::set<std::string> bodies;
+    for (const auto& request : hall.requests(kConsultDeleteOp)) bodies.insert(request.body);
+    EXPECT_EQ(bodies, (std::set<std::string>{"userToken=tok9F2c&pos=380702&guid=C2",
+                                             "userToken=tok9F2c&pos=380702&guid=C3"}));
     EXPECT_EQ(guidsOf(mine->editData()), std::vector<std::string>{"C3r"});
     EXPECT_EQ(guidsOf(mine->data()), (std::vector<std::string>{"C1", "C3r", "C4", "C9"}));
     EXPECT_EQ(mine->tableView()->numberOfRowsInSection(0), 1);
