@@ -10,6 +10,8 @@ set_tests_properties(ConsolePipe.NewUserLogsInThroughTheConsole PROPERTIES COST 
 set_tests_properties(SandboxNewsPosting.ANewUserPostsWithPicturesAndAPlaceThenReadsAHeadline PROPERTIES COST 2000 LABELS slow)
 # Two programs, one after the other, chatting through a sandbox.
 set_tests_properties(SandboxChatConsole.TwoResidentsChatOneToOneAndInTheGroup PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+# Affair tracking, news and consultations, one program through all of them.
+set_tests_properties(SandboxTrackingConsole.AResidentTracksApplicationsReadsNewsAndRatesAndDeletesConsultations PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 set_tests_properties(
   ConsolePipe.EndOfInputEndsTheProgram
   SandboxDocumentsConsole.AResidentAddsViewsAndDeletesADocumentThenRatesAFinishedApplication

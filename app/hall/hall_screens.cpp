@@ -6,7 +6,12 @@
 #include "app/hall/affairs/ban_shi_main_vc.h"
 #include "app/hall/departments/departments_main_vc.h"
 #include "app/hall/documents/image_db_vc.h"
+#include "app/hall/consultation/consult_main_vc.h"
+#include "app/hall/consultation/vm_view_controller.h"
+#include "app/hall/entry/main_vc.h"
+#include "app/hall/news/zheng_wu_summary_vc.h"
 #include "app/hall/tracking/query_detail_vc.h"
+#include "app/hall/tracking/query_main_vc.h"
 #include "app/shell/screen_openers.h"
 
 namespace HallScreens {
@@ -54,6 +59,12 @@ void install(ScreenOpeners& openers) {
         record->setCode(code);
         return record;
     };
+    // Affair tracking, government news, consultations and the older entry.
+    openers.affairTracking = []() -> ScreenOpeners::Screen { return std::make_shared<QueryMainVC>(); };
+    openers.governmentNews = []() -> ScreenOpeners::Screen { return std::make_shared<ZhengWuSummaryVC>(); };
+    openers.consultationHome = []() -> ScreenOpeners::Screen { return std::make_shared<ConsultMainVC>(); };
+    openers.photoConsultation = []() -> ScreenOpeners::Screen { return std::make_shared<VmViewController>(); };
+    openers.olderHallEntry = []() -> ScreenOpeners::Screen { return std::make_shared<MainVC>(); };
 }
 
 }  // namespace HallScreens

@@ -169,6 +169,11 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
                                     hub ? hub->commuModel() : std::shared_ptr<CommunityModel>());
                     }},
         plain("我的邻居", "KQ_LJViewController", neighbours),
+        // The hall's affair tracking, government news, consultations and older entry.
+        plain("办事追踪", "QueryMainVC", affairTracking),
+        plain("政务要闻", "ZhengWuSummaryVC", governmentNews),
+        plain("我要咨询", "ConsultMainVC", consultationHome),
+        plain("政务厅", "MainVC", olderHallEntry),
         web(&CityModules::myEday),
         web(&CityModules::tongcg),
         web(&CityModules::quenmar),

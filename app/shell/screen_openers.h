@@ -98,6 +98,9 @@ struct ScreenOpeners {
     // ImageDBVC with from (0 library, 1 picker) and the picker's delegate.
     std::function<Screen(int from, std::weak_ptr<ImageDBDelegate> delegate)> documentLibrary;
     std::function<Screen(const std::string& code)> handlingRecord;  // QueryDetailVC with its code
+    // --- Hall: affair tracking, government news, consultations, older entry (installed by the hall) ---
+    std::function<Screen()> governmentNews;                     // ZhengWuSummaryVC
+    std::function<Screen()> olderHallEntry;                     // MainVC
     // --- News ---
     std::function<Screen(int type)> hotNews;                    // KQ_HotNewsViewController setType:
     std::function<Screen()> addHotNews;                         // KQ_AddNewHotNewsViewController

@@ -1,8 +1,8 @@
 // The built program against a sandbox, as a new user keeps the applicant
-// data: log in, complete the data the hall asks for, then change them in the
-// editor. Until the personal hub and the profile are built, the console's
-// `open` stands for their "我的办事" and "办事资料" rows: it opens the forms over
-// the logged-in frame through the same opener entries.
+// data: log in, complete the data the hall asks for (the form then opens
+// affair tracking), then change them in the editor. Until the personal hub and
+// the profile are built, the console's `open` stands for their "我的办事" and
+// "办事资料" rows: it opens the forms through the same opener entries.
 #include <filesystem>
 #include <string>
 
@@ -49,10 +49,10 @@ TEST_F(SandboxApplicantData, ANewUserCompletesAndChangesTheApplicantData) {
     const std::string form = screenAt(out, 0);
     EXPECT_TRUE(contains(form, "(CompleteUserInfo)")) << out;
     EXPECT_TRUE(contains(form, "\"完善办事资料\"")) << out;
-    // Saved: back on the logged-in frame; the tracking screen is not built yet.
-    EXPECT_TRUE(contains(screenAt(out, 1), "(KQ_MainSlideViewController)")) << out;
+    // Saved: the form gives way to affair tracking, which it was opened for.
+    EXPECT_TRUE(contains(screenAt(out, 1), "(QueryMainVC)")) << out;
     EXPECT_FALSE(contains(screenAt(out, 1), "(CompleteUserInfo)")) << out;
-    EXPECT_TRUE(contains(out, "QueryMainVC is not built yet")) << out;
+    EXPECT_FALSE(contains(out, "QueryMainVC is not built yet")) << out;
     // The editor shows the saved values, then the changed address.
     const std::string editor = screenAt(out, 2);
     EXPECT_TRUE(contains(editor, "(ChangViewController)")) << out;

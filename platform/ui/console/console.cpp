@@ -553,10 +553,30 @@ void Console::registerBuiltins() {
                    console.print(scrollReport(*scroll, line.args[0], before));
                });
 
-    addCommand("delete", "delete TEXT", "swipe the row that shows the text and press its delete button",
+    addCommand("delete", "delete TEXT | delete [HANDLE] SECTION ROW",
+               "swipe the row that shows the text (or the row of the table, default the first one shown) and press "
+               "its delete button",
                [report](Console& console, const ConsoleCommandLine& line) {
                    const std::string target = line.restAfter(0);
-                   if (target.empty()) return console.error("usage: delete TEXT");
+                   if (target.empty()) return console.error("usage: delete TEXT | delete [HANDLE] SECTION ROW");
+                   // By position: two numbers, after a table's handle or alone.
+                   const std::size_t n = line.args.size();
+                   if (n == 2 || n == 3) {
+                       auto section = parseInt(line.args[n - 2]);
+                       auto row = parseInt(line.args[n - 1]);
+                       std::shared_ptr<TableView> table;
+                       if (section && row) {
+                           if (n == 3) {
+                               table = std::dynamic_pointer_cast<TableView>(console.viewForHandle(line.args[0]));
+                           } else {
+                               console.outline().render();
+                               table = std::dynamic_pointer_cast<TableView>(console.outline().firstTable());
+                           }
+                       }
+                       if (table)
+                           return report(console, "delete",
+                                         console.driver().swipeToDelete(table, IndexPath{*section, *row}, true));
+                   }
                    auto view = console.driver().findByText(target);
                    if (!view) view = console.driver().findByText(target, TextMatch::Contains);
                    std::shared_ptr<TableViewCell> cell;

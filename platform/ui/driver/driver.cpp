@@ -581,7 +581,9 @@ DriveResult Driver::swipeToDelete(const std::shared_ptr<TableView>& table, const
     if (!shown) return shown;
     Reach r = reach(cell, false);
     if (!r.result) return r.result;
-    if (!table->swipeToDelete(indexPath))
+    // While the table edits, the row's editing control uncovers the same button.
+    const bool shownButton = table->isEditing() ? table->tapEditingControl(indexPath) : table->swipeToDelete(indexPath);
+    if (!shownButton)
         return DriveResult::failure(DriveStatus::Refused, indexPathText(indexPath) + " cannot be swiped to delete",
                                     cell);
     if (!confirm) return DriveResult::success(cell, "the delete button shows");

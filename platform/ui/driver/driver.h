@@ -152,8 +152,8 @@ public:
     // table's selection path.
     DriveResult selectRow(const std::shared_ptr<TableView>& table, const IndexPath& indexPath);
     DriveResult selectItem(const std::shared_ptr<CollectionView>& collection, const IndexPath& indexPath);
-    // Swipes the row left; with `confirm` presses the delete button too
-    // (the data source's commit).
+    // Swipes the row left (taps its editing control while the table edits);
+    // with `confirm` presses the delete button too (the data source's commit).
     DriveResult swipeToDelete(const std::shared_ptr<TableView>& table, const IndexPath& indexPath,
                               bool confirm = true);
     // Presses a swipe button of the table's swiped row (0: the rightmost).
