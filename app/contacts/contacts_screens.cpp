@@ -2,6 +2,7 @@
 
 #include "app/contacts/card/kq_chat_info_view_controller.h"
 #include "app/contacts/friends/kq_contacts_view_controller.h"
+#include "app/contacts/friends/kq_setting_remark_view_controller.h"
 #include "app/contacts/kq_apply_view_controller.h"
 #include "app/contacts/settings/kq_black_list_view_controller.h"
 #include "app/shell/screen_openers.h"
@@ -27,5 +28,12 @@ void installContactsScreens(ScreenOpeners& openers) {
         screen->reloadApplyView();
         screen->reloadGroupView();
         return screen;
+    };
+    openers.settingRemark = [](const std::string& username,
+                               std::shared_ptr<const UserInfo> info) -> ScreenOpeners::Screen {
+        auto editor = std::make_shared<KQ_SettingRemarkViewController>();
+        editor->setUsername(username);
+        editor->setInfo(std::move(info));
+        return editor;
     };
 }

@@ -10,7 +10,24 @@ constexpr CityOperation kDelFriend{CityServlets::kUserLink, "delfriend", CityRes
 constexpr CityOperation kAddOtherFriends{CityServlets::kUserLink, "addotherfriends", CityResultTest::NotZeroFails,
                                          true};
 
+constexpr CityOperation kSaveRemark{CityServlets::kUserLink, "saveorupdateremark", CityResultTest::NotZeroFails,
+                                    true};
+
 }  // namespace
+
+CityRequest saveOrUpdateRemark(std::string_view ownAccount, std::string_view friendAccount, std::string_view remark) {
+    CityForm form;
+    form.add("model.user1_account", ownAccount)
+        .add("model.user2_account", friendAccount)
+        .add("model.user_remark", remark)
+        .addSessionId(CityServer::kSessionIdField);
+    return CityRequest{kSaveRemark, form};
+}
+
+Answer readAnswer(std::string_view body) {
+    const auto reply = CityServerReply::parse(body);
+    return Answer{reply.succeeded(CityResultTest::NotZeroFails), reply.message()};
+}
 
 CityRequest delFriend(std::string_view ownAccount, std::string_view friendAccount) {
     CityForm form;

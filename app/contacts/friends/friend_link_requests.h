@@ -18,6 +18,17 @@ CityRequest delFriend(std::string_view ownAccount, std::string_view friendAccoun
 // "addotherfriends": the profiles of `accounts` joined with ",".
 CityRequest addOtherFriends(std::string_view ownAccount, const std::vector<std::string>& accounts);
 
+// "saveorupdateremark": the remark under which the user sees a friend.
+CityRequest saveOrUpdateRemark(std::string_view ownAccount, std::string_view friendAccount, std::string_view remark);
+
+// A reply read for its yes or no: accepted only on "result" "0", with the
+// server's "message" for a refusal.
+struct Answer {
+    bool accepted = false;
+    std::string message;
+};
+Answer readAnswer(std::string_view body);
+
 // Whether a "delfriend" reply said the deletion was made: "result" "0"
 // only (a refusal, an unknown result or no JSON is no success).
 bool delFriendSucceeded(std::string_view body);
