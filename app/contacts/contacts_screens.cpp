@@ -2,6 +2,7 @@
 
 #include "app/contacts/card/kq_chat_info_view_controller.h"
 #include "app/contacts/friends/kq_contacts_view_controller.h"
+#include "app/contacts/friends/kq_add_friend_view_controller.h"
 #include "app/contacts/friends/kq_setting_remark_view_controller.h"
 #include "app/contacts/kq_apply_view_controller.h"
 #include "app/contacts/settings/kq_black_list_view_controller.h"
@@ -36,4 +37,5 @@ void installContactsScreens(ScreenOpeners& openers) {
         editor->setInfo(std::move(info));
         return editor;
     };
+    openers.addFriend = []() -> ScreenOpeners::Screen { return std::make_shared<KQ_AddFriendViewController>(); };
 }

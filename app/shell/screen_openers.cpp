@@ -175,6 +175,7 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
                         return make(factory, "KQ_ContactsViewController",
                                     std::weak_ptr<KQ_ContactsViewControllerDelegate>());
                     }},
+        plain("添加好友", "KQ_AddFriendViewController", addFriend),
         web(&CityModules::myEday),
         web(&CityModules::tongcg),
         web(&CityModules::quenmar),

@@ -13,7 +13,24 @@ constexpr CityOperation kAddOtherFriends{CityServlets::kUserLink, "addotherfrien
 constexpr CityOperation kSaveRemark{CityServlets::kUserLink, "saveorupdateremark", CityResultTest::NotZeroFails,
                                     true};
 
+constexpr CityOperation kFindUser{CityServlets::kUser, "getuserinfobyaccount", CityResultTest::NotZeroFails, true};
+
 }  // namespace
+
+CityRequest findUser(std::string_view typed) {
+    CityForm form;
+    form.add("model.user_account", typed).addSessionId(CityServer::kSessionIdField);
+    return CityRequest{kFindUser, form};
+}
+
+FoundUser readFoundUser(std::string_view body) {
+    const auto reply = CityServerReply::parse(body);
+    FoundUser found;
+    found.accepted = reply.succeeded(kFindUser.test);
+    found.message = reply.message();
+    if (found.accepted) found.user = UserInfo::initWithDataDict(reply.root());
+    return found;
+}
 
 CityRequest saveOrUpdateRemark(std::string_view ownAccount, std::string_view friendAccount, std::string_view remark) {
     CityForm form;

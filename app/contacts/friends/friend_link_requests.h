@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/account/city_server.h"
+#include "app/common/user_info.h"
 #include "app/contacts/chat_model.h"
 
 // The friend-link operations of the friends list on "kqmuserlink.cw": the
@@ -28,6 +29,18 @@ struct Answer {
     std::string message;
 };
 Answer readAnswer(std::string_view body);
+
+// "getuserinfobyaccount" of "kqmuser.cw" for the add-friend search: the
+// typed number as typed, with a session id.
+CityRequest findUser(std::string_view typed);
+// Its reply: the user (the whole reply's "model." keys) on "result" "0",
+// else the server's "message".
+struct FoundUser {
+    bool accepted = false;
+    std::string message;
+    UserInfo user;
+};
+FoundUser readFoundUser(std::string_view body);
 
 // Whether a "delfriend" reply said the deletion was made: "result" "0"
 // only (a refusal, an unknown result or no JSON is no success).
