@@ -171,6 +171,13 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
                                     hub ? hub->commuModel() : std::shared_ptr<CommunityModel>());
                     }},
         plain("我的邻居", "KQ_LJViewController", neighbours),
+        // Friends.
+        TitledEntry{"通讯录", "KQ_ContactsViewController",
+                    [factory = contacts] {
+                        return make(factory, "KQ_ContactsViewController",
+                                    std::weak_ptr<KQ_ContactsViewControllerDelegate>());
+                    }},
+        // Group settings: the contacts-and-groups chooser.
         plain("contact-group-chooser", "KQ_ContactGroupSelectionViewController", contactGroupChooser),
         web(&CityModules::myEday),
         web(&CityModules::tongcg),
