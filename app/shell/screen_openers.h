@@ -18,6 +18,7 @@ class ImageDBDelegate;
 class KQ_CommunityListViewControllerDelegate;
 class KQ_ContactsViewControllerDelegate;
 class KQ_FoundViewControllerDelegate;
+class MessageModel;
 class NewsModel;
 struct ZKIllegalAttrListObject;
 class UserInfo;
@@ -169,6 +170,11 @@ struct ScreenOpeners {
     // KQ_ContactsViewController with its delegate, after reloadDataSource,
     // reloadApplyView and reloadGroupView.
     std::function<Screen(std::weak_ptr<KQ_ContactsViewControllerDelegate> delegate)> contacts;
+    // --- Conversations: chat actions (installed by the contacts features) ---
+    // KQ_ForwardContactsViewController initWithBlockSelectedMessageModel:;
+    // `didFinish` is what its delegate hears once the copies were sent.
+    std::function<Screen(std::shared_ptr<MessageModel> messageModel, std::function<void()> didFinish)>
+        forwardContacts;
     // --- Shell and common (installed by the shell) ---
     std::function<Screen(const WebModule&)> webModule;          // WebModlesVC
     std::function<Screen()> citySelection;                      // KQ_CitySelectionViewController
