@@ -47,3 +47,4 @@ set_tests_properties(SandboxCommunity.ANewUserBindsAHouseReadsNoticesCallsAndMee
                      PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # The message home through the console, with a recall from the test's own client.
 set_tests_properties(SandboxMessageHomeConsole.TheFirstResidentsMessagesGroupsAndARecall PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+set_tests_properties(SandboxFriendsConsole.TheFriendsListAndAFriendRequestByPhoneNumber PROPERTIES COST 2000 LABELS slow)
