@@ -50,3 +50,4 @@ set_tests_properties(SandboxCommunity.ANewUserBindsAHouseReadsNoticesCallsAndMee
 # The message home through the console, with a recall from the test's own client.
 set_tests_properties(SandboxMessageHomeConsole.TheFirstResidentsMessagesGroupsAndARecall PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 set_tests_properties(SandboxChatActionsConsole.BurnRecallPlayLocationAndClear PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+set_tests_properties(SandboxFriendsConsole.TheFriendsListAndAFriendRequestByPhoneNumber PROPERTIES COST 2000 LABELS slow)

@@ -12,5 +12,10 @@ struct AddressBookModel {
     std::optional<std::string> state;
     std::optional<std::string> needUpdate;
 
+    // The row as the log shows it: "recordID;%@ name:%@  phone:%@  state:%@
+    // needUpdate:%@  " (an absent field as "(null)"). It holds a number and a
+    // name: log it at debug level only.
+    std::string description() const;
+
     bool operator==(const AddressBookModel&) const = default;
 };

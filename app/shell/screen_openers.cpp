@@ -4,6 +4,7 @@
 #include "app/chat/conversations/conversation_screens.h"
 #include "app/common/web_modles_vc.h"
 #include "app/contacts/contacts_screens.h"
+#include "app/contacts/groups/group_screens.h"
 #include "app/hall/departments_delegate.h"
 #include "app/hall/hall_screens.h"
 #include "app/news/news_screens.h"
@@ -37,6 +38,7 @@ void installShellScreens(ScreenOpeners& openers) {
     installNewsScreens(openers);
     HallScreens::install(openers);
     installContactsScreens(openers);
+    installGroupScreens(openers);
     ChatScreens::install(openers);
     installConversationScreens(openers);
     installCommunityScreens(openers);
@@ -174,6 +176,15 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
         plain("政务要闻", "ZhengWuSummaryVC", governmentNews),
         plain("我要咨询", "ConsultMainVC", consultationHome),
         plain("政务厅", "MainVC", olderHallEntry),
+        // Friends.
+        TitledEntry{"通讯录", "KQ_ContactsViewController",
+                    [factory = contacts] {
+                        return make(factory, "KQ_ContactsViewController",
+                                    std::weak_ptr<KQ_ContactsViewControllerDelegate>());
+                    }},
+        plain("添加好友", "KQ_AddFriendViewController", addFriend),
+        // Group settings: the contacts-and-groups chooser.
+        plain("contact-group-chooser", "KQ_ContactGroupSelectionViewController", contactGroupChooser),
         web(&CityModules::myEday),
         web(&CityModules::tongcg),
         web(&CityModules::quenmar),
@@ -188,6 +199,27 @@ std::vector<ScreenOpeners::ArgumentEntry> ScreenOpeners::argumentEntries() const
         ArgumentEntry{"我的申报", "NUMBER", "QueryDetailVC",
                       [factory = handlingRecord](const std::string& code) {
                           return make(factory, "QueryDetailVC", code);
+                      }},
+        // Group settings and the member picker of a group.
+        ArgumentEntry{"group-name", "ID", "KQ_GroupSubjectChangingViewController",
+                      [factory = groupSubject](const std::string& id) {
+                          return make(factory, "KQ_GroupSubjectChangingViewController", id);
+                      }},
+        ArgumentEntry{"group-nickname", "ID", "KQ_GroupNickNameViewController",
+                      [factory = groupNickName](const std::string& id) {
+                          return make(factory, "KQ_GroupNickNameViewController", id);
+                      }},
+        ArgumentEntry{"group-setting", "ID", "KQ_GroupSettingViewController",
+                      [factory = groupSetting](const std::string& id) {
+                          return make(factory, "KQ_GroupSettingViewController", id);
+                      }},
+        ArgumentEntry{"group-bans", "ID", "KQ_GroupBansViewController",
+                      [factory = groupBans](const std::string& id) {
+                          return make(factory, "KQ_GroupBansViewController", id);
+                      }},
+        ArgumentEntry{"member-picker", "ID", "KQ_GroupMemberViewController",
+                      [factory = groupMemberPicker](const std::string& id) {
+                          return make(factory, "KQ_GroupMemberViewController", id);
                       }},
     };
 }

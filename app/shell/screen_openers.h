@@ -182,6 +182,14 @@ struct ScreenOpeners {
     // --- Shell and common (installed by the shell) ---
     std::function<Screen(const WebModule&)> webModule;          // WebModlesVC
     std::function<Screen()> citySelection;                      // KQ_CitySelectionViewController
+    // Group settings and member choosers, by the group's id (the group as
+    // the messaging service knows it).
+    std::function<Screen(const std::string& groupId)> groupSubject;   // KQ_GroupSubjectChangingViewController
+    std::function<Screen(const std::string& groupId)> groupNickName;  // KQ_GroupNickNameViewController
+    std::function<Screen(const std::string& groupId)> groupSetting;   // KQ_GroupSettingViewController
+    std::function<Screen(const std::string& groupId)> groupBans;      // KQ_GroupBansViewController
+    std::function<Screen(const std::string& groupId)> groupMemberPicker;  // KQ_GroupMemberViewController, select-all
+    std::function<Screen()> contactGroupChooser;                // KQ_ContactGroupSelectionViewController
 
     // The process's table; it starts with the shell's own factories.
     static ScreenOpeners& shared();

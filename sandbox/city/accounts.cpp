@@ -40,11 +40,12 @@ Reply kqmlogin(const Request& request, Context& context) {
     return Reply::json(reply);
 }
 
-// "getuserinfobyaccount": a resident's public profile.
+// "getuserinfobyaccount": a resident's public profile, by account or (the
+// add-friend search) by mobile number, with the messaging account.
 Reply getuserinfobyaccount(const Request& request, Context& context) {
     auto account = request.field("model.user_account");
     if (!account) return Reply::json(failure(missingField("model.user_account")));
-    auto resident = residentByAccount(context.db, *account);
+    auto resident = residentByLogin(context.db, *account);
     if (!resident) return Reply::json(failure("用户不存在"));
     platform::Value reply = success();
     reply.set("model.user_account", resident->account);
@@ -55,6 +56,7 @@ Reply getuserinfobyaccount(const Request& request, Context& context) {
     reply.set("model.user_phone", resident->phone);
     reply.set("model.user_adder", resident->address);
     reply.set("model.email", resident->email);
+    reply.set("model.hxusername", resident->account);
     return Reply::json(reply);
 }
 

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/messaging/hub_transport.h"
 #include "platform/messaging/transport.h"
@@ -36,7 +37,21 @@ public:
             failures_.erase("login");
     }
 
+    // The operations sent so far, refused ones included, in order.
+    std::vector<std::string> sentOps() const {
+        std::lock_guard lock(mutex_);
+        return sent_;
+    }
+    void clearSentOps() {
+        std::lock_guard lock(mutex_);
+        sent_.clear();
+    }
+
     void send(platform::im::Request request, ReplyHandler reply) override {
+        {
+            std::lock_guard lock(mutex_);
+            sent_.push_back(request.op);
+        }
         if (const auto code = failureFor(request.op)) {
             reply(platform::im::Response::failure(*code, "refused by the test"));
             return;
@@ -57,6 +72,7 @@ private:
     }
 
     std::shared_ptr<platform::im::HubTransport> inner_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::map<std::string, platform::im::ErrorCode> failures_;
+    std::vector<std::string> sent_;
 };
