@@ -2,6 +2,7 @@
 
 #include "app/chat/chat_screens.h"
 #include "app/chat/conversations/conversation_screens.h"
+#include "app/chat/frame/frame_screens.h"
 #include "app/common/web_modles_vc.h"
 #include "app/contacts/contacts_screens.h"
 #include "app/hall/departments_delegate.h"
@@ -40,6 +41,7 @@ void installShellScreens(ScreenOpeners& openers) {
     ChatScreens::install(openers);
     installConversationScreens(openers);
     installCommunityScreens(openers);
+    installMessagingFrameScreens(openers);
 }
 
 // The personal hub of the logged-in frame on screen, if there is one: the
@@ -169,6 +171,9 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
                                     hub ? hub->commuModel() : std::shared_ptr<CommunityModel>());
                     }},
         plain("我的邻居", "KQ_LJViewController", neighbours),
+        // The messaging frame and the messaging-only login.
+        plain("messaging-frame", "MainViewController", messagingFrame),
+        plain("messaging-login", "LoginViewController", messagingLogin),
         web(&CityModules::myEday),
         web(&CityModules::tongcg),
         web(&CityModules::quenmar),

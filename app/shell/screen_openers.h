@@ -21,6 +21,9 @@ class KQ_FoundViewControllerDelegate;
 class NewsModel;
 struct ZKIllegalAttrListObject;
 class UserInfo;
+namespace platform::im {
+class CallSession;
+}
 
 // The one table of the screens that one feature opens and another feature
 // builds. Each feature installs its own factories at start-up (the shell
@@ -169,6 +172,11 @@ struct ScreenOpeners {
     // KQ_ContactsViewController with its delegate, after reloadDataSource,
     // reloadApplyView and reloadGroupView.
     std::function<Screen(std::weak_ptr<KQ_ContactsViewControllerDelegate> delegate)> contacts;
+    // --- Messaging frame and calls (installed by app/chat/frame/frame_screens.cpp) ---
+    std::function<Screen()> messagingFrame;                     // MainViewController
+    std::function<Screen()> messagingLogin;                     // LoginViewController (messaging only)
+    // KQ_CallViewController initWithSession:isIncoming:
+    std::function<Screen(std::shared_ptr<platform::im::CallSession> session, bool isIncoming)> callScreen;
     // --- Shell and common (installed by the shell) ---
     std::function<Screen(const WebModule&)> webModule;          // WebModlesVC
     std::function<Screen()> citySelection;                      // KQ_CitySelectionViewController

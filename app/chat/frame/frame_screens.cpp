@@ -1,0 +1,8 @@
+#include "app/chat/frame/frame_screens.h"
+
+#include "app/chat/frame/main_view_controller.h"
+#include "app/shell/screen_openers.h"
+
+void installMessagingFrameScreens(ScreenOpeners& openers) {
+    openers.messagingFrame = []() -> ScreenOpeners::Screen { return std::make_shared<MainViewController>(); };
+}
