@@ -1,6 +1,7 @@
 #include "app/chat/frame/main_view_controller.h"
 
 #include "app/chat/frame/kq_chat_list_view_controller.h"
+#include "app/chat/frame/settings/kq_settings_view_controller.h"
 #include "app/common/kq_base_view_controller.h"
 #include "app/contacts/kq_apply_view_controller.h"
 #include "app/shell/screen_openers.h"
@@ -94,7 +95,7 @@ void MainViewController::setupSubviews() {
                         : nullptr;
     // Until the friends list is built the tab holds a plain screen.
     contactsVC_ = contacts ? contacts : std::make_shared<KQ_BaseViewController>();
-    settingsVC_ = std::make_shared<KQ_BaseViewController>();
+    settingsVC_ = std::make_shared<KQ_SettingsViewController>();
     settingsVC_->view()->setAutoresizingMask(ui::AutoresizingMask::FlexibleHeight);
 
     ui::TextAttributes normal{.font = ui::Font::systemFont(14), .foregroundColor = ui::Color::white(),
