@@ -2,6 +2,8 @@
 
 #include "app/chat/frame/kq_chat_list_view_controller.h"
 #include "app/chat/frame/message_alerts.h"
+#include "app/chat/frame/settings/kq_settings_view_controller.h"
+#include "platform/ui/switch.h"
 #include "app/shell/tabs/tab_page_roles.h"
 #include "platform/media/audio_session.h"
 #include "platform/messaging/attachment.h"
@@ -67,7 +69,12 @@ TEST_F(MessagingFrameEventsTest, TabsCarryTheirTitlesAndTheRightButtonFollowsThe
     ASSERT_TRUE(driver.tap(frame->addFriendItem()->customView()));
     EXPECT_EQ(contactsTab->calls, (std::vector<std::string>{"add"}));
 
+    client->account().setAutoLoginEnabled(true);
+    auto settings = std::dynamic_pointer_cast<KQ_SettingsViewController>(frame->settingsVC());
+    ASSERT_TRUE(settings);
+    EXPECT_FALSE(settings->autoLoginSwitch()->isOn());
     tapTab(2);
+    EXPECT_TRUE(settings->autoLoginSwitch()->isOn());  // refreshed when selected
     EXPECT_EQ(frame->title(), text("title.setting"));
     EXPECT_FALSE(frame->navigationItem()->rightBarButtonItem());
     tapTab(0);
