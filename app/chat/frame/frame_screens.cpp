@@ -1,8 +1,10 @@
 #include "app/chat/frame/frame_screens.h"
 
+#include "app/chat/frame/login/login_view_controller.h"
 #include "app/chat/frame/main_view_controller.h"
 #include "app/shell/screen_openers.h"
 
 void installMessagingFrameScreens(ScreenOpeners& openers) {
     openers.messagingFrame = []() -> ScreenOpeners::Screen { return std::make_shared<MainViewController>(); };
+    openers.messagingLogin = []() -> ScreenOpeners::Screen { return std::make_shared<LoginViewController>(); };
 }
