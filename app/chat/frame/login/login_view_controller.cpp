@@ -58,10 +58,6 @@ void LoginViewController::viewDidLoad() {
     view()->addSubview(usernameTextField_);
     passwordTextField_ = loginField(ui::Rect(20, 80, width - 40, 40), loginText("password"));
     passwordTextField_->setSecureTextEntry(true);
-    // Whatever is typed stays out of the log.
-    passwordTextField_->addAction([weak] {
-        if (auto me = weak.lock()) platform::Redactor::shared().registerSecret(me->passwordTextField_->text());
-    }, ui::ControlEvents::EditingChanged);
     view()->addSubview(passwordTextField_);
 
     auto ipLabel = std::make_shared<ui::Label>(ui::Rect(20, 130, 120, 31));
