@@ -47,3 +47,5 @@ set_tests_properties(SandboxCommunity.ANewUserBindsAHouseReadsNoticesCallsAndMee
                      PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # The message home through the console, with a recall from the test's own client.
 set_tests_properties(SandboxMessageHomeConsole.TheFirstResidentsMessagesGroupsAndARecall PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+set_tests_properties(SandboxMessagingFrameConsole.MessagesPushOptionsAndAVideoCall PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+set_tests_properties(SandboxMessagingFrameConsole.TheMessagingLoginRegistersAndLogsIn PROPERTIES COST 2000 LABELS slow TIMEOUT 300)

@@ -69,7 +69,11 @@ void MainViewController::didUpdateConversationList(const std::vector<std::shared
     setupUnreadMessageCount();
 }
 
-void MainViewController::didUnreadMessagesCountChanged() { setupUnreadMessageCount(); }
+void MainViewController::didUnreadMessagesCountChanged() {
+    // The list follows too, whether or not it hears the service itself.
+    if (chatListVC_ && chatListVC_->isViewLoaded()) chatListVC_->refreshDataSource();
+    setupUnreadMessageCount();
+}
 
 void MainViewController::didFinishReceivingOfflineMessages(const std::vector<std::shared_ptr<im::Message>>&) {
     setupUnreadMessageCount();

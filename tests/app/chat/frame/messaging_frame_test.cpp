@@ -94,6 +94,7 @@ TEST_F(MessagingFrameEventsTest, TheUnreadSumCountsGroupsAndShowsNoBadgeAtZero) 
     sendFromBob("two");
     sendText(bob, group.groupId, "to all", true);
     EXPECT_EQ(item->badgeValue(), "3");
+    EXPECT_EQ(frame->chatListVC()->dataSource().size(), 2u);  // the shown list follows
     EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 3);
     EXPECT_EQ(platform::PushService::shared().badge(), 3);
 
