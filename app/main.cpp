@@ -11,6 +11,7 @@
 #include <optional>
 #include <unistd.h>
 
+#include "app/chat/frame/call/call_console_commands.h"
 #include "app/common/qr_console_commands.h"
 #include "app/common/web_console_commands.h"
 #include "app/shell/app_delegate.h"
@@ -93,6 +94,7 @@ void addProgramCommands(ui::Console& console) {
     registerQRConsoleCommands(console);
     registerWebConsoleCommands(console);
     registerOpenConsoleCommand(console);
+    registerCallConsoleCommands(console);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "app/chat/frame/message_alerts.h"
 #include "app/contacts/chat_commands.h"
 #include "app/shell/main_tool_bar_view.h"
 #include "platform/messaging/delegates.h"
@@ -49,7 +50,7 @@ public:
     static constexpr int kHomePage = 1;
 
     // New-message sound and vibration ring at most this often (seconds).
-    static constexpr double kRingInterval = 3.0;
+    static constexpr double kRingInterval = MessageAlerts::kRingInterval;
     // Tags of the account alerts.
     static constexpr int kLoginFailedAlertTag = 99;
     static constexpr int kOtherDeviceAlertTag = 100;
@@ -146,7 +147,7 @@ public:
 
     // Ids of the command messages applied by this frame.
     const std::optional<std::set<std::string>>& msgDic() const { return commands_.handledIds(); }
-    const std::optional<platform::TimeInterval>& lastPlaySoundDate() const { return lastPlaySoundDate_; }
+    const std::optional<platform::TimeInterval>& lastPlaySoundDate() const { return ringer_.lastPlaySoundDate(); }
 
 private:
     // An account alert with the frame as its delegate.
@@ -164,7 +165,7 @@ private:
     int currentIndex_ = 0;
     // The frame applies every contact command, numbered or not.
     ChatCommandApplier commands_{ChatCommandApplier::Unnumbered::Apply};
-    std::optional<platform::TimeInterval> lastPlaySoundDate_;
+    MessageAlerts::RingThrottle ringer_;
     // The client the frame is registered with, so that the frame leaves the
     // same one when it goes.
     std::weak_ptr<platform::im::Client> registeredClient_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/chat/conversations/conversation_list.h"
+#include "app/chat/frame/message_alerts.h"
 #include "app/common/alert_with_message.h"
 #include "app/common/model_text.h"
 #include "app/common/screen_categories.h"
@@ -67,13 +68,7 @@ void KQ_MainSlideViewController::didReceiveMessage(const std::shared_ptr<im::Mes
 }
 
 void KQ_MainSlideViewController::playSoundAndVibration() {
-    const platform::TimeInterval now = platform::now();
-    if (lastPlaySoundDate_ && now - *lastPlaySoundDate_ < kRingInterval) {
-        platform::logDebug(platform::formatWithObjects("skip ringing & vibration %@, %@",
-                                      {Value::date(now).description(), Value::date(*lastPlaySoundDate_).description()}));
-        return;
-    }
-    lastPlaySoundDate_ = now;
+    if (!ringer_.shouldRing()) return;
     auto client = im::Client::shared();
     if (!client) return;
     auto& defaults = platform::UserDefaults::standard();

@@ -2,6 +2,7 @@
 
 #include "app/chat/chat_screens.h"
 #include "app/chat/conversations/conversation_screens.h"
+#include "app/chat/frame/frame_screens.h"
 #include "app/common/web_modles_vc.h"
 #include "app/contacts/contacts_screens.h"
 #include "app/contacts/groups/group_screens.h"
@@ -42,6 +43,7 @@ void installShellScreens(ScreenOpeners& openers) {
     ChatScreens::install(openers);
     installConversationScreens(openers);
     installCommunityScreens(openers);
+    installMessagingFrameScreens(openers);
 }
 
 // The personal hub of the logged-in frame on screen, if there is one: the
@@ -185,6 +187,9 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
         plain("添加好友", "KQ_AddFriendViewController", addFriend),
         // Group settings: the contacts-and-groups chooser.
         plain("contact-group-chooser", "KQ_ContactGroupSelectionViewController", contactGroupChooser),
+        // The messaging frame and the messaging-only login.
+        plain("messaging-frame", "MainViewController", messagingFrame),
+        plain("messaging-login", "LoginViewController", messagingLogin),
         web(&CityModules::myEday),
         web(&CityModules::tongcg),
         web(&CityModules::quenmar),

@@ -22,6 +22,9 @@ class MessageModel;
 class NewsModel;
 struct ZKIllegalAttrListObject;
 class UserInfo;
+namespace platform::im {
+class CallSession;
+}
 
 // The one table of the screens that one feature opens and another feature
 // builds. Each feature installs its own factories at start-up (the shell
@@ -179,6 +182,11 @@ struct ScreenOpeners {
     std::function<Screen(std::shared_ptr<MessageModel> messageModel, std::function<void()> didFinish)>
         forwardContacts;
     std::function<Screen(const std::string& groupId)> groupDetail;  // KQ_ChatGroupDetailViewController initWithGroupId:
+    // --- Messaging frame and calls (installed by app/chat/frame/frame_screens.cpp) ---
+    std::function<Screen()> messagingFrame;                     // MainViewController
+    std::function<Screen()> messagingLogin;                     // LoginViewController (messaging only)
+    // KQ_CallViewController initWithSession:isIncoming:
+    std::function<Screen(std::shared_ptr<platform::im::CallSession> session, bool isIncoming)> callScreen;
     // --- Shell and common (installed by the shell) ---
     std::function<Screen(const WebModule&)> webModule;          // WebModlesVC
     std::function<Screen()> citySelection;                      // KQ_CitySelectionViewController

@@ -72,6 +72,9 @@ struct RowOptions {
     // the placeholder picture.
     bool avatarLoadsInView = true;
     bool zeroInsets = true;
+    // The messaging frame's list names a person by the account and shows
+    // the placeholder pictures only (no contact record, no member tiles).
+    bool plainLook = false;
 };
 // Fills a conversation row (the row number colours it: odd rows grey 246).
 void fillRow(ChatListCell& cell, platform::im::Client& client, platform::im::Conversation& conversation, int row,

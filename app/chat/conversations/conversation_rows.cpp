@@ -34,7 +34,8 @@ void fillRow(ChatListCell& cell, im::Client& client, im::Conversation& conversat
         const GroupLook look = groupLook(client, conversation, true);
         cell.setName(look.name);
         cell.atLabel()->setHidden(!showsMention(latest.get(), UserUtils::userInfo().useraccount.value_or("")));
-        const auto members = ChatDBManager::getChatDBManager().getGroupMembersByGroupId(partner);
+        const auto members = options.plainLook ? std::nullopt
+                                               : ChatDBManager::getChatDBManager().getGroupMembersByGroupId(partner);
         if (members && !members->empty()) {
             cell.imageView()->setHidden(true);
             cell.setPlaceholderImage(nullptr);
@@ -48,7 +49,8 @@ void fillRow(ChatListCell& cell, im::Client& client, im::Conversation& conversat
         cell.atLabel()->setHidden(true);
         cell.membersImageView()->reset();
         cell.imageView()->setHidden(false);
-        const auto record = ChatDBManager::getChatDBManager().getChatModelByUserAccount(partner);
+        const auto record = options.plainLook ? std::nullopt
+                                              : ChatDBManager::getChatDBManager().getChatModelByUserAccount(partner);
         if (!record || !record->user_account || record->user_account->empty()) {
             cell.setPlaceholderImage(ui::Image::named(kDefaultAvatar));
         } else {

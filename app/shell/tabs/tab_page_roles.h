@@ -44,3 +44,21 @@ public:
     virtual std::string chatter() const = 0;
     virtual bool isGroup() const = 0;
 };
+
+// The messaging frame's contacts tab (the friends list) as the frame asks
+// it to reload and to add a friend.
+class MessagingContactsRole {
+public:
+    virtual ~MessagingContactsRole() = default;
+    virtual void reloadDataSource() = 0;
+    virtual void reloadApplyView() = 0;
+    virtual void reloadGroupView() = 0;
+    virtual void addFriendAction() = 0;
+};
+
+// The messaging frame's settings tab, refreshed each time it is selected.
+class MessagingSettingsRole {
+public:
+    virtual ~MessagingSettingsRole() = default;
+    virtual void refreshConfig() = 0;
+};
