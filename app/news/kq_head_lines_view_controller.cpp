@@ -1,5 +1,6 @@
 #include "app/news/kq_head_lines_view_controller.h"
 
+#include "app/common/pull_refresh.h"
 #include "app/news/headline_requests.h"
 #include "app/news/kq_head_lines_details_view_controller.h"
 #include "app/news/news_frame_model.h"
@@ -29,18 +30,9 @@ void KQ_HeadLinesViewController::viewDidLoad() {
     }
     pageCount_ = HeadlineRequests::kPageSize;
 
-    header_ = std::make_shared<ui::RefreshControl>(ui::RefreshControlPosition::Top);
-    header_->addTarget(self, [weak](ui::Control&) {
-        if (auto list = weak.lock()) list->pullDown();
-    }, ui::ControlEvents::ValueChanged);
-    tableview_->addSubview(header_);
-
-    footer_ = std::make_shared<ui::RefreshControl>(ui::RefreshControlPosition::Bottom);
+    header_ = addPullRefresh(*tableview_, ui::RefreshControlPosition::Top, self, &KQ_HeadLinesViewController::pullDown);
+    footer_ = addPullRefresh(*tableview_, ui::RefreshControlPosition::Bottom, self, &KQ_HeadLinesViewController::pullUp);
     footer_->setHidden(true);
-    footer_->addTarget(self, [weak](ui::Control&) {
-        if (auto list = weak.lock()) list->pullUp();
-    }, ui::ControlEvents::ValueChanged);
-    tableview_->addSubview(footer_);
 
     // The first page loads as the view loads.
     header_->triggerRefresh();

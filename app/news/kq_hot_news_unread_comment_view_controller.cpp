@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/common/navigation_item_ex.h"
+#include "app/common/pull_refresh.h"
 #include "app/news/comment_cell.h"
 #include "app/news/hot_model.h"
 #include "app/news/hot_news_pictures.h"
@@ -44,16 +45,8 @@ void KQ_HotNewsUnreadCommentViewController::viewDidLoad() {
     view()->addSubview(tableView_);
     requestDataFrom(0, pageCount_, nullptr);
 
-    header_ = std::make_shared<ui::RefreshControl>(ui::RefreshControlPosition::Top);
-    header_->addTarget(self, [weak](ui::Control&) {
-        if (auto screen = weak.lock()) screen->pullDown();
-    }, ui::ControlEvents::ValueChanged);
-    tableView_->addSubview(header_);
-    footer_ = std::make_shared<ui::RefreshControl>(ui::RefreshControlPosition::Bottom);
-    footer_->addTarget(self, [weak](ui::Control&) {
-        if (auto screen = weak.lock()) screen->pullUp();
-    }, ui::ControlEvents::ValueChanged);
-    tableView_->addSubview(footer_);
+    header_ = addPullRefresh(*tableView_, ui::RefreshControlPosition::Top, self, &KQ_HotNewsUnreadCommentViewController::pullDown);
+    footer_ = addPullRefresh(*tableView_, ui::RefreshControlPosition::Bottom, self, &KQ_HotNewsUnreadCommentViewController::pullUp);
 }
 
 void KQ_HotNewsUnreadCommentViewController::viewWillAppear(bool animated) {

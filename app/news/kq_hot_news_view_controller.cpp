@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/common/navigation_item_ex.h"
+#include "app/common/pull_refresh.h"
 #include "app/common/user_utils.h"
 #include "app/news/hot_frame_model.h"
 #include "app/news/hot_model.h"
@@ -113,22 +114,14 @@ void KQ_HotNewsViewController::initView() {
 }
 
 void KQ_HotNewsViewController::addHeader() {
-    header_ = std::make_shared<ui::RefreshControl>(ui::RefreshControlPosition::Top);
-    std::weak_ptr<KQ_HotNewsViewController> weak = sharedAs<KQ_HotNewsViewController>();
-    header_->addTarget(self(), [weak](ui::Control&) {
-        if (auto feed = weak.lock()) feed->pullDown();
-    }, ui::ControlEvents::ValueChanged);
-    tableview_->addSubview(header_);
+    header_ = addPullRefresh(*tableview_, ui::RefreshControlPosition::Top, sharedAs<KQ_HotNewsViewController>(),
+                             &KQ_HotNewsViewController::pullDown);
 }
 
 void KQ_HotNewsViewController::addFooter() {
-    footer_ = std::make_shared<ui::RefreshControl>(ui::RefreshControlPosition::Bottom);
+    footer_ = addPullRefresh(*tableview_, ui::RefreshControlPosition::Bottom, sharedAs<KQ_HotNewsViewController>(),
+                             &KQ_HotNewsViewController::pullUp);
     footer_->setHidden(true);
-    std::weak_ptr<KQ_HotNewsViewController> weak = sharedAs<KQ_HotNewsViewController>();
-    footer_->addTarget(self(), [weak](ui::Control&) {
-        if (auto feed = weak.lock()) feed->pullUp();
-    }, ui::ControlEvents::ValueChanged);
-    tableview_->addSubview(footer_);
 }
 
 // --- Loading ---

@@ -3,49 +3,11 @@
 #include "app/news/headline_requests.h"
 #include "app/news/news_frame_model.h"
 #include "app/news/news_model.h"
-#include "platform/ui/button.h"
-#include "platform/ui/font.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
-#include "platform/ui/screen.h"
 #include "platform/ui/table_view.h"
 
-namespace {
-
-template <class T>
-std::shared_ptr<T> add(ui::View& parent) {
-    auto view = std::make_shared<T>();
-    parent.addSubview(view);
-    return view;
-}
-
-std::shared_ptr<ui::Label> label(ui::View& parent, ui::Float size, int lines) {
-    auto l = add<ui::Label>(parent);
-    l->setFont(ui::Font::systemFont(size));
-    l->setNumberOfLines(lines);
-    return l;
-}
-
-}  // namespace
-
-XWNewsView::XWNewsView(const ui::Rect& frame) : ui::View(frame) { setupFirst(); }
-
-void XWNewsView::setupFirst() {
-    titleLabel_ = label(*this, 16, 2);
-    auto subtitle = label(*this, 14, 0);
-    subtitle->setTextColor(ui::Color::gray());
-    subtitleLabel_ = subtitle;
-    img_ = add<ui::ImageView>(*this);
-    otherImg1_ = add<ui::ImageView>(*this);
-    otherImg2_ = add<ui::ImageView>(*this);
-    timeLabel_ = label(*this, 14, 1);
-    readImg_ = add<ui::ImageView>(*this);
-    readLabel_ = label(*this, 14, 1);
-    auto line = add<ui::ImageView>(*this);
-    line->setBackgroundColor(ui::Color::lightGray());
-    bottomLine_ = line;
-}
+XWNewsView::XWNewsView(const ui::Rect& frame) : NewsRowView(frame, Counters::ReadOnly) {}
 
 void XWNewsView::setFrameModel(std::shared_ptr<NewsFrameModel> model) {
     frameModel_ = std::move(model);
@@ -71,83 +33,35 @@ void XWNewsView::loadImageWithImg(ui::ImageView& view, const std::optional<std::
     view.setImageWithURL(*address, ui::Image::named(kPlaceholderImage));
 }
 
-ui::ImagePtr XWNewsView::resizedImage(const std::string& name) {
-    auto image = ui::Image::named(name);
-    if (!image) return nullptr;
-    const ui::Size size = image->size();
-    return image->stretchable(size.width / 2, size.height / 2);
-}
+void XWNewsView::loadPicture(ui::ImageView& view, size_t index) const { loadImageWithImg(view, picturePath(index)); }
 
-void XWNewsView::common() {
+void XWNewsView::showTitle() { placeTitle(*frameModel_, frameModel_->newsModel()->headline_title.value_or("")); }
+
+void XWNewsView::showCounter() {
     const auto& record = *frameModel_->newsModel();
-    setFrame(frameModel_->newsViewF());
-    if (auto title = titleLabel()) {
-        title->setText(record.headline_title.value_or(""));
-        title->setFrame(frameModel_->titleF());
-    }
+    placeTimeAndCounter(*frameModel_, record.headline_modify_time.value_or(""), "icon_over.png",
+                        record.headline_view_count.value_or(""));
+    placeBottomLine();
 }
 
 void XWNewsView::normalShow() {
-    common();
-    const auto& record = *frameModel_->newsModel();
-    if (auto picture = img()) {
-        loadImageWithImg(*picture, picturePath(0));
-        picture->setFrame(frameModel_->imgIconF());
-    }
-    for (auto& [view, frame] : {std::pair{otherImg1(), frameModel_->otherImg1F()}, std::pair{otherImg2(), frameModel_->otherImg2F()}}) {
-        if (!view) continue;
-        view->setImage(nullptr);
-        view->setFrame(frame);
-    }
+    showTitle();
+    placeFirstPicture(*frameModel_);
+    clearOtherPictures(*frameModel_);
     if (auto subtitle = subtitleLabel()) subtitle->setFrame(frameModel_->subtitleF());
-    if (auto time = timeLabel()) {
-        time->setText(record.headline_modify_time.value_or(""));
-        time->setFrame(frameModel_->timeF());
-    }
-    if (auto icon = readImg()) {
-        icon->setImage(ui::Image::named("icon_over.png"));
-        icon->setFrame(frameModel_->readImgF());
-    }
-    if (auto count = readLabel()) {
-        count->setText(record.headline_view_count.value_or(""));
-        count->setFrame(frameModel_->readLF());
-    }
-    if (auto line = bottomLine()) line->setFrame({0, frame().height() - 0.3, ui::Screen::main().bounds().width(), 0.3});
+    showCounter();
 }
 
 void XWNewsView::imgextra() {
-    common();
-    const auto& record = *frameModel_->newsModel();
-    const std::pair<std::shared_ptr<ui::ImageView>, ui::Rect> places[] = {
-        {img(), frameModel_->imgIconF()}, {otherImg1(), frameModel_->otherImg1F()}, {otherImg2(), frameModel_->otherImg2F()}};
-    for (size_t i = 0; i < 3; ++i) {
-        const auto& [view, frame] = places[i];
-        if (!view) continue;
-        loadImageWithImg(*view, picturePath(i));
-        view->setFrame(frame);
-    }
-    if (auto time = timeLabel()) {
-        time->setText(record.headline_modify_time.value_or(""));
-        time->setFrame(frameModel_->timeF());
-    }
-    if (auto icon = readImg()) {
-        icon->setImage(ui::Image::named("icon_over.png"));
-        icon->setFrame(frameModel_->readImgF());
-    }
-    if (auto count = readLabel()) {
-        count->setText(record.headline_view_count.value_or(""));
-        count->setFrame(frameModel_->readLF());
-    }
-    if (auto line = bottomLine()) line->setFrame({0, frame().height() - 0.3, ui::Screen::main().bounds().width(), 0.3});
+    showTitle();
+    placePictureStrip(*frameModel_);
+    showCounter();
 }
 
 void XWNewsView::imgType() {
-    common();
-    if (auto picture = img()) {
-        loadImageWithImg(*picture, picturePath(0));
-        picture->setFrame(frameModel_->imgIconF());
-    }
-    if (auto line = bottomLine()) line->setFrame({0, frame().height() - 0.3, ui::Screen::main().bounds().width(), 0.3});
+    showTitle();
+    placeFirstPicture(*frameModel_);
+    placeBottomLine();
 }
 
 XWNewsCell::XWNewsCell(ui::TableViewCellStyle style, std::optional<std::string> reuseIdentifier)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/value/value.h"
+#include "sandbox/city/news_fields.h"
 #include "sandbox/city/servlets.h"
 #include "sandbox/core/avatar.h"
 #include "sandbox/core/context.h"
@@ -18,6 +19,9 @@
 namespace sandbox::city {
 
 namespace {
+
+using news_fields::col;
+using news_fields::number;
 
 constexpr std::string_view kHeadline = "/city/headline.cw";
 constexpr std::string_view kPages = "/headline/";
@@ -36,18 +40,6 @@ CREATE TABLE IF NOT EXISTS headline_pictures (
     path TEXT NOT NULL
 );
 )";
-
-std::string col(const Database::Row& row, size_t i) { return i < row.size() ? row[i].value_or("") : std::string(); }
-
-long long number(const std::string& text, long long fallback) {
-    try {
-        size_t used = 0;
-        const long long value = std::stoll(text, &used);
-        return used == text.size() ? value : fallback;
-    } catch (...) {
-        return fallback;
-    }
-}
 
 std::string picture(Context& context, std::uint32_t colour) {
     auto png = drawAvatar(colour, 160);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/value/value.h"
+#include "sandbox/city/news_fields.h"
 #include "sandbox/city/servlets.h"
 #include "sandbox/core/avatar.h"
 #include "sandbox/core/context.h"
@@ -19,6 +20,9 @@
 namespace sandbox::city {
 
 namespace {
+
+using news_fields::col;
+using news_fields::number;
 
 constexpr std::string_view kHotNews = "/city/hotNews.cw";
 
@@ -46,18 +50,6 @@ CREATE TABLE IF NOT EXISTS hot_news_comment_details (
     read INTEGER NOT NULL DEFAULT 0
 );
 )";
-
-std::string col(const Database::Row& row, size_t i) { return i < row.size() ? row[i].value_or("") : std::string(); }
-
-long long number(const std::string& text, long long fallback) {
-    try {
-        size_t used = 0;
-        const long long value = std::stoll(text, &used);
-        return used == text.size() ? value : fallback;
-    } catch (...) {
-        return fallback;
-    }
-}
 
 std::optional<long long> newsId(Database& db, const std::string& pkid) {
     if (pkid.empty()) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/value/value.h"
+#include "sandbox/city/news_fields.h"
 #include "sandbox/city/servlets.h"
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
@@ -16,18 +17,10 @@ namespace sandbox::city {
 
 namespace {
 
+using news_fields::number;
+
 constexpr std::string_view kHotNews = "/city/hotNews.cw";
 constexpr size_t kMaxPictures = 9;
-
-long long number(const std::string& text, long long fallback) {
-    try {
-        size_t used = 0;
-        const long long value = std::stoll(text, &used);
-        return used == text.size() ? value : fallback;
-    } catch (...) {
-        return fallback;
-    }
-}
 
 std::string now() {
     const std::time_t t = std::time(nullptr);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/value/value.h"
+#include "sandbox/city/news_fields.h"
 #include "sandbox/city/servlets.h"
 #include "sandbox/core/avatar.h"
 #include "sandbox/core/context.h"
@@ -18,6 +19,8 @@
 namespace sandbox::city {
 
 namespace {
+
+using news_fields::col;
 
 constexpr std::string_view kStatus = "/city/status.cw";
 
@@ -82,8 +85,6 @@ void seedNews(Context& context) {
         db.run("INSERT INTO status_records (resident_id, kind, content) VALUES (?, '2', '小区发布了新通知')", {resident->id});
     }
 }
-
-std::string col(const Database::Row& row, size_t i) { return i < row.size() ? row[i].value_or("") : std::string(); }
 
 long long number(const std::string& text, long long fallback) {
     try {

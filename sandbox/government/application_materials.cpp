@@ -20,11 +20,15 @@
 #include "sandbox/core/installer.h"
 #include "sandbox/core/residents.h"
 #include "sandbox/core/servers.h"
+#include "sandbox/government/hall_replies.h"
 #include "sandbox/government/hall_requests.h"
 
 namespace sandbox::government {
 
 namespace {
+
+using hall_reply::failure;
+using hall_reply::success;
 
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS hall_matter_materials (
@@ -56,12 +60,6 @@ std::string stateText(const std::string& state) {
 }
 
 bool deletableState(const std::string& state) { return state == "0" || state == "1" || state == "5" || state == "7"; }
-
-platform::Value failure(std::string_view message) { return failureReply(ServerId::Government, message); }
-
-platform::Value success(platform::Value data) {
-    return platform::Value::object({{"flag", 1}, {"data", std::move(data)}});
-}
 
 platform::Value confirmed() { return success(platform::Value::object({{"result", "true"}})); }
 

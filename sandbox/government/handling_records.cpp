@@ -13,11 +13,15 @@
 #include "sandbox/core/installer.h"
 #include "sandbox/core/residents.h"
 #include "sandbox/core/servers.h"
+#include "sandbox/government/hall_replies.h"
 #include "sandbox/government/hall_requests.h"
 
 namespace sandbox::government {
 
 namespace {
+
+using hall_reply::failure;
+using hall_reply::successWithTextFlag;
 
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS hall_application_records (
@@ -36,12 +40,6 @@ CREATE TABLE IF NOT EXISTS hall_application_steps (
     PRIMARY KEY (code, sort)
 );
 )";
-
-platform::Value failure(std::string_view message) { return failureReply(ServerId::Government, message); }
-
-platform::Value success(platform::Value data) {
-    return platform::Value::object({{"flag", "1"}, {"data", std::move(data)}});
-}
 
 // The resident's application of that number: guid, state, operator,
 // isdiscussion, reason, matter name, department.
@@ -65,7 +63,7 @@ Reply itemHandle(const Request& request, Context& context) {
     platform::Value steps = platform::Value::array();
     // Another's number, or none, has no steps to show.
     auto application = ownApplication(context, *resident, "code", request.text("code"));
-    if (!application) return Reply::json(success(steps));
+    if (!application) return Reply::json(successWithTextFlag(steps));
     const auto& row = *application;
     bool first = true;
     for (const auto& step :
@@ -84,7 +82,7 @@ Reply itemHandle(const Request& request, Context& context) {
         }
         steps.push(std::move(record));
     }
-    return Reply::json(success(steps));
+    return Reply::json(successWithTextFlag(steps));
 }
 
 // A finished application of the resident, rated once with 0, 1 or 2.
@@ -100,7 +98,7 @@ Reply doneItemDiscuss(const Request& request, Context& context) {
     if ((*application)[3].value_or("0") != "0") return Reply::json(failure("该申报已评价"));
     context.db.run("UPDATE hall_application_records SET isdiscussion = 1, rating = ? WHERE guid = ?",
                    {value, (*application)[0].value_or("")});
-    return Reply::json(success(platform::Value::object({{"result", "true"}})));
+    return Reply::json(successWithTextFlag(platform::Value::object({{"result", "true"}})));
 }
 
 Reply backItemExplan(const Request& request, Context& context) {
@@ -111,7 +109,7 @@ Reply backItemExplan(const Request& request, Context& context) {
     auto application = ownApplication(context, *resident, "guid", request.text("sxid"));
     if (application && (*application)[1].value_or("") == "7")
         reasons.push(platform::Value::object({{"F_OPINION", (*application)[4].value_or("")}}));
-    return Reply::json(success(reasons));
+    return Reply::json(successWithTextFlag(reasons));
 }
 
 struct SampleApplication {

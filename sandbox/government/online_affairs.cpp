@@ -18,11 +18,15 @@
 #include "sandbox/core/residents.h"
 #include "sandbox/core/servers.h"
 #include "sandbox/government/department_accounts.h"
+#include "sandbox/government/hall_replies.h"
 #include "sandbox/government/hall_requests.h"
 
 namespace sandbox::government {
 
 namespace {
+
+using hall_reply::failure;
+using hall_reply::success;
 
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS hall_department_pages (
@@ -136,12 +140,6 @@ constexpr Matter kMatters[] = {
     {"M013", "建筑业企业资质认定", "D006", {"D006", "T13", nullptr}},
     {"M014", "公共租赁住房申请", "D006", {"D006", "T12", nullptr}},
 };
-
-platform::Value failure(std::string_view message) { return failureReply(ServerId::Government, message); }
-
-platform::Value success(platform::Value data) {
-    return platform::Value::object({{"flag", 1}, {"data", std::move(data)}});
-}
 
 platform::Value parsed(const std::string& json) { return platform::Value::parseJSON(json).value_or(platform::Value()); }
 

@@ -1,6 +1,7 @@
 #include "app/notices/community_notices/kq_community_notice_view_controller.h"
 
 #include "app/common/navigation_item_ex.h"
+#include "app/common/pull_refresh.h"
 #include "app/common/web_page_screens.h"
 #include "app/notices/community_requests.h"
 #include "platform/log/log.h"
@@ -48,17 +49,9 @@ void KQ_CommunityNoticeViewController::viewDidLoad() {
     pageCount_ = CommunityRequests::kNoticePageSize;
     paging_.currentPage = 1;
 
-    header_ = std::make_shared<ui::RefreshControl>(ui::RefreshControlPosition::Top);
-    header_->addTarget(self, [weak](ui::Control&) {
-        if (auto screen = weak.lock()) screen->pullDown();
-    }, ui::ControlEvents::ValueChanged);
-    tableview_->addSubview(header_);
-    footer_ = std::make_shared<ui::RefreshControl>(ui::RefreshControlPosition::Bottom);
-    footer_->addTarget(self, [weak](ui::Control&) {
-        if (auto screen = weak.lock()) screen->pullUp();
-    }, ui::ControlEvents::ValueChanged);
+    header_ = addPullRefresh(*tableview_, ui::RefreshControlPosition::Top, self, &KQ_CommunityNoticeViewController::pullDown);
+    footer_ = addPullRefresh(*tableview_, ui::RefreshControlPosition::Bottom, self, &KQ_CommunityNoticeViewController::pullUp);
     footer_->setHidden(true);
-    tableview_->addSubview(footer_);
     ui::ProgressHUD::show(std::string("加载中..."));
     header_->beginRefreshing();
     pullDown();
