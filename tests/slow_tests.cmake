@@ -47,3 +47,5 @@ set_tests_properties(SandboxCommunity.ANewUserBindsAHouseReadsNoticesCallsAndMee
                      PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # The message home through the console, with a recall from the test's own client.
 set_tests_properties(SandboxMessageHomeConsole.TheFirstResidentsMessagesGroupsAndARecall PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+# The group settings through the built program, then a second resident's program.
+set_tests_properties(SandboxGroupSettings.RenameNicknameBlockUnbanAndTickMembers PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
