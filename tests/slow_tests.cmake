@@ -53,3 +53,5 @@ set_tests_properties(SandboxChatActionsConsole.BurnRecallPlayLocationAndClear PR
 set_tests_properties(SandboxFriendsConsole.TheFriendsListAndAFriendRequestByPhoneNumber PROPERTIES COST 2000 LABELS slow)
 set_tests_properties(SandboxMessagingFrameConsole.MessagesPushOptionsAndAVideoCall PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 set_tests_properties(SandboxMessagingFrameConsole.TheMessagingLoginRegistersAndLogsIn PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+# The group settings through the built program, then a second resident's program.
+set_tests_properties(SandboxGroupSettings.RenameNicknameBlockUnbanAndTickMembers PROPERTIES COST 2000 LABELS slow TIMEOUT 300)

@@ -1,16 +1,8 @@
 #include "app/contacts/groups/group_model.h"
 
-#include <utility>
-
 #include "app/account/city_server.h"
 #include "app/account/city_server_reply.h"
 #include "app/common/model_text.h"
-
-namespace {
-
-constexpr CityOperation kGetGroupInfo{CityServlets::kGroup, "getgroupinfo", CityResultTest::NotZeroFails};
-
-}  // namespace
 
 GroupModel GroupModel::initWithDataDict(const platform::Value& dict) {
     GroupModel model;
@@ -28,18 +20,6 @@ GroupModel GroupModel::initWithDataDict(const platform::Value& dict) {
 
 std::optional<GroupModel> readGroupInfo(std::string_view body) {
     const auto reply = CityServerReply::parse(body);
-    if (!reply.succeeded(kGetGroupInfo.test)) return std::nullopt;
+    if (!reply.succeeded(kGroupInfoOperation.test)) return std::nullopt;
     return GroupModel::initWithDataDict(reply.root());
-}
-
-platform::HttpTask requestGroupInfo(const std::string& groupId,
-                                    std::function<void(std::optional<GroupModel>)> completion) {
-    CityForm form;
-    form.addModel("group_code", groupId);
-    form.addSessionId(CityServer::kSessionIdField);
-    return CityServer::post(CityRequest{kGetGroupInfo, form},
-                            [completion = std::move(completion)](std::optional<std::string> body) {
-                                if (!completion) return;
-                                completion(body ? readGroupInfo(*body) : std::nullopt);
-                            });
 }

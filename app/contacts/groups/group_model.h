@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/account/city_server.h"
 #include "platform/net/http_client.h"
 #include "platform/value/value.h"
 
@@ -30,6 +31,9 @@ public:
 
     bool operator==(const GroupModel&) const = default;
 };
+
+// "getgroupinfo" of group.cw: "result" 0 succeeds, anything else fails.
+inline constexpr CityOperation kGroupInfoOperation{CityServlets::kGroup, "getgroupinfo", CityResultTest::NotZeroFails};
 
 // "getgroupinfo" of group.cw for the group id ("model.group_code" and a
 // fresh "model.sessionid"). The completion runs on the main thread with the

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/contacts/chat_db_manager.h"
+#include "app/contacts/choosers/kq_contact_group_selection_view_controller.h"
 #include "app/contacts/groups/kq_group_bans_view_controller.h"
 #include "app/contacts/groups/kq_group_member_view_controller.h"
 #include "app/contacts/groups/kq_group_nick_name_view_controller.h"
@@ -47,4 +48,6 @@ void installGroupScreens(ScreenOpeners& openers) {
         picker->setIsSelectAll(true);
         return picker;
     };
+    // Nothing given at creation, no delegate: the choice shows in the footer.
+    openers.contactGroupChooser = []() -> Screen { return std::make_shared<KQ_ContactGroupSelectionViewController>(); };
 }
