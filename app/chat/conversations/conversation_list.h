@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +80,15 @@ struct RowOptions {
 // Fills a conversation row (the row number colours it: odd rows grey 246).
 void fillRow(ChatListCell& cell, platform::im::Client& client, platform::im::Conversation& conversation, int row,
              RowOptions options);
+
+// The row's summary half: latest message, time, unread count, and the row
+// colour (odd rows grey 246); then lays the cell out.
+void fillSummary(ChatListCell& cell, const platform::im::Conversation& conversation, int row);
+
+// The conversation a search result row holds (nothing past the end or for
+// another kind of element), and the text the realtime search matches it by.
+ConversationPtr conversationAt(const std::vector<std::any>& results, int row);
+std::optional<std::string> chatterKey(const std::any& element);
 
 // How a listed conversation opens (title or privacy mode).
 ScreenOpeners::ChatOpening openingFor(platform::im::Client& client, const platform::im::Conversation& conversation);

@@ -78,11 +78,27 @@ void fillRow(ChatListCell& cell, im::Client& client, im::Conversation& conversat
             cell.setName(name);
         }
     }
+    fillSummary(cell, conversation, row);
+}
+
+void fillSummary(ChatListCell& cell, const im::Conversation& conversation, int row) {
     cell.setDetailMsg(subTitleMessage(conversation));
     cell.setTime(lastMessageTime(conversation));
     cell.setUnreadCount(unreadMessageCount(conversation));
     cell.contentView()->setBackgroundColor(row % 2 == 1 ? kOddRowColor : ui::Color::white());
     cell.setNeedsLayout();
+}
+
+ConversationPtr conversationAt(const std::vector<std::any>& results, int row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= results.size()) return nullptr;
+    const auto* found = std::any_cast<ConversationPtr>(&results[static_cast<std::size_t>(row)]);
+    return found ? *found : nullptr;
+}
+
+std::optional<std::string> chatterKey(const std::any& element) {
+    if (const auto* conversation = std::any_cast<ConversationPtr>(&element))
+        if (*conversation) return (*conversation)->chatter();
+    return std::nullopt;
 }
 
 }  // namespace ConversationList

@@ -43,12 +43,6 @@ constexpr int kLabelTag = 89;
 constexpr ui::Color kTextColor = ui::Color::rgb(73, 73, 73);
 constexpr ui::Color kSearchBarColor = ui::Color::rgba(0.747, 0.756, 0.751);
 
-std::optional<std::string> chatterKey(const std::any& element) {
-    if (const auto* conversation = std::any_cast<std::shared_ptr<im::Conversation>>(&element))
-        if (*conversation) return (*conversation)->chatter();
-    return std::nullopt;
-}
-
 }  // namespace
 
 KQ_ConversationViewController::KQ_ConversationViewController() = default;
@@ -256,13 +250,10 @@ std::shared_ptr<ui::TableViewCell> KQ_ConversationViewController::resultCell(ui:
                                                                              const ui::IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<ChatListCell>(table.dequeueReusableCellWithIdentifier("ChatListCell"));
     if (!cell) cell = std::make_shared<ChatListCell>(ui::TableViewCellStyle::Default, "ChatListCell");
-    const auto& results = searchController_->resultsSource();
-    const auto index = static_cast<std::size_t>(indexPath.row);
-    if (index >= results.size()) return cell;
-    const auto* found = std::any_cast<std::shared_ptr<im::Conversation>>(&results[index]);
+    const auto found = ConversationList::conversationAt(searchController_->resultsSource(), indexPath.row);
     auto client = im::Client::shared();
-    if (!found || !*found || !client) return cell;
-    const auto& conversation = **found;
+    if (!found || !client) return cell;
+    const auto& conversation = *found;
     const std::string partner = conversation.chatter();
     cell->setName(partner);
     cell->setImageURL(std::nullopt);
@@ -281,11 +272,7 @@ std::shared_ptr<ui::TableViewCell> KQ_ConversationViewController::resultCell(ui:
             if (ConversationList::usableText(record->remark)) cell->setName(*record->remark);
         }
     }
-    cell->setDetailMsg(ConversationList::subTitleMessage(conversation));
-    cell->setTime(ConversationList::lastMessageTime(conversation));
-    cell->setUnreadCount(ConversationList::unreadMessageCount(conversation));
-    cell->contentView()->setBackgroundColor(indexPath.row % 2 == 1 ? ui::Color::rgb(246, 246, 246) : ui::Color::white());
-    cell->setNeedsLayout();
+    ConversationList::fillSummary(*cell, conversation, indexPath.row);
     return cell;
 }
 
@@ -303,14 +290,11 @@ void KQ_ConversationViewController::installSearchBlocks() {
         table.deselectRow(indexPath, true);
         auto me = weak.lock();
         if (!me) return;
-        const auto& results = me->searchController_->resultsSource();
-        const auto index = static_cast<std::size_t>(indexPath.row);
-        if (index >= results.size()) return;
-        const auto* found = std::any_cast<std::shared_ptr<im::Conversation>>(&results[index]);
-        if (!found || !*found) return;
+        const auto found = ConversationList::conversationAt(me->searchController_->resultsSource(), indexPath.row);
+        if (!found) return;
         ScreenOpeners::ChatOpening opening;
-        opening.chatter = (*found)->chatter();
-        opening.isGroup = (*found)->isGroup();
+        opening.chatter = found->chatter();
+        opening.isGroup = found->isGroup();
         opening.title = opening.chatter;
         me->searchBar()->endEditing(true);
         // This push keeps the bottom bar.
@@ -328,7 +312,7 @@ bool KQ_ConversationViewController::searchBarShouldBeginEditing(ui::SearchBar& s
 void KQ_ConversationViewController::searchBarTextDidChange(ui::SearchBar&, const std::string& searchText) {
     std::weak_ptr<KQ_ConversationViewController> weak = sharedAs<KQ_ConversationViewController>();
     RealtimeSearchUtil::currentUtil().realtimeSearchWithSource(
-        RealtimeSearchUtil::sourceOf(dataSource_), searchText, chatterKey,
+        RealtimeSearchUtil::sourceOf(dataSource_), searchText, ConversationList::chatterKey,
         [weak](const RealtimeSearchUtil::Source& results) {
             if (!results) return;
             platform::RunLoop::main().post([weak, results] {

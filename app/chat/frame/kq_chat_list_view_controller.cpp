@@ -22,12 +22,6 @@ namespace im = platform::im;
 
 namespace {
 
-std::optional<std::string> chatListChatterKey(const std::any& element) {
-    if (const auto* conversation = std::any_cast<std::shared_ptr<im::Conversation>>(&element))
-        if (*conversation) return (*conversation)->chatter();
-    return std::nullopt;
-}
-
 constexpr ConversationList::RowOptions kRowOptions{.avatarLoadsInView = false, .zeroInsets = false, .plainLook = true};
 
 }  // namespace
@@ -190,13 +184,10 @@ std::shared_ptr<ui::TableViewCell> KQ_ChatListViewController::resultCell(ui::Tab
                                                                          const ui::IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<ChatListCell>(table.dequeueReusableCellWithIdentifier("ChatListCell"));
     if (!cell) cell = std::make_shared<ChatListCell>(ui::TableViewCellStyle::Default, "ChatListCell");
-    const auto& results = searchController_->resultsSource();
-    const auto index = static_cast<std::size_t>(indexPath.row);
-    if (index >= results.size()) return cell;
-    const auto* found = std::any_cast<std::shared_ptr<im::Conversation>>(&results[index]);
+    const auto found = ConversationList::conversationAt(searchController_->resultsSource(), indexPath.row);
     auto client = im::Client::shared();
-    if (!found || !*found || !client) return cell;
-    const auto& conversation = **found;
+    if (!found || !client) return cell;
+    const auto& conversation = *found;
     cell->setName(conversation.chatter());
     cell->setImageURL(std::nullopt);
     cell->membersImageView()->reset();
@@ -210,11 +201,7 @@ std::shared_ptr<ui::TableViewCell> KQ_ChatListViewController::resultCell(ui::Tab
     } else {
         cell->setPlaceholderImage(ui::Image::named("chatListCellHead.png"));
     }
-    cell->setDetailMsg(ConversationList::subTitleMessage(conversation));
-    cell->setTime(ConversationList::lastMessageTime(conversation));
-    cell->setUnreadCount(ConversationList::unreadMessageCount(conversation));
-    cell->contentView()->setBackgroundColor(indexPath.row % 2 == 1 ? ui::Color::rgb(246, 246, 246) : ui::Color::white());
-    cell->setNeedsLayout();
+    ConversationList::fillSummary(*cell, conversation, indexPath.row);
     return cell;
 }
 
@@ -232,12 +219,9 @@ void KQ_ChatListViewController::installSearchBlocks() {
         table.deselectRow(indexPath, true);
         auto me = weak.lock();
         if (!me) return;
-        const auto& results = me->searchController_->resultsSource();
-        const auto index = static_cast<std::size_t>(indexPath.row);
-        if (index >= results.size()) return;
-        const auto* found = std::any_cast<std::shared_ptr<im::Conversation>>(&results[index]);
-        if (!found || !*found) return;
-        const auto conversation = *found;
+        const auto found = ConversationList::conversationAt(me->searchController_->resultsSource(), indexPath.row);
+        if (!found) return;
+        const auto conversation = found;
         me->searchBar()->endEditing(true);
         me->pushChatFor(*conversation, std::nullopt);
     });
@@ -251,7 +235,7 @@ bool KQ_ChatListViewController::searchBarShouldBeginEditing(ui::SearchBar& searc
 void KQ_ChatListViewController::searchBarTextDidChange(ui::SearchBar&, const std::string& searchText) {
     std::weak_ptr<KQ_ChatListViewController> weak = sharedAs<KQ_ChatListViewController>();
     RealtimeSearchUtil::currentUtil().realtimeSearchWithSource(
-        RealtimeSearchUtil::sourceOf(dataSource_), searchText, chatListChatterKey,
+        RealtimeSearchUtil::sourceOf(dataSource_), searchText, ConversationList::chatterKey,
         [weak](const RealtimeSearchUtil::Source& results) {
             if (!results) return;
             platform::RunLoop::main().post([weak, results] {
