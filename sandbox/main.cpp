@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/value/value.h"
+#include "sandbox/city/phone_book_sample.h"
 #include "sandbox/core/residents.h"
 #include "sandbox/sandbox.h"
 
@@ -30,7 +31,7 @@ std::string defaultDataDir() {
 }
 
 void printHelp() {
-    std::cout << "usage: vimbo-sandbox [--data DIR] [--port N] [--reset] [--settings] [--help]\n"
+    std::cout << "usage: vimbo-sandbox [--data DIR] [--port N] [--reset] [--settings] [--address-book] [--help]\n"
                  "\n"
                  "Serves the operator's servers (city, identity, web, …) on 127.0.0.1 for Vimbo.\n"
                  "  --data DIR   state folder (default $VIMBO_SANDBOX_DIR or " << defaultDataDir() << ")\n"
@@ -38,6 +39,8 @@ void printHelp() {
               << "; 0 = any free port); the messaging server uses N+1\n"
                  "  --reset      start over with fresh sample data\n"
                  "  --settings   print the settings.json that points Vimbo at this sandbox, and exit\n"
+                 "  --address-book  print a sample phone book for a program's home\n"
+                 "               (Library/AddressBook/people.json), and exit\n"
                  "\n"
                  "Sample residents (account / phone / password):\n";
     for (const auto& r : sandbox::sampleResidents())
@@ -69,6 +72,9 @@ int main(int argc, char** argv) {
             options.reset = true;
         } else if (arg == "--settings") {
             printSettings = true;
+        } else if (arg == "--address-book") {
+            std::cout << sandbox::city::samplePhoneBook().toJSON(true) << "\n";
+            return 0;
         } else if (arg == "--data" && i + 1 < argc) {
             options.dataDir = argv[++i];
         } else if (arg == "--port" && i + 1 < argc) {

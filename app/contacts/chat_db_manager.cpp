@@ -632,6 +632,27 @@ void ChatDBManager::updateAddressBookModel(const AddressBookModel& m) {
     }
 }
 
+void ChatDBManager::updateAddressBookModels(const std::vector<AddressBookModel>& models) {
+    auto db = SqlFile::open(getAddressBookUrl());
+    if (!db) return;
+    // Each record is looked up on the batch's own connection, so it sees the
+    // rows written before it in the same call.
+    BatchWrites batch(*db);
+    for (const auto& m : models) {
+        AddressBookModel found = lastAddressModel(*db, "recordID", m.recordID);
+        const bool update = nonEmpty(found.phone) || nonEmpty(found.name);
+        const bool written =
+            update ? batch.write("UPDATE addressBook_Table SET name = ?, phone = ?, state = ?, needUpdate = ? "
+                                 "WHERE recordID = ?",
+                                 {norm(m.name), norm(m.phone), norm(m.state), norm(m.needUpdate), sel(m.recordID)})
+                   : batch.write("INSERT INTO addressBook_Table (recordID, phone, name, state, needUpdate) "
+                                 "VALUES (?, ?, ?, ?, ?)",
+                                 {norm(m.recordID), norm(m.phone), norm(m.name), norm(m.state), norm(m.needUpdate)});
+        logUpsert(written, *db, update, kAddressUpdateFailed);
+    }
+    batch.finish(kAddressUpdateFailed);
+}
+
 std::optional<std::vector<AddressBookModel>> ChatDBManager::getAllContectsInAddressBook() {
     auto db = SqlFile::open(getAddressBookUrl());
     if (!db) {

@@ -81,6 +81,8 @@ public:
     // Upsert by recordID (an existing row counts when its phone or name is
     // not empty).
     void updateAddressBookModel(const AddressBookModel& model);
+    // updateAddressBookModel for each record in order, in one transaction.
+    void updateAddressBookModels(const std::vector<AddressBookModel>& models);
     std::optional<std::vector<AddressBookModel>> getAllContectsInAddressBook();
     // The last row with that phone / record id; an empty record when none or
     // when the file cannot be opened.

@@ -1,5 +1,6 @@
 #include "app/contacts/contacts_screens.h"
 
+#include "app/contacts/address_book/sections_view_controller_friends.h"
 #include "app/contacts/card/kq_chat_info_view_controller.h"
 #include "app/contacts/friends/kq_contacts_view_controller.h"
 #include "app/contacts/choosers/kq_forward_contacts_view_controller.h"
@@ -58,6 +59,9 @@ void installContactsScreens(ScreenOpeners& openers) {
         return editor;
     };
     openers.addFriend = []() -> ScreenOpeners::Screen { return std::make_shared<KQ_AddFriendViewController>(); };
+    openers.addressBookFriends = []() -> ScreenOpeners::Screen {
+        return std::make_shared<SectionsViewControllerFriends>();
+    };
     openers.forwardContacts = [](std::shared_ptr<MessageModel> messageModel,
                                  std::function<void()> didFinish) -> ScreenOpeners::Screen {
         auto chooser = std::make_shared<KQ_ForwardContactsViewController>(std::move(messageModel));

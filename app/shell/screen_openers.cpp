@@ -185,6 +185,7 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
                                     std::weak_ptr<KQ_ContactsViewControllerDelegate>());
                     }},
         plain("添加好友", "KQ_AddFriendViewController", addFriend),
+        plain("添加通讯录好友", "SectionsViewControllerFriends", addressBookFriends),
         // Group settings: the contacts-and-groups chooser.
         plain("contact-group-chooser", "KQ_ContactGroupSelectionViewController", contactGroupChooser),
         // The messaging frame and the messaging-only login.

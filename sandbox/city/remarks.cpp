@@ -22,14 +22,27 @@ struct RemarkRow {
     std::string account, name, remark, groupCode, image;
 };
 
-// The owner's friends (group "0", the owner's remark) and the members of the
-// owner's groups (the group's code, the member's nickname in it).
+// Friend links made after the owner's remark file: the download leaves them
+// out, as a file downloaded before them would (the application fetches such
+// profiles itself).
+constexpr const char* kGapsSchema = R"(
+CREATE TABLE IF NOT EXISTS remark_download_gaps (
+    owner_id INTEGER NOT NULL REFERENCES residents(id) ON DELETE CASCADE,
+    friend_id INTEGER NOT NULL REFERENCES residents(id) ON DELETE CASCADE,
+    PRIMARY KEY (owner_id, friend_id)
+);
+)";
+
+// The owner's friends (group "0", the owner's remark; none of the gaps) and
+// the members of the owner's groups (the group's code, the member's nickname
+// in it).
 std::vector<RemarkRow> remarkRows(Database& db, long long ownerId, std::optional<long long> onlyFor = std::nullopt) {
     std::vector<RemarkRow> rows;
     const long long other = onlyFor.value_or(-1);
     for (const auto& r : db.query("SELECT r.account, r.name, f.remark, r.avatar FROM friends f JOIN residents r ON "
-                                  "r.id = f.friend_id WHERE f.owner_id = ? AND (? < 0 OR f.friend_id = ?) ORDER BY "
-                                  "r.account",
+                                  "r.id = f.friend_id WHERE f.owner_id = ? AND (? < 0 OR f.friend_id = ?) AND NOT EXISTS "
+                                  "(SELECT 1 FROM remark_download_gaps g WHERE g.owner_id = f.owner_id AND "
+                                  "g.friend_id = f.friend_id) ORDER BY r.account",
                                   {ownerId, other, other}))
         rows.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), "0", r[3].value_or("")});
     for (const auto& r : db.query(
@@ -102,6 +115,9 @@ Reply getremark(const Request& request, Context& context) {
 
 }  // namespace
 
-void installRemarks(Installer& installer) { installer.city().operation(kUserLink, "getremark", getremark); }
+void installRemarks(Installer& installer) {
+    installer.schema(kGapsSchema);
+    installer.city().operation(kUserLink, "getremark", getremark);
+}
 
 }  // namespace sandbox::city

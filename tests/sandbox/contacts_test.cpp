@@ -135,7 +135,8 @@ TEST_F(SandboxContactsTest, TheMessagingAccountsHaveTheSameFriendsAndGroup) {
     std::vector<std::string> names;
     for (const auto& buddy : *buddies) names.push_back(buddy.username);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"10002", "10003"}));
+    // "10000" is the friend the remark download leaves out.
+    EXPECT_EQ(names, (std::vector<std::string>{"10000", "10002", "10003"}));
 
     std::optional<std::vector<platform::im::Group>> groups;
     client->groups().fetchMyGroups(

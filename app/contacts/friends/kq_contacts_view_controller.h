@@ -8,6 +8,7 @@
 #include "app/common/kq_base_view_controller.h"
 #include "app/contacts/card/kq_chat_info_view_controller.h"
 #include "app/contacts/lists/base_table_view_cell.h"
+#include "app/shell/tabs/tab_page_roles.h"
 #include "platform/messaging/buddy.h"
 #include "platform/messaging/delegates.h"
 #include "platform/ui/search_bar.h"
@@ -28,8 +29,11 @@ class KQ_SearchDisplayController;
 // contact store, a pull that fetches the profiles missing from it, a swipe
 // that ends a friendship on the messaging service and the city server, and
 // a tap that opens the contact card. Registered as a chat delegate of the
-// shared messaging client from creation (setUp) until it goes. Main thread.
+// shared messaging client from creation (setUp) until it goes. It is also
+// the messaging frame's contacts tab, which reloads it on friend events and
+// sends its add button here. Main thread.
 class KQ_ContactsViewController : public KQ_BaseViewController,
+                                  public MessagingContactsRole,
                                   public ui::TableViewDataSource,
                                   public ui::TableViewDelegate,
                                   public ui::SearchBarDelegate,
@@ -59,16 +63,16 @@ public:
     std::shared_ptr<ui::RefreshControl> slimeView();
     std::shared_ptr<KQ_SearchDisplayController> searchController();
 
-    void reloadDataSource();
+    void reloadDataSource() override;
     // The friends list has no new-friends row and no group list: nothing
     // changes.
-    void reloadApplyView() {}
-    void reloadGroupView() {}
+    void reloadApplyView() override {}
+    void reloadGroupView() override {}
     std::vector<std::vector<platform::im::Buddy>> sortDataArray(const std::vector<platform::im::Buddy>& entries);
     // Fetches the profiles of the comma-joined accounts and stores them.
     void refreData(const std::string& accounts);
     void deleteUserByUsername(const std::string& account);
-    void addFriendAction();
+    void addFriendAction() override;
     // The pull's work.
     void refreshFromServer();
 
