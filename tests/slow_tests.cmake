@@ -51,6 +51,9 @@ set_tests_properties(SandboxCommunity.ANewUserBindsAHouseReadsNoticesCallsAndMee
 set_tests_properties(SandboxMessageHomeConsole.TheFirstResidentsMessagesGroupsAndARecall PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 set_tests_properties(SandboxChatActionsConsole.BurnRecallPlayLocationAndClear PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 set_tests_properties(SandboxFriendsConsole.TheFriendsListAndAFriendRequestByPhoneNumber PROPERTIES COST 2000 LABELS slow)
+# The friends road on two programs: remark, request, phone book, forwarding.
+set_tests_properties(SandboxFriendsRoad.FriendsRemarksAddressBookAndAForwardingOnTwoPrograms
+                     PROPERTIES COST 2000 LABELS slow TIMEOUT 400)
 set_tests_properties(SandboxMessagingFrameConsole.MessagesPushOptionsAndAVideoCall PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 set_tests_properties(SandboxMessagingFrameConsole.TheMessagingLoginRegistersAndLogsIn PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # The group settings through the built program, then a second resident's program.

@@ -7,7 +7,7 @@
 // operator's server does; all numbers come in one request.
 //
 // Also the first resident's friend whose profile the remark download lacks
-// (made after it): the star with an emoji for a name, account "10000" so
+// (made after it): the star with emoji for a name (no letter: listed under "#"), account "10000" so
 // that registrations still get the next number after the four residents.
 #include <string>
 #include <unordered_set>
@@ -26,7 +26,7 @@ namespace {
 
 constexpr const char* kLateFriendAccount = "10000";
 constexpr const char* kLateFriendPhone = "13800000010";
-constexpr const char* kLateFriendName = "\U0001F31F小星";
+constexpr const char* kLateFriendName = "\U0001F31F\U0001F319";
 
 std::vector<std::string> splitNumbers(const std::string& joined) {
     std::vector<std::string> out;

@@ -64,7 +64,7 @@ TEST_F(SandboxPhoneListTest, TheLateFriendIsMissingFromTheRemarksButItsProfileCo
     auto rows = FriendLinkRequests::readOtherFriends(post(FriendLinkRequests::addOtherFriends("10001", {"10000"})));
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 1u);
-    EXPECT_EQ((*rows)[0].username, "\U0001F31F小星");
+    EXPECT_EQ((*rows)[0].username, "\U0001F31F\U0001F319");
     EXPECT_EQ((*rows)[0].groupid, "0");
 }
 
