@@ -636,7 +636,9 @@ void ChatDBManager::updateAddressBookModels(const std::vector<AddressBookModel>&
     auto db = SqlFile::open(getAddressBookUrl());
     if (!db) return;
     // Each record is looked up on the batch's own connection, so it sees the
-    // rows written before it in the same call.
+    // rows written before it in the same call; an index on the record id
+    // keeps a whole phone book's batch from scanning the table per row.
+    db->exec("CREATE INDEX IF NOT EXISTS addressBook_recordID ON addressBook_Table (recordID)");
     BatchWrites batch(*db);
     for (const auto& m : models) {
         AddressBookModel found = lastAddressModel(*db, "recordID", m.recordID);

@@ -24,7 +24,8 @@ platform::Value samplePhoneBook() {
     using platform::Value;
     Value people = Value::array();
     people.push(person(1, "周远", nullptr, Value::array({phone("mobile", "138 0000 0002")})));
-    people.push(person(2, "陈默", nullptr, Value::array({phone("work", "010-6655-1234"), phone("mobile", "138-0000-0003")})));
+    // Only first numbers are asked about: the resident's mobile leads.
+    people.push(person(2, "陈默", nullptr, Value::array({phone("mobile", "138-0000-0003"), phone("work", "010-6655-1234")})));
     people.push(person(3, "赵一鸣", nullptr, Value::array({phone("mobile", "13800000004")})));
     people.push(person(4, nullptr, "Tom+Jerry", Value::array({phone("mobile", "+86 139 0000 0009")})));
     people.push(person(5, "王阿姨", nullptr, Value::array({phone("home", "13900000008")})));

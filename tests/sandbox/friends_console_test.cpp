@@ -158,6 +158,7 @@ TEST_F(SandboxFriendsRoad, FriendsRemarksAddressBookAndAForwardingOnTwoPrograms)
     const std::string book = screenAt(out, 3);
     EXPECT_TRUE(contains(book, "(SectionsViewControllerFriends)")) << book;
     EXPECT_TRUE(contains(book, "\"周远\" \"13800000002\"\n        [b6] button \"已添加\"")) << book;
+    EXPECT_TRUE(contains(book, "\"陈默\" \"13800000003\"\n        [b2] button \"已添加\"")) << book;
     EXPECT_TRUE(contains(book, "\"赵一鸣\" \"13800000004\"\n        [b5] button \"添加\"")) << book;
     EXPECT_TRUE(contains(book, "\"Tom+Jerry\" \"+8613900000009\"\n        [b3] button \"邀请\"")) << book;
     EXPECT_TRUE(contains(book, "\"王阿姨\" \"13900000008\"\n        [b4] button \"邀请\"")) << book;

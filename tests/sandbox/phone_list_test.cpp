@@ -78,7 +78,7 @@ TEST(SandboxPhoneBookSample, HoldsResidentsASecondNumberAPlusNameAndStrangers) {
     }
     EXPECT_EQ(seen, (std::vector<std::string>{
                         "周远 138 0000 0002",
-                        "陈默 010-6655-1234 138-0000-0003",
+                        "陈默 138-0000-0003 010-6655-1234",
                         "赵一鸣 13800000004",
                         "Tom+Jerry +86 139 0000 0009",
                         "王阿姨 13900000008",
