@@ -251,6 +251,34 @@ TEST_F(ChatDBManagerTest, AddressBookRowsAreUpsertedByRecordId) {
     EXPECT_EQ(db().getAddressBookModelByRecordID("9"), AddressBookModel{});
 }
 
+TEST_F(ChatDBManagerTest, AnAddressBookBatchLeavesWhatOneUpsertPerRowLeaves) {
+    // A record twice (the second sees the first), an update, an empty row
+    // inserted twice, "NULL" and a missing value.
+    const std::vector<AddressBookModel> batch{
+        {"1", "138", "Ann", "NULL", std::nullopt}, {"2", "", "", "", ""},      {"1", "139", "Ann Lee", "1", "0"},
+        {"2", "", "", "x", ""},                     {"3", "137", "Cy", "2", "2"}, {std::nullopt, "136", "Di", "1", "1"},
+    };
+    auto outcomes = [this] {
+        std::vector<std::string> lines;
+        for (const auto& m : sink->messages())
+            if (m == "修改数据成功" || m == "新增数据成功" || m.starts_with("exec '")) lines.push_back(m);
+        return lines;
+    };
+    db().updateAddressBookModel({"3", "100", "Old", "1", "1"});
+    sink->clear();
+    for (const auto& row : batch) db().updateAddressBookModel(row);
+    const auto oneByOne = db().getAllContectsInAddressBook();
+    const auto oneByOneLog = outcomes();
+    ASSERT_TRUE(oneByOne);
+    ASSERT_EQ(oneByOneLog.size(), batch.size());
+    sqliteRows(db().getAddressBookUrl(), "DELETE FROM addressBook_Table");
+    db().updateAddressBookModel({"3", "100", "Old", "1", "1"});
+    sink->clear();
+    db().updateAddressBookModels(batch);
+    EXPECT_EQ(db().getAllContectsInAddressBook(), oneByOne);
+    EXPECT_EQ(outcomes(), oneByOneLog);
+}
+
 TEST_F(ChatDBManagerTest, CreationFlagsGuardTheTables) {
     auto& defaults = platform::UserDefaults::standard();
     EXPECT_EQ(defaults.stringForKey("isCreatedChatLogoTable"), "YES");
