@@ -1,7 +1,8 @@
 // The messaging frame as a new user tries it against the sandbox: the first
 // resident logs in and opens "messaging-frame" (the conversations tab with
 // its badge); the second resident, signed in on the sandbox's messaging
-// server from the test, plays the other phone. The first resident sets the
+// server from the test, plays the other phone: its message shows on the
+// conversations tab. The first resident sets the
 // night's quiet hours in the push options and saves. The second resident
 // rings with a video call: the first answers, both can talk, the time
 // counts (a screenshot), the caller hangs up and the chat shows "通话结束";
@@ -72,6 +73,10 @@ TEST_F(SandboxMessagingFrameConsole, MessagesPushOptionsAndAVideoCall) {
     step(program, {"open messaging-frame", "wait 1", "screen"}, "(KQ_ChatListViewController)");
 
     auto second = secondResident();
+    // A message from the second resident shows on the conversations tab.
+    second->chat().sendMessage(im::Message::create("10001", {im::MessageBody::text("今晚七点楼下见")}));
+    const std::string list = step(program, {"wait 1", "screen"}, "今晚七点楼下见");
+    EXPECT_TRUE(contains(list, "(KQ_ChatListViewController)")) << list;
     // The push options: the night's quiet hours, saved.
     step(program, {"tap 设置", "wait 1", "screen"}, "消息推送设置");
     step(program, {"tap 消息推送设置", "wait 1", "screen"}, "(KQ_PushNotificationViewController)");
