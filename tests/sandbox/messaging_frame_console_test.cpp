@@ -20,6 +20,7 @@
 #include "platform/messaging/message_body.h"
 #include "platform/messaging/socket_transport.h"
 #include "platform/runtime/run_loop.h"
+#include "tests/sandbox/console_steps.h"
 #include "tests/sandbox/sandbox_console_fixture.h"
 #include "tests/support/program_session.h"
 
@@ -44,22 +45,10 @@ protected:
         EXPECT_TRUE(answered && !error);
         return c;
     }
-    std::string step(ProgramSession& program, const std::vector<std::string>& lines, const std::string& marker) {
-        const std::size_t from = program.output().size();
-        for (const auto& line : lines) program.send(line);
-        for (int asked = 0; asked < 120; ++asked) {
-            if (program.waitFor(marker, from, 0.25)) return program.output().substr(from);
-            program.send("screen");
-        }
-        ADD_FAILURE() << marker << "\n---\n" << program.output().substr(from);
-        return program.output().substr(from);
+    static std::string step(ProgramSession& program, const std::vector<std::string>& lines, const std::string& marker) {
+        return consoleStep(program, lines, marker);
     }
-    void logIn(ProgramSession& program) {
-        step(program, {"wait 1", "scroll v1 320 0", "scroll v1 320 0", "tap b1", "wait 1", "screen"},
-             "(KQ_MainGuideViewController)");
-        step(program, {"type f1 10001", "type f2 vimbo-1001", "tap 登录", "wait 2", "back", "screen"},
-             "(KQ_MainSlideViewController)");
-    }
+    static void logIn(ProgramSession& program) { consoleLogIn(program, "10001", "vimbo-1001"); }
 
     SandboxHome homeB;
     SandboxHome homeC;
