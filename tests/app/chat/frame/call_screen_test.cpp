@@ -308,10 +308,26 @@ TEST_F(CallScreenTest, AVideoCallsFramesGoBothWaysWhileTalking) {
     // One that does not fit its size is refused before it leaves Bob.
     EXPECT_FALSE(bob->calls().sendVideoFrame(bobs.session->sessionId(), platform::Bytes(11, 128), 4, 2));
 
+    // Closing: when "callControllerClose" goes out the camera has stopped and
+    // the video views are gone; the dismissal comes after it.
+    auto capture = screen->captureSession();
+    struct {
+        bool cameraRunning = true, remoteShown = true, stillPresented = false;
+    } atClose;
+    int closeWatcher = 0;
+    platform::NotificationCenter::defaultCenter().addObserver(&closeWatcher, "callControllerClose", [&](const platform::Notification&) {
+        atClose.cameraRunning = capture->isRunning();
+        atClose.remoteShown = screen->remoteVideoView()->superview() != nullptr;
+        atClose.stillPresented = root->presentedViewController() == screen;
+    });
     ASSERT_TRUE(driver.tap(screen->hangupButton()));
     runUntilIdle();
+    platform::NotificationCenter::defaultCenter().removeObserver(&closeWatcher);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(atClose.cameraRunning);
+    EXPECT_FALSE(atClose.remoteShown);
+    EXPECT_TRUE(atClose.stillPresented);
     EXPECT_FALSE(isOpen());
-    EXPECT_FALSE(screen->remoteVideoView()->superview());
 }
 
 }  // namespace
