@@ -79,9 +79,10 @@ TEST_F(CallScreenTest, AnIncomingCallAnsweredTalksCountsAndEndsWithTheCallMessag
     EXPECT_FALSE(inPanel(screen->hangupButton()));
     EXPECT_FALSE(inPanel(screen->silenceButton()));
     EXPECT_FALSE(inPanel(screen->speakerOutButton()));
-    // A voice call has no camera and no tap.
+    // A voice call has no camera, no tap and no remote video.
     EXPECT_FALSE(screen->captureSession());
     EXPECT_FALSE(screen->tapRecognizer());
+    EXPECT_FALSE(screen->remoteVideoView());
 
     ASSERT_TRUE(driver.tap(screen->answerButton()));
     runUntilIdle();
