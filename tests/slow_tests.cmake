@@ -58,3 +58,5 @@ set_tests_properties(SandboxMessagingFrameConsole.MessagesPushOptionsAndAVideoCa
 set_tests_properties(SandboxMessagingFrameConsole.TheMessagingLoginRegistersAndLogsIn PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # The group settings through the built program, then a second resident's program.
 set_tests_properties(SandboxGroupSettings.RenameNicknameBlockUnbanAndTickMembers PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+# A call between two built programs.
+set_tests_properties(SandboxCallConsole.TwoProgramsCallAnswerSeeTheCameraHangUpAndReject PROPERTIES COST 2000 LABELS slow TIMEOUT 400)

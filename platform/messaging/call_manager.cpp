@@ -1,5 +1,6 @@
 #include "platform/messaging/call_manager.h"
 
+#include "platform/image/i420.h"
 #include "platform/messaging/client_core.h"
 
 namespace platform::im {
@@ -63,7 +64,8 @@ void CallManager::markMuted(const std::string& sessionId, bool muted) {
 bool CallManager::sendVideoFrame(const std::string& sessionId, const Bytes& i420, int width, int height) {
     auto s = session(sessionId);
     if (!s || s->type() != CallType::Video || s->state() != CallState::Accepted) return false;
-    if (width <= 0 || height <= 0 || i420.size() != static_cast<size_t>(width) * height * 3 / 2) return false;
+    const std::size_t expected = I420::size(height, width);
+    if (expected == 0 || i420.size() != expected) return false;
     core_.callAsync("callFrame",
                     Value::object({{"sessionId", sessionId}, {"width", width}, {"height", height}, {"data", Value::bytes(i420)}}),
                     nullptr);
@@ -111,7 +113,9 @@ bool CallManager::handlePush(const Push& push) {
         return true;
     }
     if (push.event == "callFrame") {
-        if (auto s = session(id)) s->deliverRemoteFrame(p["data"].byteData(), p["width"].intValue(), p["height"].intValue());
+        // Sent with the capture's size, the picture turned upright: its rows
+        // are the capture's height long.
+        if (auto s = session(id)) s->deliverRemoteFrame(p["data"].byteData(), p["height"].intValue(), p["width"].intValue());
         return true;
     }
     return false;

@@ -36,7 +36,11 @@ public:
     void answerCall(const std::string& sessionId);
     void endCall(const std::string& sessionId, CallEndReason reason);
     void markMuted(const std::string& sessionId, bool muted);
-    // One local camera frame (I420) for the other side; only while accepted.
+    // One local camera frame (I420) for the other side of a video call; only
+    // while accepted. `width` × `height` is the size the camera captured;
+    // the frame is that capture turned upright, a quarter turn clockwise, so
+    // its rows are `height` pixels long and it has `width` of them. False
+    // when the bytes do not match that size.
     bool sendVideoFrame(const std::string& sessionId, const Bytes& i420, int width, int height);
     std::shared_ptr<CallSession> session(const std::string& sessionId) const;
 

@@ -35,7 +35,9 @@ public:
     bool isMuted() const;
     void setMuted(bool muted);
 
-    // Where the other side's video frames go (the session's display view).
+    // Where the other side's video frames go (the session's display view):
+    // I420 pictures of `width` pixels a row and `height` rows, as they are to
+    // be shown; the bytes are the sender's and may not match the size.
     void setRemoteFrameSink(FrameSink sink);
     void deliverRemoteFrame(const Bytes& i420, int width, int height);
     long long remoteFrameCount() const;

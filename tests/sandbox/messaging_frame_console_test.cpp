@@ -1,7 +1,8 @@
 // The messaging frame as a new user tries it against the sandbox: the first
 // resident logs in and opens "messaging-frame" (the conversations tab with
 // its badge); the second resident, signed in on the sandbox's messaging
-// server from the test, plays the other phone. The first resident sets the
+// server from the test, plays the other phone: its message shows on the
+// conversations tab. The first resident sets the
 // night's quiet hours in the push options and saves. The second resident
 // rings with a video call: the first answers, both can talk, the time
 // counts (a screenshot), the caller hangs up and the chat shows "通话结束";
@@ -19,6 +20,7 @@
 #include "platform/messaging/message_body.h"
 #include "platform/messaging/socket_transport.h"
 #include "platform/runtime/run_loop.h"
+#include "tests/sandbox/console_steps.h"
 #include "tests/sandbox/sandbox_console_fixture.h"
 #include "tests/support/program_session.h"
 
@@ -43,22 +45,10 @@ protected:
         EXPECT_TRUE(answered && !error);
         return c;
     }
-    std::string step(ProgramSession& program, const std::vector<std::string>& lines, const std::string& marker) {
-        const std::size_t from = program.output().size();
-        for (const auto& line : lines) program.send(line);
-        for (int asked = 0; asked < 120; ++asked) {
-            if (program.waitFor(marker, from, 0.25)) return program.output().substr(from);
-            program.send("screen");
-        }
-        ADD_FAILURE() << marker << "\n---\n" << program.output().substr(from);
-        return program.output().substr(from);
+    static std::string step(ProgramSession& program, const std::vector<std::string>& lines, const std::string& marker) {
+        return consoleStep(program, lines, marker);
     }
-    void logIn(ProgramSession& program) {
-        step(program, {"wait 1", "scroll v1 320 0", "scroll v1 320 0", "tap b1", "wait 1", "screen"},
-             "(KQ_MainGuideViewController)");
-        step(program, {"type f1 10001", "type f2 vimbo-1001", "tap 登录", "wait 2", "back", "screen"},
-             "(KQ_MainSlideViewController)");
-    }
+    static void logIn(ProgramSession& program) { consoleLogIn(program, "10001", "vimbo-1001"); }
 
     SandboxHome homeB;
     SandboxHome homeC;
@@ -72,6 +62,10 @@ TEST_F(SandboxMessagingFrameConsole, MessagesPushOptionsAndAVideoCall) {
     step(program, {"open messaging-frame", "wait 1", "screen"}, "(KQ_ChatListViewController)");
 
     auto second = secondResident();
+    // A message from the second resident shows on the conversations tab.
+    second->chat().sendMessage(im::Message::create("10001", {im::MessageBody::text("今晚七点楼下见")}));
+    const std::string list = step(program, {"wait 1", "screen"}, "今晚七点楼下见");
+    EXPECT_TRUE(contains(list, "(KQ_ChatListViewController)")) << list;
     // The push options: the night's quiet hours, saved.
     step(program, {"tap 设置", "wait 1", "screen"}, "消息推送设置");
     step(program, {"tap 消息推送设置", "wait 1", "screen"}, "(KQ_PushNotificationViewController)");

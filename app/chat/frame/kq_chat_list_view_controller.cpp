@@ -29,9 +29,13 @@ constexpr ConversationList::RowOptions kRowOptions{.avatarLoadsInView = false, .
 KQ_ChatListViewController::KQ_ChatListViewController() = default;
 KQ_ChatListViewController::~KQ_ChatListViewController() = default;
 
+// The bar and the table are made in viewDidLoad: a first call before the view
+// loaded (the frame hands the connection state over at once) loads the view
+// first, so that the one made there is the one kept and shown.
 std::shared_ptr<ui::SearchBar> KQ_ChatListViewController::searchBar() {
+    const ui::Size size = view()->bounds().size;
     if (!searchBar_) {
-        searchBar_ = std::make_shared<ui::SearchBar>(ui::Rect(0, 0, view()->bounds().size.width, kSearchBarHeight));
+        searchBar_ = std::make_shared<ui::SearchBar>(ui::Rect(0, 0, size.width, kSearchBarHeight));
         searchBar_->setDelegate(std::weak_ptr<ui::SearchBarDelegate>(sharedAs<KQ_ChatListViewController>()));
         searchBar_->setPlaceholder(platform::localizedString("search"));
         searchBar_->setBackgroundColor(kSearchBarColor);
@@ -40,8 +44,8 @@ std::shared_ptr<ui::SearchBar> KQ_ChatListViewController::searchBar() {
 }
 
 std::shared_ptr<ui::TableView> KQ_ChatListViewController::tableView() {
+    const ui::Size size = view()->bounds().size;
     if (!tableView_) {
-        const ui::Size size = view()->bounds().size;
         tableView_ = std::make_shared<ui::TableView>(
             ui::Rect(0, kSearchBarHeight, size.width, size.height - kSearchBarHeight), ui::TableViewStyle::Plain);
         tableView_->setAutoresizingMask(ui::AutoresizingMask::FlexibleHeight);

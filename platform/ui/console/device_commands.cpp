@@ -7,6 +7,7 @@
 
 #include "platform/camera/camera_scene.h"
 #include "platform/camera/image_picker.h"
+#include "platform/image/image_codec.h"
 #include "platform/location/location.h"
 #include "platform/location/location_service.h"
 #include "platform/location/reverse_geocoder.h"
@@ -15,6 +16,8 @@
 #include "platform/messaging/hub_console.h"
 #include "platform/messaging/message.h"
 #include "platform/push/push_service.h"
+#include "platform/runtime/clock.h"
+#include "platform/store/atomic_file.h"
 #include "platform/ui/console/console.h"
 #include "platform/ui/driver/view_finder.h"
 #include "platform/ui/map_view.h"
@@ -86,6 +89,21 @@ void registerDeviceCommands(Console& console) {
                            std::size_t outputs = platform::CameraScene::showCode(text);
                            if (outputs == 0) return c.error("no camera is running");
                            c.print("scanned \"" + text + "\"");
+                       });
+    console.addCommand("camera-frame", "camera-frame FILE.png",
+                       "the running camera delivers the picture in FILE (PNG or JPEG) as one video frame",
+                       [](Console& c, const ConsoleCommandLine& line) {
+                           if (line.args.size() != 1) return c.error("usage: camera-frame FILE.png");
+                           const auto bytes = platform::readFile(line.args[0]);
+                           const auto picture = bytes ? platform::decodeImage(
+                                                            {reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()})
+                                                      : std::nullopt;
+                           auto frame = picture ? platform::VideoFrame::fromBitmap(*picture) : std::nullopt;
+                           if (!frame) return c.error("cannot read a picture of at least 2 × 2 pixels from " + line.args[0]);
+                           frame->timestamp = platform::now();
+                           const std::size_t outputs = platform::CameraScene::showFrame(*frame);
+                           if (outputs == 0) return c.error("no camera is running that takes this frame now");
+                           c.print("camera frame " + std::to_string(frame->width) + "x" + std::to_string(frame->height));
                        });
     console.addCommand("pick", "pick FILE.png | pick MOVIE.mp4 | pick cancel",
                        "answers the picture picker on screen with a PNG or JPEG file or a movie, or cancels it",

@@ -169,10 +169,17 @@ TEST_F(MessagingTest, CallsRingAnswerEndAndReportBusyAndTimeOut) {
     runUntilIdle();
     EXPECT_EQ(aliceCalls->events.back().state, im::CallState::Accepted);
     EXPECT_EQ(static_cast<int>(aliceCalls->events.back().state), 6);
+    std::vector<std::pair<int, int>> shownSizes;
+    incoming->setRemoteFrameSink([&](const platform::Bytes&, int width, int height) { shownSizes.emplace_back(width, height); });
     EXPECT_TRUE(alice->calls().sendVideoFrame(start.session->sessionId(), platform::Bytes(352 * 288 * 3 / 2, 16), 352, 288));
     EXPECT_FALSE(alice->calls().sendVideoFrame(start.session->sessionId(), platform::Bytes(10), 352, 288));
+    // Odd sizes carry rounded-up chroma: 3 × 5 is 15 + 2 × (2 × 3) bytes.
+    EXPECT_TRUE(alice->calls().sendVideoFrame(start.session->sessionId(), platform::Bytes(27, 16), 3, 5));
+    EXPECT_FALSE(alice->calls().sendVideoFrame(start.session->sessionId(), platform::Bytes(3 * 5 * 3 / 2, 16), 3, 5));
     runUntilIdle();
-    EXPECT_EQ(incoming->remoteFrameCount(), 1);
+    EXPECT_EQ(incoming->remoteFrameCount(), 2);
+    // Sent with the capture's size, shown upright.
+    EXPECT_EQ(shownSizes, (std::vector<std::pair<int, int>>{{288, 352}, {5, 3}}));
 
     advance(60);  // answered calls do not time out
     bob->calls().endCall(incoming->sessionId(), im::CallEndReason::Hangup);

@@ -3,15 +3,12 @@
 #include <cstring>
 
 #include "platform/camera/capture_session.h"
+#include "platform/image/i420.h"
 
-std::size_t CallFrameConverter::i420Size(int width, int height) {
-    const auto luma = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    const auto chroma = static_cast<std::size_t>(chromaWidth(width)) * static_cast<std::size_t>(chromaHeight(height));
-    return luma + 2 * chroma;
-}
+std::size_t CallFrameConverter::i420Size(int width, int height) { return platform::I420::size(width, height); }
 
 bool CallFrameConverter::fits(const platform::VideoFrame& frame) {
-    if (frame.width <= 0 || frame.height <= 0) return false;
+    if (i420Size(frame.width, frame.height) == 0) return false;
     const auto width = static_cast<std::size_t>(frame.width);
     const auto height = static_cast<std::size_t>(frame.height);
     const auto chromaRow = 2 * static_cast<std::size_t>(chromaWidth(frame.width));

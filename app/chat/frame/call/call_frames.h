@@ -15,6 +15,7 @@ class CallFrameConverter {
 public:
     static int chromaWidth(int width) { return (width + 1) / 2; }
     static int chromaHeight(int height) { return (height + 1) / 2; }
+    // platform::I420::size: 0 for an empty or oversized frame.
     static std::size_t i420Size(int width, int height);
 
     // The rotated I420 frame, or nullptr for a frame whose bytes per row or

@@ -21,6 +21,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/remote_video_view.h"
 
 namespace im = platform::im;
 
@@ -156,6 +157,7 @@ void KQ_CallViewController::viewDidLoad() {
         view()->addGestureRecognizer(tapRecognizer_);
         view()->bringSubviewToFront(topView_);
         view()->bringSubviewToFront(actionView_);
+        callSession_->setRemoteFrameSink(remoteVideoView_->frameSink());
     }
     if (isIncoming_) {
         statusLabel_->setText(std::string("等待接听..."));
@@ -170,7 +172,7 @@ void KQ_CallViewController::viewDidLoad() {
 void KQ_CallViewController::initializeCamera() {
     auto root = view();
     const ui::Size size = root->bounds().size;
-    remoteVideoView_ = std::make_shared<ui::View>(root->bounds());
+    remoteVideoView_ = std::make_shared<ui::RemoteVideoView>(root->bounds());
     remoteVideoView_->setBackgroundColor(ui::Color::clear());
     root->addSubview(remoteVideoView_);
 
@@ -371,7 +373,10 @@ void KQ_CallViewController::close() {
     smallCaptureLayer_.reset();
     if (smallView_) smallView_->removeFromSuperview();
     smallView_.reset();
-    if (remoteVideoView_) remoteVideoView_->removeFromSuperview();
+    if (remoteVideoView_) {
+        callSession_->setRemoteFrameSink(nullptr);
+        remoteVideoView_->removeFromSuperview();
+    }
     if (auto client = client_.lock()) client->calls().removeDelegate(this);
     platform::NotificationCenter::defaultCenter().post("callControllerClose");
     dismissViewController(true);

@@ -24,6 +24,7 @@ namespace ui {
 class Button;
 class ImageView;
 class Label;
+class RemoteVideoView;
 class TapGestureRecognizer;
 }  // namespace ui
 
@@ -61,6 +62,8 @@ public:
     const std::shared_ptr<ui::Button>& hangupButton() const { return hangupButton_; }
     const std::shared_ptr<platform::CaptureSession>& captureSession() const { return captureSession_; }
     const std::shared_ptr<ui::TapGestureRecognizer>& tapRecognizer() const { return tapRecognizer_; }
+    // The far side's video (video calls only): the session's display view.
+    const std::shared_ptr<ui::RemoteVideoView>& remoteVideoView() const { return remoteVideoView_; }
 
     void viewDidLoad() override;
 
@@ -106,7 +109,7 @@ private:
     std::shared_ptr<ui::View> topView_, actionView_;
     std::shared_ptr<ui::Button> silenceButton_, speakerOutButton_, rejectButton_, answerButton_, hangupButton_;
     std::shared_ptr<ui::TapGestureRecognizer> tapRecognizer_;
-    std::shared_ptr<ui::View> remoteVideoView_;
+    std::shared_ptr<ui::RemoteVideoView> remoteVideoView_;
     std::shared_ptr<ui::View> smallView_;
     std::shared_ptr<CaptureVideoPreviewView> smallCaptureLayer_;
     std::shared_ptr<platform::CaptureSession> captureSession_;

@@ -2,11 +2,13 @@
 
 #include "app/chat/frame/call/call_frames.h"
 #include "app/chat/frame/call/kq_call_view_controller.h"
+#include "platform/camera/camera_scene.h"
 #include "platform/camera/capture_session.h"
 #include "platform/device/phone_call_monitor.h"
 #include "platform/messaging/call_session.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "platform/ui/remote_video_view.h"
 #include "tests/app/chat/frame/messaging_frame_fixture.h"
 
 namespace im = platform::im;
@@ -77,9 +79,10 @@ TEST_F(CallScreenTest, AnIncomingCallAnsweredTalksCountsAndEndsWithTheCallMessag
     EXPECT_FALSE(inPanel(screen->hangupButton()));
     EXPECT_FALSE(inPanel(screen->silenceButton()));
     EXPECT_FALSE(inPanel(screen->speakerOutButton()));
-    // A voice call has no camera and no tap.
+    // A voice call has no camera, no tap and no remote video.
     EXPECT_FALSE(screen->captureSession());
     EXPECT_FALSE(screen->tapRecognizer());
+    EXPECT_FALSE(screen->remoteVideoView());
 
     ASSERT_TRUE(driver.tap(screen->answerButton()));
     runUntilIdle();
@@ -267,6 +270,65 @@ TEST(CallFramesTest, SizesChangeAndBadFramesAreRefused) {
                        {"no chroma", noChroma},
                        {"no size", callFrame(0, 0, 0, 0)}};
     for (const auto& b : bad) EXPECT_FALSE(converter.convert(b.frame)) << b.name;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CallScreenTest, AVideoCallsFramesGoBothWaysWhileTalking) {
+    im::CallStart bobs;
+    auto session = ringFromBob(im::CallType::Video, &bobs);
+    ASSERT_TRUE(session && bobs.session);
+    present(session, true);
+    ASSERT_TRUE(screen->remoteVideoView());
+    EXPECT_EQ(screen->remoteVideoView()->frame(), screen->view()->bounds());
+    platform::Bytes received;
+    int receivedWidth = 0, receivedHeight = 0;
+    bobs.session->setRemoteFrameSink([&](const platform::Bytes& bytes, int width, int height) {
+        received = bytes;
+        receivedWidth = width;
+        receivedHeight = height;
+    });
+    ASSERT_TRUE(driver.tap(screen->answerButton()));
+    runUntilIdle();
+    ASSERT_EQ(session->state(), im::CallState::Accepted);
+
+    // My camera's 4 × 2 frame reaches Bob upright: 2 wide, 4 high.
+    ASSERT_EQ(platform::CameraScene::showFrame(callFrame(4, 2, 6, 6)), 1u);
+    ASSERT_TRUE(runUntil([&] { return bobs.session->remoteFrameCount() == 1; }, 20));
+    EXPECT_EQ(receivedWidth, 2);
+    EXPECT_EQ(receivedHeight, 4);
+    EXPECT_EQ(received, (platform::Bytes{5, 1, 6, 2, 7, 3, 8, 4, 100, 102, 101, 103}));
+
+    // Bob's frame, captured 4 × 2, shows on my screen as a 2 × 4 picture.
+    ASSERT_TRUE(bob->calls().sendVideoFrame(bobs.session->sessionId(), platform::Bytes(12, 128), 4, 2));
+    ASSERT_TRUE(runUntil([&] { return screen->remoteVideoView()->picture() != nullptr; }, 20));
+    EXPECT_EQ(screen->remoteVideoView()->picture()->pixelWidth(), 2);
+    EXPECT_EQ(screen->remoteVideoView()->picture()->pixelHeight(), 4);
+    // One that does not fit its size is refused before it leaves Bob.
+    EXPECT_FALSE(bob->calls().sendVideoFrame(bobs.session->sessionId(), platform::Bytes(11, 128), 4, 2));
+
+    // Closing: when "callControllerClose" goes out the camera has stopped and
+    // the video views are gone; the dismissal comes after it.
+    auto capture = screen->captureSession();
+    struct {
+        bool cameraRunning = true, remoteShown = true, stillPresented = false;
+    } atClose;
+    int closeWatcher = 0;
+    platform::NotificationCenter::defaultCenter().addObserver(&closeWatcher, "callControllerClose", [&](const platform::Notification&) {
+        atClose.cameraRunning = capture->isRunning();
+        atClose.remoteShown = screen->remoteVideoView()->superview() != nullptr;
+        atClose.stillPresented = root->presentedViewController() == screen;
+    });
+    ASSERT_TRUE(driver.tap(screen->hangupButton()));
+    runUntilIdle();
+    platform::NotificationCenter::defaultCenter().removeObserver(&closeWatcher);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(atClose.cameraRunning);
+    EXPECT_FALSE(atClose.remoteShown);
+    EXPECT_TRUE(atClose.stillPresented);
+    EXPECT_FALSE(isOpen());
 }
 
 }  // namespace

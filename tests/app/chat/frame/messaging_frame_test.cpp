@@ -106,6 +106,18 @@ TEST_F(MessagingFrameEventsTest, TheUnreadSumCountsGroupsAndShowsNoBadgeAtZero) 
     EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 0);
 }
 
+TEST_F(MessagingFrameEventsTest, ANewMessageShowsInTheTableOnScreen) {
+    // The frame hands the list its connection state before the list's view
+    // loaded: the table made while it loads is the one kept.
+    openFrame();
+    auto list = frame->chatListVC();
+    EXPECT_EQ(list->tableView()->superview(), list->view());
+    EXPECT_EQ(list->searchBar()->superview(), list->view());
+    sendFromBob("meet at seven");
+    driver.runLayout();
+    EXPECT_TRUE(driver.findByText("meet at seven"));
+}
+
 TEST_F(MessagingFrameEventsTest, ThePendingBadgeCountsTheApplicationsOnItsNotification) {
     openFrame();
     EXPECT_FALSE(frame->contactsVC()->tabBarItem()->badgeValue());
