@@ -217,12 +217,19 @@ void SUNSlideSwitchView::scrollViewDidScroll(ui::ScrollView& scrollView) {
         delegate->slideSwitchViewPanRightEdge(*this, pan);
 }
 
+void SUNSlideSwitchView::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) {
+    if (&scrollView == rootScrollView_.get() && !willDecelerate) pagesCameToRest();
+}
+
 void SUNSlideSwitchView::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
-    if (&scrollView != rootScrollView_.get()) return;
+    if (&scrollView == rootScrollView_.get()) pagesCameToRest();
+}
+
+void SUNSlideSwitchView::pagesCameToRest() {
     const ui::Float w = bounds().width();
     if (w <= 0) return;
-    const int index = static_cast<int>(std::floor(static_cast<long long>(scrollView.contentOffset().x) / w));
-    select(buttonOfTab(index), true);
+    const auto offset = static_cast<long long>(rootScrollView_->contentOffset().x);
+    select(buttonOfTab(static_cast<int>(std::floor(offset / w))), true);
 }
 
 ui::Color SUNSlideSwitchView::colorFromHexRGB(const std::optional<std::string>& text) {

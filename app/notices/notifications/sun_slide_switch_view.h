@@ -87,6 +87,7 @@ public:
 
     void layoutSubviews() override;
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
     void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
 
 private:
@@ -94,6 +95,8 @@ private:
     std::shared_ptr<ui::Button> makeTabButton(int index, const ui::Rect& frame);
     void adjustScrollViewContentX(const ui::Button& button);
     void select(const std::shared_ptr<ui::Button>& button, bool fromSwipe);
+    // The pages came to rest after a swipe.
+    void pagesCameToRest();
 
     std::shared_ptr<ui::ScrollView> rootScrollView_;
     std::shared_ptr<ui::ScrollView> topScrollView_;
