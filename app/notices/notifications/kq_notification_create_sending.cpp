@@ -115,6 +115,9 @@ bool KQ_NotificationCreateViewController::transformCAFToMP3() {
     mp3.insert(mp3.end(), last->begin(), last->end());
     if (!platform::writeFileAtomically(mp3Path(), std::string(mp3.begin(), mp3.end()))) return false;
     platform::logInfo("MP3生成成功: " + mp3Path());
+    // It stands in for the voice step of a send.
+    isSend_ = true;
+    isUploadRing_ = true;
     return FileTransferManager::fileMp3Upload(mp3, sharedAs<KQ_NotificationCreateViewController>(),
                                               platform::Value::bytes(mp3));
 }
