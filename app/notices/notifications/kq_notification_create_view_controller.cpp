@@ -403,9 +403,11 @@ void KQ_NotificationCreateViewController::keyboardShow(const platform::Notificat
     const ui::Rect now = tableview_->frame();
     const ui::Rect target(now.minX(), now.minY(), now.width(), screenHeight() - 64 - used);
     auto table = tableview_;
+    // The text row scrolls into view first: a row that left the table's
+    // bounds would take the text view out of the window, ending its editing.
+    if (!table->indexPathsForRowsInRect(table->rectForRow({2, 0})).empty())
+        table->setContentOffset(ui::Point(0, std::max<ui::Float>(0, table->contentSize().height - target.height())), true);
     ui::View::animate(kKeyboardAnimation, [table, target] { table->setFrame(target); });
-    if (!table->indexPathsForRowsInRect(cells_[2][0]->frame()).empty())
-        table->setContentOffset(ui::Point(0, table->contentSize().height - table->frame().height()), true);
 }
 
 void KQ_NotificationCreateViewController::keyboardHide(const platform::Notification&) {

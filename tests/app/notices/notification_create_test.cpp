@@ -255,3 +255,20 @@ TEST_F(NotificationCreateTest, TheTableMakesRoomForTheKeyboard) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(NotificationCreateTest, TypingIntoTheTextRowKeepsItInView) {
+    ASSERT_TRUE(open());
+    ui::Driver driver;
+    const auto checked = driver.checkTappable(composer->textView());
+    EXPECT_TRUE(checked.ok()) << checked.description();
+    const auto typed = driver.type(composer->textView(), "周六");
+    EXPECT_TRUE(typed.ok()) << typed.description();
+    EXPECT_EQ(composer->textView()->text(), "周六");
+    // The keyboard took its room, and the text row shows above it.
+    EXPECT_TRUE(composer->keyboardIsShowing());
+    EXPECT_EQ(composer->tableview()->frame().height(), 568 - 64 - ui::Keyboard::kHeight);
+    const ui::Rect row = composer->tableview()->rectForRow({2, 0});
+    EXPECT_LE(row.maxY() - composer->tableview()->contentOffset().y, composer->tableview()->frame().height() + 1);
+}
+}  // namespace
