@@ -60,3 +60,5 @@ set_tests_properties(SandboxMessagingFrameConsole.TheMessagingLoginRegistersAndL
 set_tests_properties(SandboxGroupSettings.RenameNicknameBlockUnbanAndTickMembers PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # A call between two built programs.
 set_tests_properties(SandboxCallConsole.TwoProgramsCallAnswerSeeTheCameraHangUpAndReject PROPERTIES COST 2000 LABELS slow TIMEOUT 400)
+# Notices through the built program, then a second resident's program.
+set_tests_properties(SandboxNoticesConsole.AResidentReadsDeletesAndSendsANoticeTheOtherReceives PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
