@@ -10,6 +10,7 @@
 #include "app/hall/hall_screens.h"
 #include "app/news/news_screens.h"
 #include "app/notices/community_screens.h"
+#include "app/notices/notice_detail_screens.h"
 #include "app/shell/home/city_modules.h"
 #include "app/shell/kq_city_selection_view_controller.h"
 #include "app/shell/kq_main_left_view_controller.h"
@@ -44,6 +45,7 @@ void installShellScreens(ScreenOpeners& openers) {
     installConversationScreens(openers);
     installCommunityScreens(openers);
     installMessagingFrameScreens(openers);
+    installNoticeDetailScreens(openers);
 }
 
 // The personal hub of the logged-in frame on screen, if there is one: the
@@ -190,6 +192,8 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
         // The messaging frame and the messaging-only login.
         plain("messaging-frame", "MainViewController", messagingFrame),
         plain("messaging-login", "LoginViewController", messagingLogin),
+        // The notice detail's pages: the operator's announcements.
+        plain("Vimbo公告", "KQ_VMNoticeViewController", announcements),
         web(&CityModules::myEday),
         web(&CityModules::tongcg),
         web(&CityModules::quenmar),

@@ -126,6 +126,9 @@ struct ScreenOpeners {
     std::function<Screen()> addressBookFriends;                 // SectionsViewControllerFriends
     // --- Notices ---
     std::function<Screen()> messageCentre;                      // KQ_UpdateMineStateViewController
+    // --- Notices: detail, message centre and announcements (installed by
+    // app/notices/notice_detail_screens.cpp) ---
+    std::function<Screen()> announcements;                      // KQ_VMNoticeViewController
     // --- Wallet ---
     std::function<Screen(const std::string& yunTitle, int type)> walletHome;  // ZodOze_mainVC
     std::function<Screen()> realName;                           // RZVC
