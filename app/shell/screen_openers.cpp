@@ -11,6 +11,7 @@
 #include "app/news/news_screens.h"
 #include "app/notices/community_screens.h"
 #include "app/notices/notice_detail_screens.h"
+#include "app/notices/notifications/notification_model.h"
 #include "app/shell/home/city_modules.h"
 #include "app/shell/kq_city_selection_view_controller.h"
 #include "app/shell/kq_main_left_view_controller.h"
@@ -229,6 +230,13 @@ std::vector<ScreenOpeners::ArgumentEntry> ScreenOpeners::argumentEntries() const
         ArgumentEntry{"member-picker", "ID", "KQ_GroupMemberViewController",
                       [factory = groupMemberPicker](const std::string& id) {
                           return make(factory, "KQ_GroupMemberViewController", id);
+                      }},
+        // The notice detail of a notice id, as a list row opens it.
+        ArgumentEntry{"通知详情", "PKID", "KQ_NotificationDetailsViewController",
+                      [factory = notificationDetail](const std::string& pkId) {
+                          NotificationModel model;
+                          model.pkId = pkId;
+                          return make(factory, "KQ_NotificationDetailsViewController", model);
                       }},
     };
 }
