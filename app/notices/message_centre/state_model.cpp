@@ -5,7 +5,7 @@
 
 #include "app/account/city_server_reply.h"
 #include "app/common/model_text.h"
-#include "app/contacts/chat_db_manager.h"
+#include "app/common/plain_file_name.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ StateModel StateModel::initWithDataDic(const platform::Value& dict) {
 
 std::optional<std::string> StateModel::imagePath() const {
     // The type names a resource: only a plain name may.
-    if (!ChatDBManager::isPlainFileName(typeId)) return std::nullopt;
+    if (!isPlainFileName(typeId)) return std::nullopt;
     return "state_icon_" + typeId + ".png";
 }
 
@@ -47,12 +47,6 @@ std::string StateModel::stateName() const {
 }
 
 namespace StateRequests {
-
-CityRequest eachTypeOne(std::string_view userId) {
-    CityForm form;
-    form.addSessionId(CityServer::kSessionIdCapitalField).add("model.status_user_id", userId);
-    return {kEachTypeOne, form};
-}
 
 std::optional<std::vector<StateModel>> readStates(const std::optional<std::string>& body) {
     if (!body) return std::nullopt;

@@ -4,7 +4,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/contacts/chat_db_manager.h"
+#include "app/common/plain_file_name.h"
 #include "platform/log/log.h"
 #include "platform/media/amr_codec.h"
 #include "platform/store/atomic_file.h"
@@ -26,7 +26,7 @@ bool holdsClip(const std::string& path) {
 
 std::optional<Paths> pathsFor(std::string_view pkId) {
     const std::string id(pkId);
-    if (!ChatDBManager::isPlainFileName(id)) {
+    if (!isPlainFileName(id)) {
         platform::logWarning("notice voice: the notice id is no plain file name; nothing is cached");
         return std::nullopt;
     }
