@@ -1,61 +1,53 @@
 #!/usr/bin/env python3
-"""Draws the notice screens' images into resources/ (run once; plain shapes,
-no outside artwork): the message centre's icon of each kind of status
-message and its empty-state picture, and the notice detail's reply,
-creator and time marks. Shares the drawing helpers of
+"""Draws the notices' images into resources/ (run once; plain shapes, no
+outside artwork): the list rows' sender, time and reply icons and read
+marks, the tab switcher's slider, the composer's attachment clip and the
+voice recorder's buttons. Shares the drawing helpers of
 make_account_icons.py and make_community_icons.py."""
 import math
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from make_account_icons import GREY, WHITE, box, outline, png, ring, segment, shape, union  # noqa: E402
-from make_community_icons import disc, layered, triangle  # noqa: E402
+from make_account_icons import GREY, WHITE, box, png, ring, segment, union  # noqa: E402
+from make_community_icons import TEAL, LIGHT, disc, layered, triangle  # noqa: E402
 
-TEAL = (71, 202, 187)
-
-
-def kind_marks():
-    """80 × 80 pixels (40 points at 2x): one white mark on a coloured disc per kind."""
-    return {
-        # social insurance: a shield
-        "1": ((60, 140, 220), union(box(26, 22, 54, 42), triangle(26, 42, 54, 42, 40, 60))),
-        # housing fund: a house
-        "2": ((240, 150, 60), union(triangle(20, 40, 60, 40, 40, 20), box(27, 40, 53, 60))),
-        # water: a drop
-        "3": ((70, 160, 230), union(disc(40, 48, 12), triangle(29, 44, 51, 44, 40, 18))),
-        # electricity: a bolt
-        "4": ((245, 190, 40), union(triangle(44, 16, 28, 44, 42, 44), triangle(38, 36, 52, 36, 36, 64))),
-        # gas: a flame
-        "5": ((235, 100, 70), union(disc(40, 50, 11), triangle(29, 48, 51, 48, 42, 18))),
-        # cable television: a screen
-        "6": ((140, 110, 200), union(outline(20, 24, 60, 52, 4), segment(32, 60, 48, 60, 4))),
-        # registration: a cross
-        "7": ((230, 80, 100), union(box(35, 20, 45, 60), box(20, 35, 60, 45))),
-        # medical report: a sheet with lines
-        "8": ((90, 180, 120), union(outline(24, 18, 56, 62, 4), box(30, 30, 50, 33), box(30, 40, 50, 43), box(30, 50, 44, 53))),
-        # new notices: a bell
-        "54": (TEAL, union(disc(40, 38, 14), box(26, 38, 54, 52), box(20, 50, 60, 54), disc(40, 58, 4))),
-        # replies to posts: a speech bubble
-        "100": ((250, 130, 60), union(disc(40, 38, 18), triangle(26, 48, 36, 54, 24, 64))),
-    }
+ORANGE = (250, 140, 40)
+RED = (230, 70, 60)
 
 
 def main(folder):
     out = Path(folder)
-    for kind, (colour, mark) in kind_marks().items():
-        png(out / f"state_icon_{kind}@2x.png", 80, 80, layered((disc(40, 40, 40), colour), (mark, WHITE)))
-    # The empty state: an empty tray (160 × 140 pixels).
-    tray = union(segment(30, 80, 130, 80, 5), segment(30, 80, 45, 40, 5), segment(130, 80, 115, 40, 5),
-                 segment(45, 40, 115, 40, 5), box(30, 80, 130, 110))
-    png(out / "state_none@2x.png", 160, 140, layered((tray, (200, 200, 200)), (box(60, 88, 100, 96), WHITE)))
-    # The detail's marks, 28 pixels (14 points): a reply bubble, a person, a clock.
-    bubble = union(outline(3, 4, 25, 19, 3), triangle(7, 18, 13, 18, 6, 25))
-    png(out / "ico_reply@2x.png", 28, 28, shape(bubble, GREY))
-    person = union(disc(14, 9, 6), lambda x, y: y >= 17 and math.hypot(x - 14, y - 27) <= 11)
-    png(out / "ico_createuser@2x.png", 28, 28, shape(person, TEAL))
-    clock = union(ring(14, 14, 11, 3), segment(14, 14, 14, 7, 2.5), segment(14, 14, 19, 16, 2.5))
-    png(out / "ico_createtime@2x.png", 28, 28, shape(clock, GREY))
+    # Rows: 12-point icons, 16-point marks (pixels at scale 2).
+    person = union(disc(12, 8, 5), lambda x, y: math.hypot(x - 12, y - 24) <= 10 and y <= 22)
+    png(out / "ico_createuser@2x.png", 24, 24, layered((person, TEAL)))
+    clock = union(ring(12, 12, 9, 2.5), segment(12, 12, 12, 6, 2.5), segment(12, 12, 16, 14, 2.5))
+    png(out / "ico_createtime@2x.png", 24, 24, layered((clock, GREY)))
+    bubble = union(box(2, 4, 22, 17), triangle(6, 16, 13, 16, 6, 22))
+    png(out / "ico_reply@2x.png", 24, 24, layered((bubble, GREY), (box(6, 9, 18, 11), WHITE)))
+    png(out / "iconunread@2x.png", 32, 32, layered((disc(16, 16, 9), ORANGE)))
+    tick = union(segment(7, 17, 13, 23, 3.5), segment(13, 23, 25, 9, 3.5))
+    png(out / "iconread@2x.png", 32, 32, layered((tick, LIGHT)))
+    # The slider: a 2-point teal line along the bottom of the 44-point strip.
+    png(out / "red_line_and_shadow@2x.png", 120, 88, layered((box(0, 84, 120, 88), TEAL)))
+    # The composer.
+    clip = union(ring(16, 12, 6, 3), ring(16, 30, 6, 3), segment(10, 12, 10, 30, 3), segment(22, 12, 22, 30, 3))
+    png(out / "attachment@2x.png", 32, 44, layered((clip, GREY)))
+    mic = union(box(24, 14, 36, 34), disc(30, 14, 6), disc(30, 34, 6))
+    arc = ring(30, 32, 13, 3)
+
+    def mic_stand(x, y):
+        return (arc(x, y) and y >= 32) or segment(30, 45, 30, 50, 3)(x, y) or segment(22, 50, 38, 50, 3)(x, y)
+
+    png(out / "btn_audio_recording@2x.png", 60, 60, layered((mic, TEAL), (mic_stand, TEAL)))
+    png(out / "recording_button@2x.png", 60, 60, layered((box(18, 18, 42, 42), RED)))
+    png(out / "btn_audio_play@2x.png", 60, 60, layered((triangle(22, 14, 22, 46, 48, 30), TEAL)))
+    png(out / "btn_audio_pause@2x.png", 60, 60, layered((union(box(18, 15, 26, 45), box(34, 15, 42, 45)), TEAL)))
+    png(out / "btn_bg_normal@2x.png", 120, 120, layered((disc(60, 60, 59), LIGHT), (disc(60, 60, 55), WHITE)))
+    png(out / "btn_bg_press@2x.png", 120, 120, layered((disc(60, 60, 59), TEAL), (disc(60, 60, 55), (225, 245, 242))))
+    cross = union(segment(13, 13, 27, 27, 3), segment(27, 13, 13, 27, 3))
+    png(out / "btn_del_normal@2x.png", 40, 40, layered((disc(20, 20, 19), LIGHT), (cross, WHITE)))
+    png(out / "btn_del_press@2x.png", 40, 40, layered((disc(20, 20, 19), GREY), (cross, WHITE)))
 
 
 if __name__ == "__main__":
