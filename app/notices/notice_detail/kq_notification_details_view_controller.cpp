@@ -299,6 +299,7 @@ void KQ_NotificationDetailsViewController::singleTapImage() {
     if (!showBiggerImageView_) {
         showBiggerImageView_ = std::make_shared<ui::View>(navigation->view()->bounds());
         showBiggerImageView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.8));
+        showBiggerImageView_->setAccessibilityLabel(std::string("大图"));
         std::weak_ptr<KQ_NotificationDetailsViewController> weak = sharedAs<KQ_NotificationDetailsViewController>();
         showBiggerImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
             if (auto screen = weak.lock()) screen->didTapBiggerImage();

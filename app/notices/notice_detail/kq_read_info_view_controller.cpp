@@ -100,7 +100,7 @@ std::shared_ptr<ui::View> KQ_ReadInfoViewController::block(const std::string& he
         name->setTextColor(ui::Color::withWhite(0.6));
         name->setTextAlignment(ui::TextAlignment::Center);
         name->setText(shownName(users[i]));
-        control->setAccessibilityLabel(name->text());
+        control->setAccessibilityLabel(name->text() + "的头像");
         made->addSubview(name);
         bottom = name->frame().maxY();
         if ((i + 1) % kColumns == 0) {

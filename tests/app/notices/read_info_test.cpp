@@ -141,11 +141,11 @@ TEST_F(ReadInfoTest, RemarksNamesAndTaps) {
                                             R"({"pkid":"3","user.name":"我","user.user_account":"10001","user.readflg":"1"})"}));
     auto page = open();
     EXPECT_EQ(names(*page->readBlock())[0]->text(), "住户2") << "an empty remark keeps the name";
-    ASSERT_TRUE(driver.tapByAccessibilityLabel("我"));
+    ASSERT_TRUE(driver.tapByAccessibilityLabel("我的头像"));
     settle();
     EXPECT_TRUE(cards.empty()) << "the own avatar does nothing";
     EXPECT_EQ(top(), page);
-    ASSERT_TRUE(driver.tapByAccessibilityLabel("住户2"));
+    ASSERT_TRUE(driver.tapByAccessibilityLabel("住户2的头像"));
     settle();
     EXPECT_EQ(cards, std::vector<std::string>{"20002"});
     EXPECT_NE(top(), page);
