@@ -424,6 +424,14 @@ TEST_F(NoticeDetailScreen, TheBarFollowsTheKeyboardInAFifthOfASecond) {
     EXPECT_EQ(detail->tableview()->frame().height(), rest);
     EXPECT_EQ(detail->addComment()->text(), Detail::kPlaceholder);
     EXPECT_EQ(std::count(durations.begin(), durations.end(), 0.2), 2);
+
+    // A drag of the table closes the keyboard.
+    answer("getpraiselist", FakeHttpReply::json(replyRows(0, 20, 20)));
+    auto scrolled = open();
+    ASSERT_TRUE(driver.tap(scrolled->addComment()));
+    ASSERT_TRUE(scrolled->addComment()->isFirstResponder());
+    ASSERT_TRUE(driver.scrollBy(scrolled->tableview(), 0, 200));
+    EXPECT_FALSE(scrolled->addComment()->isFirstResponder());
 }
 
 TEST_F(NoticeDetailScreen, TheDeliveryRowOpensTheReceivers) {

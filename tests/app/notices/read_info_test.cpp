@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/chat/conversations/kq_conversation_view_controller.h"
 #include "app/contacts/chat_db_manager.h"
 #include "app/notices/notice_detail/kq_read_info_view_controller.h"
 #include "platform/ui/driver/driver.h"
@@ -149,6 +150,34 @@ TEST_F(ReadInfoTest, RemarksNamesAndTaps) {
     settle();
     EXPECT_EQ(cards, std::vector<std::string>{"20002"});
     EXPECT_NE(top(), page);
+}
+
+TEST_F(ReadInfoTest, TheCardsChatGoesBackToTheConversationList) {
+    std::vector<std::string> chats;
+    ScreenOpeners::shared().chatScreen = [&](const ScreenOpeners::ChatOpening& opening) -> ScreenOpeners::Screen {
+        chats.push_back(opening.chatter);
+        return std::make_shared<ui::ViewController>();
+    };
+    answer("getmessageuser", R"({"result":"0","item":[]})");
+    auto page = open();
+    // Without a conversation list on the stack nothing moves.
+    page->pushChat("20002");
+    settle();
+    EXPECT_EQ(top(), page);
+    EXPECT_TRUE(chats.empty());
+
+    auto list = std::make_shared<KQ_ConversationViewController>();
+    show(list);
+    auto again = std::make_shared<KQ_ReadInfoViewController>();
+    again->setPkId("7");
+    navigation->pushViewController(again, false);
+    settle();
+    again->pushChat("20002");
+    advance(1);
+    settle();
+    EXPECT_EQ(chats, std::vector<std::string>{"20002"});
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    EXPECT_EQ(navigation->viewControllers()[0], list);
 }
 
 }  // namespace
