@@ -51,14 +51,17 @@ WaveformTrack::WaveformTrack(const Rect& frame, WaveformPlayerView& owner) : Con
 
 double WaveformTrack::timeAt(Float x) const {
     const Float width = bounds().width();
-    if (width <= 0) return 0;
+    if (width <= 0 || !owner_) return 0;
     return std::clamp(x / width, 0.0, 1.0) * owner_->duration();
 }
 
-double WaveformTrack::shownTime() const { return dragging_ ? dragTime_ : owner_->currentTime(); }
+double WaveformTrack::shownTime() const {
+    if (dragging_) return dragTime_;
+    return owner_ ? owner_->currentTime() : 0;
+}
 
 bool WaveformTrack::beginTracking(const Touch& touch, const Event& event) {
-    if (!owner_->player_) return false;
+    if (!owner_ || !owner_->player_) return false;
     Control::beginTracking(touch, event);
     owner_->pause();
     dragging_ = true;
@@ -78,7 +81,7 @@ void WaveformTrack::endTracking(const Touch* touch, const Event* event) {
     Control::endTracking(touch, event);
     if (touch) dragTime_ = timeAt(touch->locationInView(this).x);
     dragging_ = false;
-    if (owner_->player_) {
+    if (owner_ && owner_->player_) {
         if (dragTime_ >= owner_->duration()) {
             // Let go at the very end: the clip is done, back at its start.
             owner_->player_->setCurrentTime(0);
@@ -99,11 +102,12 @@ void WaveformTrack::cancelTracking(const Event* event) {
 
 bool WaveformTrack::preventsGestureRecognizer(const GestureRecognizer& recognizer) const {
     if (Control::preventsGestureRecognizer(recognizer)) return true;
-    return owner_->player_ && recognizer.isDrag() && recognizer.view().get() != this;
+    return owner_ && owner_->player_ && recognizer.isDrag() && recognizer.view().get() != this;
 }
 
 void WaveformTrack::draw(Canvas& canvas, const Rect& rect) {
     Control::draw(canvas, rect);
+    if (!owner_) return;
     const Rect b = bounds();
     const auto& peaks = owner_->peaks();
     const double duration = owner_->duration();
@@ -161,6 +165,9 @@ WaveformPlayerView::WaveformPlayerView(const Rect& frame, std::string audioPath,
 }
 
 WaveformPlayerView::~WaveformPlayerView() {
+    // The parts may be held elsewhere a little longer: they no longer reach this view.
+    track_->owner_ = nullptr;
+    button_->removeTarget(nullptr);
     if (player_) {
         player_->stop();
         player_->setDelegate({});

@@ -55,7 +55,7 @@ private:
     friend class WaveformPlayerView;
     double timeAt(Float x) const;
 
-    WaveformPlayerView* owner_;  // the owner outlives its subview
+    WaveformPlayerView* owner_;  // cleared when the owner goes
     bool dragging_ = false;
     double dragTime_ = 0;
 };

@@ -130,7 +130,6 @@ void KQ_NotificationDetailsViewController::isDownLoad() {
     const auto paths = clip ? NoticeVoiceCache::pathsFor(model_.pkId) : std::nullopt;
     const std::string address = clip ? noticeFileAddress(clip->imageURL) : std::string();
     if (!paths || NoticeVoiceCache::hasWav(*paths) || address.empty() || download_.isActive()) {
-        if (clip && !paths) playerView_.reset();  // nothing to play
         reloadTable();
         return;
     }
