@@ -11,6 +11,7 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/date/date_formatter.h"
 #include "platform/media/amr_codec.h"
 #include "platform/text/percent_escape.h"
 #include "sandbox/city/servlets.h"
@@ -377,12 +378,10 @@ Reply savemessage(const Request& request, Context& context) {
 }  // namespace
 
 std::string noticeClock() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
+    // The city server keeps China's time, as its clients write send times.
+    platform::DateFormatter format("yyyy-MM-dd HH:mm:ss");
+    format.setTimeZone(kNoticeTimeZone);
+    return format.string(static_cast<double>(std::time(nullptr)));
 }
 
 std::optional<platform::Value> noticeRecord(Database& db, long long noticeId, std::optional<long long> receiverId) {
@@ -414,6 +413,20 @@ std::optional<platform::Value> noticeRecord(Database& db, long long noticeId, st
         {"model.readflg", readflg},
         {"messageAttPojos", std::move(attachments)},
     });
+}
+
+NoticeCounts unreadNoticeCounts(Database& db, long long residentId) {
+    const auto count = [&db](std::string_view sql, std::initializer_list<Database::Param> params) {
+        return number(db.scalar(sql, params).value_or("0"));
+    };
+    return {
+        .unreadNotices = count("SELECT COUNT(*) FROM notice_receivers r JOIN notices n ON n.id = r.notice_id "
+                               "WHERE r.resident_id = ? AND r.status = '1' AND r.readflg = '0' AND n.send_at <= ?",
+                               {residentId, noticeClock()}),
+        .unseenReplies = count("SELECT COUNT(*) FROM notice_replies p JOIN notices n ON n.id = p.notice_id "
+                               "WHERE n.sender_id = ? AND n.sender_deleted = 0 AND p.sender_read = 0",
+                               {residentId}),
+    };
 }
 
 bool markNoticeRead(Database& db, long long noticeId, long long residentId) {

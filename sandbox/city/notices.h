@@ -14,7 +14,7 @@ class Database;
 // by the notice features of the sandbox. Tables:
 //   notices (id, sender_id, title, content, create_time, send_at,
 //            sender_deleted): send_at is when receivers see it
-//            ("YYYY-MM-DD HH:MM:SS", local time); a sent notice the sender
+//            ("YYYY-MM-DD HH:MM:SS", kNoticeTimeZone); a sent notice the sender
 //            deleted keeps its row for its receivers.
 //   notice_attachments (notice_id, position, name, url, type): "image" type
 //            "1", "record" type "2", in their order.
@@ -33,7 +33,9 @@ inline constexpr std::string_view kNoticeReceived = "1";
 inline constexpr std::string_view kNoticeDeleted = "2";
 inline constexpr std::string_view kNoticeGone = "3";
 
-// The local time as the notices store it ("YYYY-MM-DD HH:MM:SS").
+// The zone of the notices' times: the city server's (and its clients').
+inline constexpr std::string_view kNoticeTimeZone = "Asia/Shanghai";
+// Now as the notices store it ("YYYY-MM-DD HH:MM:SS" in kNoticeTimeZone).
 std::string noticeClock();
 
 // A notice as the lists and the detail send it: "pkid", "model.title",
@@ -44,6 +46,14 @@ std::string noticeClock();
 // "attachment.type"). Nothing when the notice does not exist.
 std::optional<platform::Value> noticeRecord(Database& db, long long noticeId,
                                             std::optional<long long> receiverId);
+
+// What the personal hub counts: received notices in view and unread, and
+// replies to the resident's sent notices it has not seen.
+struct NoticeCounts {
+    long long unreadNotices = 0;
+    long long unseenReplies = 0;
+};
+NoticeCounts unreadNoticeCounts(Database& db, long long residentId);
 
 // Marks a received notice read; false when the resident is no receiver.
 bool markNoticeRead(Database& db, long long noticeId, long long residentId);

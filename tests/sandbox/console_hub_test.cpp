@@ -46,7 +46,7 @@ TEST_F(SandboxConsole, TheHubShowsTheResidentsLife) {
     const std::string& out = *output;
     const std::string card = between(out, "tap 我的生活", "tap 我的通知");
     EXPECT_TRUE(contains(card, "\"林晓\" \"Vimbo号：10001\"")) << card;
-    EXPECT_TRUE(contains(after(out, "tap 我的通知"), "button \"未读2条\"")) << out;
+    EXPECT_TRUE(contains(after(out, "tap 我的通知"), "button \"未读5条\"")) << out;
     EXPECT_TRUE(contains(after(out, "tap 我的通知"), "button \"反馈1条\"")) << out;
     const std::string community = between(out, "tap 展开小区", "tap 我的家人");
     EXPECT_TRUE(contains(community, "\"我的小区\" \"阳光花园\"")) << community;

@@ -61,6 +61,14 @@ TEST_F(SandboxNotices, TheFirstResidentsSamples) {
     EXPECT_FALSE(sent.notices[1].isUnread());
     EXPECT_EQ(list(NR::ListKind::Deleted).notices.size(), 1u);
 
+    // The personal hub counts the same: five unread, one reply unseen.
+    CityForm form;
+    form.addSessionId(CityServer::kSessionIdCapitalField).add("model.userid", UserUtils::userid());
+    auto counts = send({CityOperation{CityServlets::kMessage, "getmessagenum"}, form});
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->text("model.readnum"), "5");
+    EXPECT_EQ(counts->text("model.replyNum"), "1");
+
     // Another resident sees its own.
     ASSERT_TRUE(signIn("10004", "vimbo-1004"));
     EXPECT_EQ(list(NR::ListKind::Sent).notices.size(), 3u);

@@ -236,6 +236,8 @@ std::shared_ptr<ui::TableViewCell> KQ_ContactGroupCustomViewController::tableVie
         auto area = std::make_shared<ui::Button>(ui::ButtonType::Custom,
                                                  ui::Rect(0, 0, cell->selectImgView()->frame().maxX(), kRowHeight));
         area->setTag(kCheckAreaTag);
+        // Named for readers of the screen (and the console), as it shows nothing.
+        area->setAccessibilityLabel(std::string("全选 ") + (group.subject.empty() ? group.groupId : group.subject));
         area->setBackgroundColor(ui::Color::clear());
         std::weak_ptr<KQ_ContactGroupCustomViewController> weak = sharedAs<KQ_ContactGroupCustomViewController>();
         const std::string groupId = group.groupId;

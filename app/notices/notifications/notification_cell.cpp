@@ -87,6 +87,7 @@ void NotificationCell::configure(const NotificationModel& notice, ui::Float widt
     count_->setText(notificationShownText(notice.count));
 
     readMark_->setImage(ui::Image::named(notice.isUnread() ? "iconunread.png" : "iconread.png"));
+    readMark_->setAccessibilityLabel(std::string(notice.isUnread() ? "未读" : "已读"));
     const ui::Size markSize = sizeOf(*readMark_);
     readMark_->setFrame(ui::Rect(card_->frame().width() - markSize.width, top, markSize.width, markSize.height));
 }

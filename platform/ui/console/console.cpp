@@ -20,6 +20,7 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view.h"
+#include "platform/ui/button.h"
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_controller.h"
@@ -566,12 +567,38 @@ void Console::registerBuiltins() {
                    report(console, "drag " + line.args[0], console.driver().pan(view, Point{*dx, *dy}));
                });
 
-    addCommand("delete", "delete TEXT | delete [HANDLE] SECTION ROW",
+    addCommand("delete", "delete TEXT [BUTTON] | delete [HANDLE] SECTION ROW",
                "swipe the row that shows the text (or the row of the table, default the first one shown) and press "
-               "its delete button",
+               "its delete button, or the swipe button titled BUTTON",
                [report](Console& console, const ConsoleCommandLine& line) {
                    const std::string target = line.restAfter(0);
-                   if (target.empty()) return console.error("usage: delete TEXT | delete [HANDLE] SECTION ROW");
+                   if (target.empty()) return console.error("usage: delete TEXT [BUTTON] | delete [HANDLE] SECTION ROW");
+                   // The row that shows a text: its table and place.
+                   const auto rowShowing = [&console](const std::string& text)
+                       -> std::pair<std::shared_ptr<TableView>, std::optional<IndexPath>> {
+                       auto view = console.driver().findByText(text);
+                       if (!view) view = console.driver().findByText(text, TextMatch::Contains);
+                       std::shared_ptr<TableViewCell> cell;
+                       for (auto v = view; v && !cell; v = v->superview()) cell = std::dynamic_pointer_cast<TableViewCell>(v);
+                       std::shared_ptr<TableView> table;
+                       for (auto v = cell ? cell->superview() : nullptr; v && !table; v = v->superview())
+                           table = std::dynamic_pointer_cast<TableView>(v);
+                       if (!table) return {nullptr, std::nullopt};
+                       return {table, table->indexPathForCell(*cell)};
+                   };
+                   // "TEXT BUTTON": the last word names a swipe button of the row showing the rest.
+                   if (const size_t space = target.rfind(' '); space != std::string::npos && line.args.size() >= 2) {
+                       const std::string title = target.substr(space + 1);
+                       auto [table, path] = rowShowing(target.substr(0, space));
+                       if (table && path && console.driver().swipeToDelete(table, *path, false).ok()) {
+                           auto cell = table->cellForRowAtIndexPath(*path);
+                           const auto& buttons = cell ? cell->editActionButtons() : std::vector<std::shared_ptr<Button>>{};
+                           for (size_t i = 0; i < buttons.size(); ++i)
+                               if (buttons[i]->titleForState(ControlState::Normal) == title)
+                                   return report(console, "delete", console.driver().pressSwipeButton(table, i));
+                           table->hideSwipeButtons();
+                       }
+                   }
                    // By position: two numbers, after a table's handle or alone.
                    const std::size_t n = line.args.size();
                    if (n == 2 || n == 3) {
@@ -590,15 +617,8 @@ void Console::registerBuiltins() {
                            return report(console, "delete",
                                          console.driver().swipeToDelete(table, IndexPath{*section, *row}, true));
                    }
-                   auto view = console.driver().findByText(target);
-                   if (!view) view = console.driver().findByText(target, TextMatch::Contains);
-                   std::shared_ptr<TableViewCell> cell;
-                   for (auto v = view; v && !cell; v = v->superview()) cell = std::dynamic_pointer_cast<TableViewCell>(v);
-                   std::shared_ptr<TableView> table;
-                   for (auto v = cell ? cell->superview() : nullptr; v && !table; v = v->superview())
-                       table = std::dynamic_pointer_cast<TableView>(v);
-                   auto path = table ? table->indexPathForCell(*cell) : std::nullopt;
-                   if (!path) return console.error("delete: no row shows \"" + target + "\"");
+                   auto [table, path] = rowShowing(target);
+                   if (!table || !path) return console.error("delete: no row shows \"" + target + "\"");
                    report(console, "delete", console.driver().swipeToDelete(table, *path, true));
                });
 

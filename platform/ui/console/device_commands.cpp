@@ -10,6 +10,7 @@
 #include "platform/location/location.h"
 #include "platform/location/location_service.h"
 #include "platform/location/reverse_geocoder.h"
+#include "platform/media/audio_input.h"
 #include "platform/messaging/client.h"
 #include "platform/messaging/hub.h"
 #include "platform/messaging/hub_console.h"
@@ -102,6 +103,18 @@ void registerDeviceCommands(Console& console) {
                            if (!picker->pickImageFile(what) && !picker->pickMovie(what))
                                return c.error("cannot pick " + what);
                            c.print("picked " + what);
+                       });
+    // The microphone: a tone the recorders take in as their clock runs.
+    console.addCommand("mic", "mic tone SECONDS",
+                       "the microphone hears a 440 Hz tone of SECONDS (up to 3600), after what it heard before",
+                       [](Console& c, const ConsoleCommandLine& line) {
+                           if (line.args.size() != 2 || line.args[0] != "tone") return c.error("usage: mic tone SECONDS");
+                           auto seconds = parseNumber(line.args[1]);
+                           if (!seconds || !(*seconds > 0) || *seconds > 3600)
+                               return c.error("usage: mic tone SECONDS (more than 0, up to 3600)");
+                           constexpr int kRate = 8000;  // voice clips are 8 kHz
+                           platform::AudioInput::pushTone(440, *seconds, kRate);
+                           c.print("the microphone hears a tone of " + line.args[1] + " s");
                        });
     // The messaging client as a chat screen drives it, for scripts that try
     // messaging between programs before such a screen exists.

@@ -1,6 +1,7 @@
 // The notices home and its tab switcher.
 #include <gtest/gtest.h>
 
+#include "app/notices/notifications/kq_notification_list_view_controller.h"
 #include "app/notices/notifications/kq_notification_main_list_view_controller.h"
 #include "app/shell/shell_notifications.h"
 #include "platform/runtime/notification_center.h"
@@ -176,6 +177,31 @@ TEST_F(NotificationHomeTest, NewOpensTheComposer) {
     EXPECT_EQ(groups, (std::vector<std::string>{""}));
     EXPECT_NE(top(), home);
     EXPECT_FALSE(home->isCreate());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NotificationHomeTest, ThePlainNoticeListOpensOnlyTheComposer) {
+    auto list = std::make_shared<KQ_NotificationListViewController>();
+    list->setArrayData({"甲", "乙"});
+    push(list);
+    EXPECT_EQ(list->getTitle(), "通知");
+    EXPECT_EQ(list->tableview()->numberOfRowsInSection(0), 2);
+    EXPECT_EQ(list->tableViewHeightForRowAtIndexPath(*list->tableview(), {0, 0}), 50);
+    ASSERT_TRUE(ui::Driver().selectRow(list->tableview(), {0, 1}).ok());
+    settle();
+    EXPECT_EQ(top(), list);
+    bool composed = false;
+    ScreenOpeners::shared().newNotification = [&](const std::string&) -> ScreenOpeners::Screen {
+        composed = true;
+        return std::make_shared<ui::ViewController>();
+    };
+    ASSERT_TRUE(ui::Driver().tapBarButton("新建").ok());
+    settle();
+    EXPECT_TRUE(composed);
+    EXPECT_NE(top(), list);
 }
 
 }  // namespace

@@ -434,3 +434,64 @@ TEST_F(ConsoleTest, QueuedCommandsWaitForTheScreenToSettle) {
         }
     }
 }
+
+namespace {
+
+// Rows with two swipe buttons, "删除" at the edge and "恢复" before it.
+class ConsoleSwipeRowsScreen : public ViewController, public TableViewDataSource, public TableViewDelegate {
+public:
+    void viewDidLoad() override {
+        ViewController::viewDidLoad();
+        table = std::make_shared<TableView>(view()->bounds(), TableViewStyle::Plain);
+        auto self = sharedAs<ConsoleSwipeRowsScreen>();
+        table->setDataSource(self);
+        table->setDelegate(self);
+        view()->addSubview(table);
+    }
+    int tableViewNumberOfRowsInSection(TableView&, int) override { return static_cast<int>(rows.size()); }
+    std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView&, const IndexPath& path) override {
+        auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, std::nullopt);
+        cell->textLabel()->setText(rows[path.row]);
+        return cell;
+    }
+    std::vector<TableViewRowAction> tableViewEditActionsForRowAtIndexPath(TableView&, const IndexPath&) override {
+        std::vector<TableViewRowAction> actions;
+        for (const char* title : {"删除", "恢复"})
+            actions.push_back({.style = TableViewRowActionStyle::Default,
+                               .title = title,
+                               .backgroundColor = std::nullopt,
+                               .handler = [this](const TableViewRowAction& a, const IndexPath& p) {
+                                   pressed.push_back(a.title + " " + rows[p.row]);
+                               }});
+        return actions;
+    }
+    std::vector<std::string> rows{"第一行 通知", "第二行"};
+    std::vector<std::string> pressed;
+    std::shared_ptr<TableView> table;
+};
+
+TEST_F(ConsoleTest, DeletePressesASwipeButtonByItsTitle) {
+    auto screen = std::make_shared<ConsoleSwipeRowsScreen>();
+    nav->pushViewController(screen, false);
+    runUntilIdle();
+    struct Case {
+        const char* line;
+        std::vector<std::string> pressed;
+    };
+    const Case cases[] = {
+        {"delete 第二行 恢复", {"恢复 第二行"}},
+        {"delete 第二行 删除", {"删除 第二行"}},
+        {"delete 第二行", {"删除 第二行"}},             // the edge button
+        {"delete 第一行 通知", {"删除 第一行 通知"}},   // no button "通知": the whole text is the row's
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        screen->pressed.clear();
+        const std::string out = run(c.line);
+        EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+        EXPECT_EQ(screen->pressed, c.pressed);
+    }
+    EXPECT_NE(run("delete 第三行 恢复").find("error: delete: no row shows"), std::string::npos);
+}
+
+}  // namespace

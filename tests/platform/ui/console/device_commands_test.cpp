@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/location/location_service.h"
+#include "platform/media/audio_input.h"
 #include "platform/push/push_service.h"
 #include "platform/runtime/notification_center.h"
 #include "platform/ui/console/console.h"
@@ -66,6 +67,24 @@ TEST_F(DeviceCommandsTest, MalformedCommandsSayWhyAndChangeNothing) {
 TEST_F(DeviceCommandsTest, ScanWithoutARunningCameraIsAnError) {
     console->execute("scan https://www.vessar.example/pay?id=7");
     EXPECT_NE(output.find("error: no camera is running"), std::string::npos) << output;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeviceCommandsTest, MicQueuesATone) {
+    platform::AudioInput::reset();
+    console->execute("mic tone 3");
+    EXPECT_EQ(platform::AudioInput::queuedSamples(), 3u * 8000u);
+    EXPECT_NE(output.find("tone of 3 s"), std::string::npos) << output;
+    for (const char* line : {"mic", "mic tone", "mic tone -1", "mic tone x", "mic noise 3", "mic tone 4000"}) {
+        output.clear();
+        console->execute(line);
+        EXPECT_NE(output.find("error: usage: mic tone SECONDS"), std::string::npos) << line << ": " << output;
+    }
+    EXPECT_EQ(platform::AudioInput::queuedSamples(), 3u * 8000u);
+    platform::AudioInput::reset();
 }
 
 }  // namespace
