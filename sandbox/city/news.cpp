@@ -3,12 +3,8 @@
 // (their operations are in headlines.cpp): what the home page's cards read.
 // The residents' status messages, which its notice badge counts, are in
 // status_messages.cpp.
-#include <algorithm>
 #include <string>
 
-#include "platform/value/value.h"
-#include "sandbox/city/news_fields.h"
-#include "sandbox/city/servlets.h"
 #include "sandbox/core/avatar.h"
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
@@ -19,8 +15,6 @@
 namespace sandbox::city {
 
 namespace {
-
-using news_fields::col;
 
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS hot_news (
