@@ -38,7 +38,7 @@ TEST_F(SandboxHubTest, TheHubOfASampleResident) {
     window->setRootViewController(navigation);
     for (int i = 0; i < 3; ++i) waitForRequestsToEnd();
 
-    EXPECT_EQ(page->notiUnreadCount(), "2");
+    EXPECT_EQ(page->notiUnreadCount(), "5");  // the unread received notices
     EXPECT_EQ(page->notiReplyCount(), "1");
     // 林晓's posts of the reader-news sample and their unread comments.
     EXPECT_EQ(page->hotNewsPublishedCount(), "6");

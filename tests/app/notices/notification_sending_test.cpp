@@ -233,6 +233,7 @@ TEST_F(NotificationSendingTest, EachFailureSaysWhatWentWrong) {
          FakeHttpReply::json(R"({"result":"0"})"), "图片上传失败"},
         {"voice upload 500", true, true, failVoice, FakeHttpReply::json(R"({"result":"0"})"), "语音上传失败"},
         {"no reply to the notice", false, false, ok, FakeHttpReply::drop(), "发布失败"},
+        {"no reply after the uploads", true, true, ok, FakeHttpReply::drop(), "发布失败"},
         {"refused notice", false, false, ok, FakeHttpReply::json(R"({"result":"1","message":"接收人不存在"})"),
          "接收人不存在"},
         {"refused without a reason", false, false, ok, FakeHttpReply::json(R"({"result":"-1"})"), "发布失败"},
@@ -253,6 +254,14 @@ TEST_F(NotificationSendingTest, EachFailureSaysWhatWentWrong) {
         EXPECT_FALSE(composer->isSend());
         EXPECT_EQ(top(), composer);
         // The failure keeps what was done: the next attempt goes on from there.
+        if (std::string(c.name) == "no reply after the uploads") {
+            EXPECT_TRUE(composer->isUploadImage() && composer->isUploadRecord());
+            answer("savemessage", R"({"result":"0"})");
+            city.clearRequests();
+            send();
+            EXPECT_EQ(chain(), std::vector<std::string>{"savemessage"});
+            EXPECT_EQ(attachment()["items"].count(), 2u);
+        }
         if (std::string(c.name) == "voice upload 500") {
             EXPECT_TRUE(composer->isUploadImage());
             answerUploads(ok);
