@@ -62,3 +62,6 @@ set_tests_properties(SandboxGroupSettings.RenameNicknameBlockUnbanAndTickMembers
 set_tests_properties(SandboxCallConsole.TwoProgramsCallAnswerSeeTheCameraHangUpAndReject PROPERTIES COST 2000 LABELS slow TIMEOUT 400)
 # Notices through the built program, then a second resident's program.
 set_tests_properties(SandboxNoticesConsole.AResidentReadsDeletesAndSendsANoticeTheOtherReceives PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+# The notice detail and the message centre through the built program.
+set_tests_properties(SandboxNoticeDetailConsole.ANewUserReadsANoticeRepliesAndVisitsTheMessageCentre
+                     SandboxNoticeDetailConsole.TheSecondResidentHasNoMessages PROPERTIES COST 2000 LABELS slow TIMEOUT 300)

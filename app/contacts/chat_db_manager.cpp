@@ -9,6 +9,7 @@
 #include <utility>
 #include <variant>
 
+#include "app/common/plain_file_name.h"
 #include "app/common/user_utils.h"
 #include "platform/log/log.h"
 #include "platform/messaging/chat_manager.h"
@@ -358,14 +359,7 @@ ChatDBManager& ChatDBManager::getChatDBManager() {
     return *instance;
 }
 
-bool ChatDBManager::isPlainFileName(const std::string& name) {
-    if (name.empty()) return false;
-    for (unsigned char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-        if (!ok) return false;
-    }
-    return true;
-}
+bool ChatDBManager::isPlainFileName(const std::string& name) { return ::isPlainFileName(name); }
 
 std::string ChatDBManager::getChatModelUrl() const {
     std::string userid = UserUtils::userid();

@@ -10,6 +10,8 @@
 #include "app/hall/hall_screens.h"
 #include "app/news/news_screens.h"
 #include "app/notices/community_screens.h"
+#include "app/notices/notice_detail_screens.h"
+#include "app/notices/notifications/notification_model.h"
 #include "app/notices/notifications/notification_screens.h"
 #include "app/shell/home/city_modules.h"
 #include "app/shell/kq_city_selection_view_controller.h"
@@ -46,6 +48,7 @@ void installShellScreens(ScreenOpeners& openers) {
     installCommunityScreens(openers);
     installNotificationScreens(openers);
     installMessagingFrameScreens(openers);
+    installNoticeDetailScreens(openers);
 }
 
 // The personal hub of the logged-in frame on screen, if there is one: the
@@ -200,6 +203,8 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
         // The messaging frame and the messaging-only login.
         plain("messaging-frame", "MainViewController", messagingFrame),
         plain("messaging-login", "LoginViewController", messagingLogin),
+        // The notice detail's pages: the operator's announcements.
+        plain("Vimbo公告", "KQ_VMNoticeViewController", announcements),
         web(&CityModules::myEday),
         web(&CityModules::tongcg),
         web(&CityModules::quenmar),
@@ -235,6 +240,13 @@ std::vector<ScreenOpeners::ArgumentEntry> ScreenOpeners::argumentEntries() const
         ArgumentEntry{"member-picker", "ID", "KQ_GroupMemberViewController",
                       [factory = groupMemberPicker](const std::string& id) {
                           return make(factory, "KQ_GroupMemberViewController", id);
+                      }},
+        // The notice detail of a notice id, as a list row opens it.
+        ArgumentEntry{"通知详情", "PKID", "KQ_NotificationDetailsViewController",
+                      [factory = notificationDetail](const std::string& pkId) {
+                          NotificationModel model;
+                          model.pkId = pkId;
+                          return make(factory, "KQ_NotificationDetailsViewController", model);
                       }},
     };
 }

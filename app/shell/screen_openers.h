@@ -20,6 +20,7 @@ class KQ_ContactsViewControllerDelegate;
 class KQ_FoundViewControllerDelegate;
 class MessageModel;
 class NewsModel;
+class NotificationModel;
 struct ZKIllegalAttrListObject;
 class UserInfo;
 namespace platform::im {
@@ -132,6 +133,12 @@ struct ScreenOpeners {
     // chosen contacts and groups; a group's id composes to its members
     // (isGourp and group set).
     std::function<Screen(const std::string& groupId)> newNotification;
+    // --- Notices: detail, message centre and announcements (installed by
+    // app/notices/notice_detail_screens.cpp) ---
+    std::function<Screen()> announcements;                      // KQ_VMNoticeViewController
+    // KQ_NotificationDetailsViewController setModel: with the list's record
+    // (its pkId and reply count).
+    std::function<Screen(const NotificationModel& model)> notificationDetail;
     // --- Wallet ---
     std::function<Screen(const std::string& yunTitle, int type)> walletHome;  // ZodOze_mainVC
     std::function<Screen()> realName;                           // RZVC

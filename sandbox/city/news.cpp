@@ -1,14 +1,10 @@
 // The tables of reader news posts ("爆料") with their first sample posts
-// (their operations are in hot_news.cpp), the first market headlines (their
-// operations are in headlines.cpp) and the
-// residents' status records: what the home page's cards and its notice
-// badge read.
-#include <algorithm>
+// (their operations are in hot_news.cpp) and the first market headlines
+// (their operations are in headlines.cpp): what the home page's cards read.
+// The residents' status messages, which its notice badge counts, are in
+// status_messages.cpp.
 #include <string>
 
-#include "platform/value/value.h"
-#include "sandbox/city/news_fields.h"
-#include "sandbox/city/servlets.h"
 #include "sandbox/core/avatar.h"
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
@@ -19,10 +15,6 @@
 namespace sandbox::city {
 
 namespace {
-
-using news_fields::col;
-
-constexpr std::string_view kStatus = "/city/status.cw";
 
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS hot_news (
@@ -51,12 +43,6 @@ CREATE TABLE IF NOT EXISTS headlines (
     picture TEXT NOT NULL DEFAULT '',
     created TEXT NOT NULL
 );
-CREATE TABLE IF NOT EXISTS status_records (
-    id INTEGER PRIMARY KEY AUTOINCREMENT,
-    resident_id INTEGER NOT NULL,
-    kind TEXT NOT NULL,
-    content TEXT NOT NULL
-);
 )";
 
 std::string picture(Context& context, std::uint32_t colour) {
@@ -78,35 +64,6 @@ void seedNews(Context& context) {
            {"周末旧物市集", picture(context, 0x47CABD), "2026-12-15 10:00"});
     db.run("INSERT INTO headlines (type, title, picture, created) VALUES ('2', ?, ?, ?)",
            {"冬季果蔬直供", picture(context, 0x9B59B6), "2026-12-16 10:00"});
-    for (auto* account : {"10001", "10002", "10003"}) {
-        auto resident = residentByAccount(db, account);
-        if (!resident) continue;
-        db.run("INSERT INTO status_records (resident_id, kind, content) VALUES (?, '1', '您的爆料有新评论')", {resident->id});
-        db.run("INSERT INTO status_records (resident_id, kind, content) VALUES (?, '2', '小区发布了新通知')", {resident->id});
-    }
-}
-
-long long number(const std::string& text, long long fallback) {
-    try {
-        return text.empty() ? fallback : std::stoll(text);
-    } catch (...) {
-        return fallback;
-    }
-}
-
-// One latest record per kind of the resident.
-Reply statusList(const Request& request, Context& context) {
-    auto resident = residentById(context.db, number(request.text("model.status_user_id"), -1));
-    if (!resident) return Reply::json(failure("用户不存在"));
-    auto rows = context.db.query(
-        "SELECT MAX(id), kind, content FROM status_records WHERE resident_id = ? GROUP BY kind ORDER BY kind",
-        {resident->id});
-    platform::Value items = platform::Value::array();
-    for (const auto& row : rows)
-        items.push(platform::Value::object({{"model.pkid", col(row, 0)}, {"model.status_type", col(row, 1)}, {"model.content", col(row, 2)}}));
-    platform::Value reply = success();
-    reply.set("item", items);
-    return Reply::json(reply);
 }
 
 }  // namespace
@@ -114,7 +71,6 @@ Reply statusList(const Request& request, Context& context) {
 void installNews(Installer& installer) {
     installer.schema(kSchema);
     installer.seed(seedNews);
-    installer.city().operation(kStatus, "statusEachTypeOneDataList", statusList);
 }
 
 }  // namespace sandbox::city

@@ -81,7 +81,7 @@ TEST_F(SandboxHomeServices, HeadlinesAndStatusRecords) {
     ASSERT_EQ(headlines->rows().size(), 4u);  // the first page of four of the six market items
     EXPECT_FALSE(headlines->rows()[0]["model.pic"][0]["model.pic.headline_pic_path"].stringValue().empty());
     auto status = send({kStatus, CityForm{{"model.sessionId", "s"}, {"model.status_user_id", user->text("model.pkid")}}});
-    EXPECT_EQ(HomeReplies::statusRecordCount(status ? std::optional<std::string>(status->root().toJSON()) : std::nullopt), 2);
+    EXPECT_EQ(HomeReplies::statusRecordCount(status ? std::optional<std::string>(status->root().toJSON()) : std::nullopt), 4);
 }
 
 TEST_F(SandboxHomeServices, CityAssistantAndRiderCheck) {

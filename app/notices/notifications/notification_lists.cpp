@@ -4,6 +4,7 @@
 
 #include "app/common/pull_refresh.h"
 #include "app/notices/notifications/notification_cell.h"
+#include "app/shell/screen_openers.h"
 #include "platform/log/log.h"
 #include "platform/ui/progress_hud.h"
 #include "platform/ui/refresh_control.h"
@@ -174,8 +175,10 @@ void NotificationListViewController::tableViewDidSelectRowAtIndexPath(ui::TableV
     table.deselectRow(indexPath, true);
     const auto* notice = noticeAt(indexPath);
     if (!notice) return;
-    // The notice detail is not built yet: the tap is logged and opens nothing.
-    platform::logInfo("notice " + notice->pkId + " tapped in " + title_ + ": the notice detail is not built yet");
+    // The detail with the row's record, pushed by the home; the row stays.
+    auto detail = ScreenOpeners::make(ScreenOpeners::shared().notificationDetail, "KQ_NotificationDetailsViewController", *notice);
+    if (!detail) return;
+    if (auto home = delegate()) home->push(detail);
 }
 
 // --- The three lists ---

@@ -400,7 +400,7 @@ std::string Console::helpText() const {
     out +=
         "After a command that changes the screen the new outline is printed; `screen` prints it at any time.\n"
         "Handles: [b] buttons, [f] fields, [l] labels, [s] switches, [k] sliders, [g] segments, [t] tables,\n"
-        "[c] collections, [v] scroll views, [p] pickers, [i] images, [x] views with gestures; they stay the\n"
+        "[c] collections, [v] scroll views, [p] pickers, [i] images, [w] waveforms, [x] views with gestures; they stay the\n"
         "same while the screen stays. Rows are SECTION.ROW under their table.\n";
     return out;
 }
@@ -552,6 +552,19 @@ void Console::registerBuiltins() {
                    const DriveResult result = console.driver().scrollBy(scroll, *dx, *dy);
                    if (!result.ok()) return console.error("scroll: " + result.description());
                    console.print(scrollReport(*scroll, line.args[0], before));
+               });
+
+    addCommand("drag", "drag HANDLE DX [DY]",
+               "put a finger on the middle of the view, move it by DX, DY points and lift it (a waveform, a slider)",
+               [report](Console& console, const ConsoleCommandLine& line) {
+                   if (line.args.size() != 2 && line.args.size() != 3)
+                       return console.error("usage: drag HANDLE DX [DY]");
+                   auto dx = parseNumber(line.args[1]);
+                   auto dy = line.args.size() == 3 ? parseNumber(line.args[2]) : std::optional<double>(0.0);
+                   if (!dx || !dy) return console.error("usage: drag HANDLE DX [DY] (numbers)");
+                   auto view = console.viewForHandle(line.args[0]);
+                   if (!view) return console.error("drag: no " + line.args[0] + " on the screen");
+                   report(console, "drag " + line.args[0], console.driver().pan(view, Point{*dx, *dy}));
                });
 
     addCommand("delete", "delete TEXT [BUTTON] | delete [HANDLE] SECTION ROW",

@@ -43,6 +43,7 @@
 #include "platform/ui/toolbar.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_controller.h"
+#include "platform/ui/waveform_player_view.h"
 #include "platform/ui/web_view.h"
 #include "platform/ui/window.h"
 
@@ -222,6 +223,18 @@ public:
         if (auto toggle = std::dynamic_pointer_cast<Switch>(view)) {
             if (!onScreen(v)) return;
             line(depth, handle(view, 's') + "switch " + (toggle->isOn() ? "on" : "off") + flags(v));
+            return;
+        }
+        if (auto wave = std::dynamic_pointer_cast<WaveformTrack>(view)) {
+            if (!onScreen(v)) return;
+            auto* player = dynamic_cast<const WaveformPlayerView*>(wave->superview().get());
+            char times[64];
+            std::snprintf(times, sizeof times, "%.1f of %.1f s", wave->shownTime(), player ? player->duration() : 0.0);
+            std::string content = handle(view, 'w') + "waveform " + times;
+            if (player && player->isPlaying()) content += " (playing)";
+            if (wave->isDragging()) content += " (dragged)";
+            if (!player || !player->player()) content += " (nothing to play)";
+            line(depth, content + flags(v));
             return;
         }
         if (auto slider = std::dynamic_pointer_cast<Slider>(view)) {

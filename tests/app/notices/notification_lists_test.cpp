@@ -316,12 +316,14 @@ TEST_F(NotificationListsTest, ARefusedDeletionAfterAReloadKeepsTheNewRows) {
     EXPECT_EQ(list->footer()->isHidden(), footerHidden);
 }
 
-TEST_F(NotificationListsTest, ATappedRowOpensNothingYet) {
+TEST_F(NotificationListsTest, ATappedRowOpensTheDetailAndStays) {
     answer("getmessagelist", R"({"result":"0","totalPage":"1","item":[)" + listNotice("41", "甲") + "]}");
     auto home = openHome();
     ASSERT_TRUE(ui::Driver().selectRow(home->list1()->myTableView(), {0, 0}).ok());
+    advance(1);
     settle();
-    EXPECT_EQ(top(), home);
+    EXPECT_NE(top(), home);
+    EXPECT_EQ(top()->className(), "KQ_NotificationDetailsViewController");
     EXPECT_EQ(home->list1()->arrayData().size(), 1u);
 }
 
