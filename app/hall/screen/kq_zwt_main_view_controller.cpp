@@ -174,13 +174,13 @@ void KQ_ZWTMainViewController::initWv() {
     card->setImage(ui::Image::named(kOverlayPicture));
     card->setContentMode(ui::ContentMode::ScaleAspectFit);
     overlay_->addSubview(card);
-    std::weak_ptr<KQ_ZWTMainViewController> weak = hall();
+    // The tap removes the overlay itself: it may outlive the screen.
+    std::weak_ptr<ui::View> weak = overlay_;
     overlay_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer& r) {
         if (r.state() != ui::GestureRecognizerState::Ended) return;
-        if (auto screen = weak.lock()) screen->removeWv();
+        if (auto overlay = weak.lock()) overlay->removeFromSuperview();
     }));
-    // Over the navigation bar and the whole screen, until tapped (the
-    // overlay outlives the screen when it is never tapped).
+    // Over the navigation bar and the whole screen, until tapped.
     if (auto window = ui::Application::shared().keyWindow()) window->addSubview(overlay_);
 }
 

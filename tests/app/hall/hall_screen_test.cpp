@@ -120,7 +120,10 @@ TEST_F(HallScreenTest, SetUpLaysOutPictureHeadListBarAndAnOverlayForEveryNewHall
     EXPECT_EQ(overlay->frame(), ui::Rect(0, 0, 320, 568));
     EXPECT_FALSE(driver.checkTappable(screen->navigationItem()->leftBarButtonItem()->customView()).ok());
     navigation->popViewController(false);
+    std::weak_ptr<KQ_ZWTMainViewController> gone = screen;
+    screen.reset();
     runUntilIdle();
+    EXPECT_FALSE(gone.lock());
     EXPECT_EQ(overlay->superview().get(), window.get()) << "it stays after the screen";
     ASSERT_TRUE(driver.tap(overlay).ok());
     EXPECT_FALSE(overlay->superview());
@@ -457,6 +460,33 @@ TEST_F(HallScreenTest, ChatPartMenuAndReadResponsesFollowTheHallsSettings) {
     EXPECT_TRUE(rowOf(*screen, burning->messageId()));
     EXPECT_TRUE(screen->getCVS()->loadMessage(burning->messageId()));
     EXPECT_FALSE(screen->isPrivacy());
+}
+
+TEST_F(HallScreenTest, AMessagingDisconnectLosesNothing) {
+    auto screen = openHall();
+    driver.tap(screen->overlay());
+    ASSERT_TRUE(hub->dropConnection(kResident));
+    runUntilIdle();
+    screen->didSendText("断线时发的");
+    settleChat(screen);
+    advance(35);
+    settleChat(screen);
+    // The row stays (failed or waiting), and the message is in the store.
+    ASSERT_FALSE(screen->dataSource().empty());
+    const auto& sent = screen->dataSource().back().model;
+    EXPECT_EQ(sent->content, "断线时发的");
+    EXPECT_TRUE(screen->getCVS()->loadMessage(sent->messageId()));
+    EXPECT_NE(sent->message->deliveryState(), im::DeliveryState::Delivered);
+    // Back on line, a resend reaches the hall.
+    ASSERT_TRUE(hub->restoreConnection(kResident));
+    runUntilIdle();
+    client->chat().resendMessage(sent->message);
+    EXPECT_TRUE(runUntil([&] {
+        runUntilIdle();
+        for (const auto& m : hallInbox->received)
+            if (m->firstBody()->text() == "断线时发的") return true;
+        return false;
+    }));
 }
 
 }  // namespace
