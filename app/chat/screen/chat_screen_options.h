@@ -40,6 +40,9 @@ struct ChatScreenOptions {
     // The long-press menu opens from a press anywhere on a message row (one
     // recogniser on the whole list), not from the bubble's own press.
     bool longPressOnRow = false;
+    // Taps and long presses on an avatar act (the contact card, a mention,
+    // the keyboard); off, they do nothing.
+    bool avatarActions = true;
     // The list and the input bar start this many points higher than the
     // view's bottom (a page inside a taller host).
     ui::Float layoutRaise = 0;

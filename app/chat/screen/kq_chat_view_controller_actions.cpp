@@ -445,7 +445,7 @@ void KQ_ChatViewController::chatLocationCellBubblePressed(const std::shared_ptr<
 void KQ_ChatViewController::messageCellAvatarTapped(MessageCell& cell) {
     platform::logInfo("点击头像");
     auto model = cell.messageModel();
-    if (!isChatGroup_ || !model || model->isSender) return;
+    if (!options_.avatarActions || !isChatGroup_ || !model || model->isSender) return;
     auto card = ScreenOpeners::make(ScreenOpeners::shared().contactCard, "KQ_ChatInfoViewController", model->username,
                                     false);
     if (!card) return;
@@ -456,6 +456,7 @@ void KQ_ChatViewController::messageCellAvatarTapped(MessageCell& cell) {
 
 void KQ_ChatViewController::messageCellAvatarLongPressed(MessageCell& cell) {
     platform::logInfo("长按头像");
+    if (!options_.avatarActions) return;
     if (chatToolBar_ && chatToolBar_->inputTextView()) chatToolBar_->inputTextView()->becomeFirstResponder();
     auto model = cell.messageModel();
     if (!isChatGroup_ || !model || model->isSender) return;

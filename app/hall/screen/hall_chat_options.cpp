@@ -16,6 +16,7 @@ ChatScreenOptions make() {
     options.withdrawAgeLimit = ChatScreenOptions::kAnyAge;
     options.burnsAfterReading = false;
     options.longPressOnRow = true;
+    options.avatarActions = false;
     options.registerBecomeActive = [](KQ_ChatViewController& screen) {
         std::weak_ptr<KQ_ChatViewController> weak =
             std::static_pointer_cast<KQ_ChatViewController>(screen.shared_from_this());

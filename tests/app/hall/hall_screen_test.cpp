@@ -16,6 +16,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_item.h"
+#include "platform/ui/text_view.h"
 #include "platform/ui/window.h"
 #include "tests/app/hall/hall_chat_fixture.h"
 
@@ -415,10 +416,13 @@ TEST_F(HallScreenTest, ChatPartAvatarsComeFromTheOwnRecordAndTheContactRow) {
     // The hall account's row says "NULL": its cell keeps the head it had.
     EXPECT_EQ(theirs->headImageView()->imageURL(), "");
     EXPECT_EQ(mine->headImageView()->imageURL(), city.baseUrl() + "/city/files/me.png");
-    // A tap on a head opens nothing.
+    // A tap or a press on a head does nothing (no card, no keyboard).
     screen->messageCellAvatarTapped(*theirs);
+    screen->messageCellAvatarLongPressed(*theirs);
     runUntilIdle();
     EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_FALSE(screen->chatToolBar()->inputTextView()->isFirstResponder());
+    EXPECT_EQ(screen->chatToolBar()->inputTextView()->text(), "");
 }
 
 TEST_F(HallScreenTest, ChatPartMenuAndReadResponsesFollowTheHallsSettings) {
