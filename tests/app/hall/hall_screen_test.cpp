@@ -466,6 +466,33 @@ TEST_F(HallScreenTest, ChatPartMenuAndReadResponsesFollowTheHallsSettings) {
     EXPECT_FALSE(screen->isPrivacy());
 }
 
+TEST_F(HallScreenTest, TheOpenerTableMakesBothChatsAndTheConsoleOpensTheStoredRegionsHall) {
+    ScreenOpeners::resetShared();
+    auto& openers = ScreenOpeners::shared();
+    auto hallScreen = std::dynamic_pointer_cast<KQ_ZWTMainViewController>(openers.hallScreen(kHall, false));
+    ASSERT_TRUE(hallScreen);
+    EXPECT_EQ(hallScreen->chatter(), kHall);
+    EXPECT_TRUE(hallScreen->hidesBottomBarWhenPushed());
+    EXPECT_FALSE(openers.hallScreen("", false));
+    EXPECT_EQ(openers.onlineConsultation(kDepartment)->className(), "OnlineConsultationVC");
+    EXPECT_FALSE(openers.onlineConsultation(""));
+    struct Case {
+        std::optional<std::string> pos;
+        std::string account;
+    };
+    for (const auto& c : {Case{"380703", "20150703"}, Case{"380721", "20150700"}, Case{std::nullopt, "20150700"}}) {
+        SCOPED_TRACE(c.account);
+        if (c.pos)
+            platform::UserDefaults::standard().setString("pos", *c.pos);
+        else
+            platform::UserDefaults::standard().removeObject("pos");
+        auto opened = std::dynamic_pointer_cast<KQ_ZWTMainViewController>(openers.openByTitle("政务厅"));
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->chatter(), c.account);
+    }
+    EXPECT_EQ(openers.openByTitle("旧版政务厅")->className(), "MainVC");
+}
+
 TEST_F(HallScreenTest, AMessagingDisconnectLosesNothing) {
     auto screen = openHall();
     driver.tap(screen->overlay());
