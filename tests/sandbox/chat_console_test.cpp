@@ -4,6 +4,7 @@
 // the group, sends a picture from the album and a held voice recording; B
 // then finds them in its chat.
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -80,7 +81,8 @@ TEST_F(SandboxChatConsole, TwoResidentsChatOneToOneAndInTheGroup) {
     EXPECT_TRUE(contains(history, "label \"远哥\"")) << history;
     EXPECT_TRUE(contains(history, "\"远哥\" \"\U0001F603\U0001F603 周末愉快\"")) << history;
     EXPECT_TRUE(contains(history, "image \"avatar\"")) << history;
-    EXPECT_TRUE(contains(history, "\"00:0") || contains(history, "\"昨天 ")) << history;
+    // A time row among those shown (its form depends on the time of day the test runs).
+    EXPECT_TRUE(std::regex_search(history, std::regex(R"(\n\s+0\.\d+ "[^"\n]*\d\d:\d\d"\n)"))) << history;
     // Pulled down: the oldest messages.
     EXPECT_TRUE(contains(screenAt(out, 1), "\"远哥\" \"早上好\U0001F603\"")) << screenAt(out, 1);
     // Sent and delivered: the row shows, with no resend button.
