@@ -87,6 +87,7 @@ Sandbox::Sandbox(Options options) : options_(std::move(options)) {
         db_->run("INSERT INTO meta (key, value) VALUES (?, '1')", {key});
     }
 
+    agentFactories_ = installer.agents();
     http_ = std::make_unique<HttpService>(*router_, *context_);
 }
 
@@ -107,10 +108,14 @@ bool Sandbox::start() {
         return false;
     }
     messagingPort_ = messaging_->port();
+    if (agents_.empty())
+        for (const auto& make : agentFactories_)
+            if (auto agent = make(*context_)) agents_.push_back(std::move(agent));
     return true;
 }
 
 void Sandbox::stop() {
+    agents_.clear();
     messaging_.reset();
     if (http_) http_->stop();
 }

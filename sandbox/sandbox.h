@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <optional>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/value/value.h"
 
@@ -80,6 +82,9 @@ private:
     std::unique_ptr<HttpService> http_;
     std::unique_ptr<MessagingServer> messaging_;
     int messagingPort_ = 0;
+    // The features' agents: made by start(), released by stop().
+    std::vector<std::function<std::shared_ptr<void>(Context&)>> agentFactories_;
+    std::vector<std::shared_ptr<void>> agents_;
 };
 
 }  // namespace sandbox

@@ -10,6 +10,8 @@
 #include "app/hall/consultation/vm_view_controller.h"
 #include "app/hall/entry/main_vc.h"
 #include "app/hall/news/zheng_wu_summary_vc.h"
+#include "app/hall/screen/kq_zwt_main_view_controller.h"
+#include "app/hall/screen/online_consultation_vc.h"
 #include "app/hall/tracking/query_detail_vc.h"
 #include "app/hall/tracking/query_main_vc.h"
 #include "app/shell/screen_openers.h"
@@ -65,6 +67,17 @@ void install(ScreenOpeners& openers) {
     openers.consultationHome = []() -> ScreenOpeners::Screen { return std::make_shared<ConsultMainVC>(); };
     openers.photoConsultation = []() -> ScreenOpeners::Screen { return std::make_shared<VmViewController>(); };
     openers.olderHallEntry = []() -> ScreenOpeners::Screen { return std::make_shared<MainVC>(); };
+    // The hall screen and a department page's consultation tab.
+    openers.hallScreen = [](const std::string& chatter, bool isGroup) -> ScreenOpeners::Screen {
+        if (chatter.empty()) return nullptr;
+        auto hall = KQ_ZWTMainViewController::initWithChatter(chatter, isGroup);
+        hall->setHidesBottomBarWhenPushed(true);
+        return hall;
+    };
+    openers.onlineConsultation = [](const std::string& chatter) -> ScreenOpeners::Screen {
+        if (chatter.empty()) return nullptr;
+        return OnlineConsultationVC::initWithChatter(chatter, false);
+    };
 }
 
 }  // namespace HallScreens

@@ -14,6 +14,7 @@
 #include "app/notices/notifications/notification_model.h"
 #include "app/notices/notifications/notification_screens.h"
 #include "app/shell/home/city_modules.h"
+#include "app/shell/home/hall_accounts.h"
 #include "app/shell/kq_city_selection_view_controller.h"
 #include "app/shell/kq_main_left_view_controller.h"
 #include "app/shell/kq_main_slide_view_controller.h"
@@ -189,7 +190,14 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
         plain("办事追踪", "QueryMainVC", affairTracking),
         plain("政务要闻", "ZhengWuSummaryVC", governmentNews),
         plain("我要咨询", "ConsultMainVC", consultationHome),
-        plain("政务厅", "MainVC", olderHallEntry),
+        // The hall screen of the stored region (the city's without one),
+        // as the home page's hall entry opens it; the older entry beside it.
+        TitledEntry{"政务厅", "KQ_ZWTMainViewController",
+                    [factory = hallScreen] {
+                        return make(factory, "KQ_ZWTMainViewController", HallAccounts::accountForStoredRegion(),
+                                    false);
+                    }},
+        plain("旧版政务厅", "MainVC", olderHallEntry),
         // Friends.
         TitledEntry{"通讯录", "KQ_ContactsViewController",
                     [factory = contacts] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,12 @@ public:
     void messagingSeed(std::string name, Seeder seeder) {
         messagingSeeders_.push_back({std::move(name), std::move(seeder)});
     }
+    // A peer that lives while the sandbox serves (an account answering on
+    // the messaging hub): made at start, released at stop.
+    using Agent = std::function<std::shared_ptr<void>(Context&)>;
+    void agent(Agent agent) { agents_.push_back(std::move(agent)); }
+    const std::vector<Agent>& agents() const { return agents_; }
+
     ServerRoutes& routes(ServerId id) { return router_.server(id); }
     ServerRoutes& city() { return routes(ServerId::City); }
 
@@ -45,6 +52,7 @@ private:
     std::vector<std::string> schemas_;
     std::vector<Seeder> seeders_;
     std::vector<MessagingSeeder> messagingSeeders_;
+    std::vector<Agent> agents_;
 };
 
 // Installs every feature listed in sandbox/features.def.

@@ -1,7 +1,6 @@
 // The built program against a sandbox, as a new user tries the home page:
 // log in, the weather, the region and the newest post; the side menu's
-// twelve services, a web module, praise and a comment, and the hall that is
-// not built yet.
+// twelve services, a web module, praise and a comment, and the hall.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -41,6 +40,7 @@ TEST_F(SandboxHomePage, ANewUserTriesTheHomePage) {
                                    "wait 1\n"
                                    "tap 政务厅\n"
                                    "wait 1\n"
+                                   "screen\n"
                                    "quit\n",
                                    {.options = "", .exitCode = 0, .limitSeconds = 90});
     ASSERT_TRUE(output);
@@ -57,7 +57,7 @@ TEST_F(SandboxHomePage, ANewUserTriesTheHomePage) {
                              "Quenmar", "爱旅游", "Vimbo城管", "查询"})
         EXPECT_TRUE(contains(out, std::string("\"") + item + "\"")) << item << "\n---\n" << out;
     EXPECT_TRUE(contains(out, "(WebModlesVC)")) << out;
-    EXPECT_TRUE(contains(out, "KQ_ZWTMainViewController is not built yet")) << out;
+    EXPECT_TRUE(contains(out, "(KQ_ZWTMainViewController)")) << out;
     EXPECT_TRUE(contains(out, "Vimbo: stopped\n")) << out;
 }
 

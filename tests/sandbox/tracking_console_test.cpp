@@ -92,7 +92,7 @@ TEST_F(SandboxTrackingConsole, AResidentTracksApplicationsReadsNewsAndRatesAndDe
                                    "screen\n"
                                    "back\n"
                                    "wait 1\n"
-                                   "open 政务厅\n"
+                                   "open 旧版政务厅\n"
                                    "wait 2\n"
                                    "screen\n"
                                    "quit\n",

@@ -94,11 +94,15 @@ double KQ_ChatViewController::chatTagDate() const {
 
 void KQ_ChatViewController::viewDidLoad() {
     KQ_BaseViewController::viewDidLoad();
-    auto& center = platform::NotificationCenter::defaultCenter();
     std::weak_ptr<KQ_ChatViewController> weak = me();
-    center.addObserver(this, ui::kApplicationDidBecomeActiveNotification, [weak](const platform::Notification&) {
-        if (auto screen = weak.lock()) screen->didBecomeActive();
-    });
+    if (options_.registerBecomeActive) {
+        options_.registerBecomeActive(*this);
+    } else {
+        platform::NotificationCenter::defaultCenter().addObserver(
+            this, ui::kApplicationDidBecomeActiveNotification, [weak](const platform::Notification&) {
+                if (auto screen = weak.lock()) screen->didBecomeActive();
+            });
+    }
     view()->setBackgroundColor(ui::Color::rgb(240, 240, 240));
 
     client_->device().addDelegate(std::weak_ptr<platform::im::DeviceDelegate>(me()));
@@ -139,13 +143,14 @@ void KQ_ChatViewController::setUpViews() {
     auto root = view();
     const ui::Rect bounds = root->bounds();
     const ui::Float barHeight = MessageToolBar::defaultHeight();
+    const ui::Float bottom = bounds.size.height - options_.layoutRaise;
 
-    chatToolBar_ = MessageToolBar::create(ui::Rect(0, bounds.size.height - barHeight, bounds.size.width, barHeight),
+    chatToolBar_ = MessageToolBar::create(ui::Rect(0, bottom - barHeight, bounds.size.width, barHeight),
                                           isChatGroup_ ? ChatBarMoreView::Type::Group : ChatBarMoreView::Type::Single);
     chatToolBar_->setAutoresizingMask(ui::AutoresizingMask::FlexibleRightMargin |
                                       ui::AutoresizingMask::FlexibleTopMargin);
 
-    tableView_ = std::make_shared<ui::TableView>(ui::Rect(0, 0, bounds.size.width, bounds.size.height - barHeight),
+    tableView_ = std::make_shared<ui::TableView>(ui::Rect(0, 0, bounds.size.width, bottom - barHeight),
                                                  ui::TableViewStyle::Plain);
     tableView_->setAutoresizingMask(ui::AutoresizingMask::FlexibleWidth | ui::AutoresizingMask::FlexibleHeight);
     tableView_->setBackgroundColor(ui::Color::rgb(248, 248, 248));
@@ -179,6 +184,17 @@ void KQ_ChatViewController::setUpViews() {
     });
     tap->setCancelsTouchesInView(false);
     tableView_->addGestureRecognizer(tap);
+
+    if (options_.longPressOnRow) {
+        auto press = std::make_shared<ui::LongPressGestureRecognizer>([weak](ui::GestureRecognizer& recognizer) {
+            if (recognizer.state() != ui::GestureRecognizerState::Began) return;
+            auto screen = weak.lock();
+            if (screen && screen->tableView_)
+                screen->handleLongPressAtPoint(recognizer.locationInView(screen->tableView_.get()));
+        });
+        press->setMinimumPressDuration(0.5);
+        tableView_->addGestureRecognizer(press);
+    }
 }
 
 void KQ_ChatViewController::showGuideOverlay() {
@@ -204,7 +220,7 @@ void KQ_ChatViewController::showGuideOverlay() {
 
 void KQ_ChatViewController::viewWillAppear(bool animated) {
     KQ_BaseViewController::viewWillAppear(animated);
-    markAllRead();
+    if (options_.marksReadWhileShown) markAllRead();
     platform::UserDefaults::standard().setBool("isShowPicker", false);
     if (isScrollToBottom_)
         scrollViewToBottom(false);

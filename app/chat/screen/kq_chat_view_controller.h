@@ -160,6 +160,9 @@ public:
 
     // --- the long-press menu ---
     void handleLongPress(MessageCell& cell);
+    // A press on the list (longPressOnRow): the menu of the message row under
+    // the point; a time row or the space below the last row does nothing.
+    void handleLongPressAtPoint(ui::Point pointInList);
     void showMenuViewController(const std::shared_ptr<ui::View>& showInView, const ui::IndexPath& indexPath,
                                 std::int64_t messageType, const std::shared_ptr<MessageModel>& messageModel);
     void copyMenuAction();
@@ -181,7 +184,8 @@ public:
     const std::shared_ptr<platform::MoviePlayer>& moviePlayer() const { return moviePlayer_; }
 
     // --- navigation ---
-    void setupBarButtonItem();
+    // The bar buttons (a screen built on this one puts its own).
+    virtual void setupBarButtonItem();
     void showRoomContact();
     void pushSingle();
     void pingJia();

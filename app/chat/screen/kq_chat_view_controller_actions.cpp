@@ -75,6 +75,7 @@ void KQ_ChatViewController::sendHasReadResponseForMessages(const std::vector<Mes
         messageQueue_->async(send);
     else
         send();
+    if (!options_.burnsAfterReading) return;
     auto self = me();
     for (const auto& message : messages) {
         if (!ChatMessageRules::burns(*message)) continue;
@@ -98,7 +99,7 @@ void KQ_ChatViewController::didReceiveReadAck(const platform::im::ReadAck& ack) 
             if (candidate->messageId() == ack.messageId) message = candidate;
     if (!message) return;
     message->setIsReadAcked(true);
-    if (ChatMessageRules::burns(*message)) {
+    if (options_.burnsAfterReading && ChatMessageRules::burns(*message)) {
         auto self = me();
         platform::RunLoop::main().postAfter(ChatMessageRules::kBurnDelaySeconds,
                                             [self, message] { self->BurnAfterReading(message); });
@@ -107,7 +108,7 @@ void KQ_ChatViewController::didReceiveReadAck(const platform::im::ReadAck& ack) 
 }
 
 void KQ_ChatViewController::BurnAfterReading(const MessagePtr& message) {
-    if (!message) return;
+    if (!message || !options_.burnsAfterReading) return;
     const std::string messageId = message->messageId();
     if (auto index = rowOfMessage(messageId)) {
         removeMessageAtRow(*index);
@@ -138,7 +139,19 @@ void KQ_ChatViewController::swithPrivacy() {
 
 // --- the long-press menu ----------------------------------------------------------------
 
-void KQ_ChatViewController::messageCellBubbleLongPressed(MessageCell& cell) { handleLongPress(cell); }
+void KQ_ChatViewController::messageCellBubbleLongPressed(MessageCell& cell) {
+    // With the list's own recogniser the bubble's press would open the menu twice.
+    if (!options_.longPressOnRow) handleLongPress(cell);
+}
+
+void KQ_ChatViewController::handleLongPressAtPoint(ui::Point pointInList) {
+    if (!tableView_) return;
+    auto indexPath = tableView_->indexPathForRowAtPoint(pointInList);
+    if (!indexPath || indexPath->row < 0 || static_cast<std::size_t>(indexPath->row) >= rows_.size()) return;
+    if (!rows_[static_cast<std::size_t>(indexPath->row)].model) return;
+    if (auto cell = std::dynamic_pointer_cast<MessageCell>(tableView_->cellForRowAtIndexPath(*indexPath)))
+        handleLongPress(*cell);
+}
 
 void KQ_ChatViewController::handleLongPress(MessageCell& cell) {
     if (rows_.empty() || !tableView_) return;
@@ -432,7 +445,7 @@ void KQ_ChatViewController::chatLocationCellBubblePressed(const std::shared_ptr<
 void KQ_ChatViewController::messageCellAvatarTapped(MessageCell& cell) {
     platform::logInfo("点击头像");
     auto model = cell.messageModel();
-    if (!isChatGroup_ || !model || model->isSender) return;
+    if (!options_.avatarActions || !isChatGroup_ || !model || model->isSender) return;
     auto card = ScreenOpeners::make(ScreenOpeners::shared().contactCard, "KQ_ChatInfoViewController", model->username,
                                     false);
     if (!card) return;
@@ -443,6 +456,7 @@ void KQ_ChatViewController::messageCellAvatarTapped(MessageCell& cell) {
 
 void KQ_ChatViewController::messageCellAvatarLongPressed(MessageCell& cell) {
     platform::logInfo("长按头像");
+    if (!options_.avatarActions) return;
     if (chatToolBar_ && chatToolBar_->inputTextView()) chatToolBar_->inputTextView()->becomeFirstResponder();
     auto model = cell.messageModel();
     if (!isChatGroup_ || !model || model->isSender) return;

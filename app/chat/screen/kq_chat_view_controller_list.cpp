@@ -63,7 +63,7 @@ void KQ_ChatViewController::installLoadedRows(std::vector<MessagePtr> messages, 
     tableView_->reloadData();
     const long grown = static_cast<long>(rows_.size()) - oldCount;
     const int target = grown > 0 ? static_cast<int>(grown - 1) : 0;
-    if (!rows_.empty()) tableView_->scrollToRow(ui::IndexPath::forRow(target, 0), ui::TableViewScrollPosition::Top, false);
+    if (options_.keepsTopRowOnLoad && !rows_.empty()) tableView_->scrollToRow(ui::IndexPath::forRow(target, 0), ui::TableViewScrollPosition::Top, false);
     for (const auto& row : rows_)
         if (row.model) downloadMessageAttachments(*row.model);
     // One acknowledgement call per load, for what is read by being shown.
@@ -106,7 +106,7 @@ void KQ_ChatViewController::addMessage(const MessagePtr& message) {
     if (!message) return;
     if (options_.postsUnreadCount && ui::Application::shared().applicationState() == ui::ApplicationState::Active)
         platform::NotificationCenter::defaultCenter().post("refreshUnreadMessageCount");
-    if (options_.marksRead) {
+    if (options_.marksRead && options_.marksReadWhileShown) {
         message->setIsRead(true);
         if (conversation_) conversation_->markMessageWithId(message->messageId(), true);
     }

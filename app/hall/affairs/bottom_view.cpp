@@ -89,6 +89,7 @@ void BottomView::mailAction() {
                            if (account.empty() || !navigation) return;
                            ScreenOpeners::ChatOpening chat;
                            chat.chatter = account;
+                           chat.isHideenInfo = true;
                            chat.isPingjia = true;
                            chat.title = HallRecords::text(data, "name");
                            chat.fGuid = bar->fGuid();

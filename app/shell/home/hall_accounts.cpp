@@ -1,6 +1,7 @@
 #include "app/shell/home/hall_accounts.h"
 
 #include "platform/bundle/settings.h"
+#include "platform/store/user_defaults.h"
 
 namespace HallAccounts {
 
@@ -24,6 +25,14 @@ std::optional<Row> city() {
     auto table = rows();
     if (table.empty()) return std::nullopt;
     return table.front();
+}
+
+std::string accountForStoredRegion() {
+    const auto pos = platform::UserDefaults::standard().stringForKey("pos");
+    if (pos && !pos->empty())
+        if (auto account = accountFor(platform::Value(*pos).integerValue())) return *account;
+    auto row = city();
+    return row ? row->account : std::string();
 }
 
 }  // namespace HallAccounts

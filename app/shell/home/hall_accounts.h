@@ -23,5 +23,8 @@ std::vector<Row> rows();
 std::optional<std::string> accountFor(long long code);
 // The city's row (the first).
 std::optional<Row> city();
+// The account of the region stored under "pos", else the city's ("" with
+// an empty table).
+std::string accountForStoredRegion();
 
 }  // namespace HallAccounts

@@ -263,6 +263,7 @@ TEST_F(OnlineAffairsTest, TheMailButtonOpensTheDepartmentsChatOnlyOnSuccess) {
     EXPECT_EQ(chats[0].chatter, "30009");
     EXPECT_EQ(chats[0].title, "民政服务窗口");
     EXPECT_TRUE(chats[0].isPingjia);
+    EXPECT_TRUE(chats[0].isHideenInfo);
     EXPECT_FALSE(chats[0].isGroup);
     EXPECT_EQ(chats[0].fGuid, "M1");
     EXPECT_EQ(chats[0].fName, "低保申请");
