@@ -187,6 +187,8 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
         plain("添加好友", "KQ_AddFriendViewController", addFriend),
         // Group settings: the contacts-and-groups chooser.
         plain("contact-group-chooser", "KQ_ContactGroupSelectionViewController", contactGroupChooser),
+        // Public groups.
+        plain("公开群", "KQ_PublicGroupListViewController", publicGroups),
         // The messaging frame and the messaging-only login.
         plain("messaging-frame", "MainViewController", messagingFrame),
         plain("messaging-login", "LoginViewController", messagingLogin),
@@ -225,6 +227,15 @@ std::vector<ScreenOpeners::ArgumentEntry> ScreenOpeners::argumentEntries() const
         ArgumentEntry{"member-picker", "ID", "KQ_GroupMemberViewController",
                       [factory = groupMemberPicker](const std::string& id) {
                           return make(factory, "KQ_GroupMemberViewController", id);
+                      }},
+        // A group's details and its QR page.
+        ArgumentEntry{"聊天信息", "GROUP", "KQ_ChatGroupDetailViewController",
+                      [factory = groupDetail](const std::string& id) {
+                          return make(factory, "KQ_ChatGroupDetailViewController", id);
+                      }},
+        ArgumentEntry{"群二维码", "GROUP", "KQ_GroupECodeViewController",
+                      [factory = groupQrCode](const std::string& id) {
+                          return make(factory, "KQ_GroupECodeViewController", id);
                       }},
     };
 }

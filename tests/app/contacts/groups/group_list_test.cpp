@@ -42,6 +42,12 @@ protected:
             pushed.push_back(screen);
             return screen;
         };
+        o.publicGroups = [this] {
+            auto screen = std::make_shared<Pushed>();
+            screen->name = "public";
+            pushed.push_back(screen);
+            return screen;
+        };
         ann = device("ann");
         // "me" on a line that can refuse the group fetch.
         line = std::make_shared<MessagingLine>(hub);
@@ -109,7 +115,7 @@ TEST_F(GroupListTest, WithoutGroupsOnlyTheCreateRowAndTheGreyBandShow) {
     open();
     auto table = list->tableView();
     EXPECT_EQ(table->numberOfSections(), 2);
-    EXPECT_EQ(table->numberOfRowsInSection(0), 1);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 2);
     EXPECT_EQ(table->numberOfRowsInSection(1), 0);
     EXPECT_EQ(table->rectForHeaderInSection(1).size.height, 22);
     EXPECT_EQ(table->rectForHeaderInSection(0).size.height, 0);
@@ -120,6 +126,11 @@ TEST_F(GroupListTest, WithoutGroupsOnlyTheCreateRowAndTheGreyBandShow) {
     ASSERT_TRUE(driver.selectRow(table, ui::IndexPath(0, 0)));
     ASSERT_FALSE(pushed.empty());
     EXPECT_EQ(pushed.back()->name, "create");
+    auto publicRow = cell(0, 1);
+    ASSERT_TRUE(publicRow);
+    EXPECT_EQ(publicRow->textLabel()->text(), "公开群");
+    ASSERT_TRUE(driver.selectRow(table, ui::IndexPath(0, 1)));
+    EXPECT_EQ(pushed.back()->name, "public");
 }
 
 TEST_F(GroupListTest, GroupsShowMembersOrTheirHeaderAndOpenTheirChat) {
