@@ -126,6 +126,8 @@ TEST_F(GroupListTest, WithoutGroupsOnlyTheCreateRowAndTheGreyBandShow) {
     ASSERT_TRUE(driver.selectRow(table, ui::IndexPath(0, 0)));
     ASSERT_FALSE(pushed.empty());
     EXPECT_EQ(pushed.back()->name, "create");
+    navigation->popViewController(false);
+    runUntilIdle();
     auto publicRow = cell(0, 1);
     ASSERT_TRUE(publicRow);
     EXPECT_EQ(publicRow->textLabel()->text(), "公开群");
