@@ -126,6 +126,12 @@ struct ScreenOpeners {
     std::function<Screen()> addressBookFriends;                 // SectionsViewControllerFriends
     // --- Notices ---
     std::function<Screen()> messageCentre;                      // KQ_UpdateMineStateViewController
+    // --- Notices: home, lists and composing (installed by
+    // app/notices/notifications/notification_screens.cpp) ---
+    // KQ_NotificationCreateViewController: an empty group id composes for
+    // chosen contacts and groups; a group's id composes to its members
+    // (isGourp and group set).
+    std::function<Screen(const std::string& groupId)> newNotification;
     // --- Wallet ---
     std::function<Screen(const std::string& yunTitle, int type)> walletHome;  // ZodOze_mainVC
     std::function<Screen()> realName;                           // RZVC
