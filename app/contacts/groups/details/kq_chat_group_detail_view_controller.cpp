@@ -213,6 +213,10 @@ void KQ_ChatGroupDetailViewController::tableViewDidSelectRowAtIndexPath(ui::Tabl
         case 2:
             next = ScreenOpeners::make(openers.groupNickName, "KQ_GroupNickNameViewController", chatGroup_.groupId);
             break;
+        case 3:
+            // The notice composer in group mode: to this group's members.
+            next = ScreenOpeners::make(openers.newNotification, "KQ_NotificationCreateViewController", chatGroup_.groupId);
+            break;
         case 4:
             next = ScreenOpeners::make(openers.groupSetting, "KQ_GroupSettingViewController", chatGroup_.groupId);
             break;
