@@ -165,6 +165,11 @@ void KQ_GroupListViewController::viewDidLoad() {
     reloadDataSource();
 }
 
+void KQ_GroupListViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    reloadDataSource();
+}
+
 void KQ_GroupListViewController::refreshFromServer() {
     auto client = im::Client::shared();
     if (client) {

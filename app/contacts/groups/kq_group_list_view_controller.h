@@ -58,6 +58,9 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    // The locally known groups again: a group made, joined or left on a
+    // screen above shows on return.
+    void viewWillAppear(bool animated) override;
 
     // --- Table ---
     int numberOfSectionsInTableView(ui::TableView& tableView) override;

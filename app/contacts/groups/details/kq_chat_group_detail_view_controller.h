@@ -53,6 +53,10 @@ public:
     static constexpr ui::Color kClearButtonColor = ui::Color::rgb(87, 186, 205);
     static constexpr int kLeaveAlertTag = 100;
     static constexpr int kDissolveAlertTag = 101;
+    // What the picture-only tiles say to a screen reader (and the console);
+    // a badge says the removal label and its account.
+    static constexpr const char* kAddTileLabel = "添加群成员";
+    static constexpr const char* kRemoveTileLabel = "移除群成员";
 
     // initWithGroupId: the user's group of that id as the service knows it,
     // else a record that knows only the id.

@@ -73,6 +73,7 @@ const std::shared_ptr<ui::Button>& KQ_ChatGroupDetailViewController::addButton()
         addButton_ = std::make_shared<ui::Button>(ui::Rect(0, 0, 50, 50));
         addButton_->setImage(ui::Image::named("AddGroupMemberBtn"), ui::ControlState::Normal);
         addButton_->setImage(ui::Image::named("AddGroupMemberBtnHL"), ui::ControlState::Highlighted);
+        addButton_->setAccessibilityLabel(kAddTileLabel);
         std::weak_ptr<KQ_ChatGroupDetailViewController> weak = me();
         addButton_->addTarget(me(), [weak] {
             if (auto screen = weak.lock()) screen->addContact();
@@ -86,6 +87,7 @@ const std::shared_ptr<ui::Button>& KQ_ChatGroupDetailViewController::deleteButto
         deleteButton_ = std::make_shared<ui::Button>(ui::Rect(0, 0, 50, 50));
         deleteButton_->setImage(ui::Image::named("RemoveGroupMemberBtn"), ui::ControlState::Normal);
         deleteButton_->setImage(ui::Image::named("RemoveGroupMemberBtnHL"), ui::ControlState::Highlighted);
+        deleteButton_->setAccessibilityLabel(kRemoveTileLabel);
         std::weak_ptr<KQ_ChatGroupDetailViewController> weak = me();
         deleteButton_->addTarget(me(), [weak] {
             if (auto screen = weak.lock()) screen->delContact();
@@ -174,6 +176,7 @@ void KQ_ChatGroupDetailViewController::refreshScrollView() {
         tile->setRemark(account);
         tile->setUsername(account);
         tile->setTag(k + kTileTagBase);
+        tile->deleteButton()->setAccessibilityLabel(std::string(kRemoveTileLabel) + " " + account);
         std::weak_ptr<ContactView> weakTile = tile;
         auto tap = std::make_shared<ui::TapGestureRecognizer>([weak, weakTile](ui::GestureRecognizer& recognizer) {
             if (recognizer.state() != ui::GestureRecognizerState::Ended) return;
