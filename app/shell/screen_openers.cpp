@@ -10,6 +10,7 @@
 #include "app/hall/hall_screens.h"
 #include "app/news/news_screens.h"
 #include "app/notices/community_screens.h"
+#include "app/notices/notifications/notification_screens.h"
 #include "app/shell/home/city_modules.h"
 #include "app/shell/kq_city_selection_view_controller.h"
 #include "app/shell/kq_main_left_view_controller.h"
@@ -43,6 +44,7 @@ void installShellScreens(ScreenOpeners& openers) {
     ChatScreens::install(openers);
     installConversationScreens(openers);
     installCommunityScreens(openers);
+    installNotificationScreens(openers);
     installMessagingFrameScreens(openers);
 }
 
@@ -173,6 +175,13 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
                                     hub ? hub->commuModel() : std::shared_ptr<CommunityModel>());
                     }},
         plain("我的邻居", "KQ_LJViewController", neighbours),
+        // Notices: the home on its received tab, and the composer.
+        TitledEntry{"我的通知", "KQ_NotificationMainListViewController",
+                    [factory = notificationList] { return make(factory, "KQ_NotificationMainListViewController", false); }},
+        TitledEntry{"新增通知", "KQ_NotificationCreateViewController",
+                    [factory = newNotification] {
+                        return make(factory, "KQ_NotificationCreateViewController", std::string());
+                    }},
         // The hall's affair tracking, government news, consultations and older entry.
         plain("办事追踪", "QueryMainVC", affairTracking),
         plain("政务要闻", "ZhengWuSummaryVC", governmentNews),
