@@ -55,3 +55,5 @@ set_tests_properties(SandboxMessagingFrameConsole.MessagesPushOptionsAndAVideoCa
 set_tests_properties(SandboxMessagingFrameConsole.TheMessagingLoginRegistersAndLogsIn PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # The group settings through the built program, then a second resident's program.
 set_tests_properties(SandboxGroupSettings.RenameNicknameBlockUnbanAndTickMembers PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+# Groups through the built program: details, creation, public groups, the QR page; then the second resident.
+set_tests_properties(SandboxGroupsConsole.CreateManageDissolveJoinApplyAndScanAGroup PROPERTIES COST 3000 LABELS slow TIMEOUT 400)

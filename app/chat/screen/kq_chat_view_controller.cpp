@@ -1,5 +1,7 @@
 #include "app/chat/screen/kq_chat_view_controller.h"
 
+#include <algorithm>
+
 #include "app/account/city_server.h"
 #include "app/common/navigation_item_ex.h"
 #include "app/common/screen_categories.h"
@@ -258,6 +260,10 @@ void KQ_ChatViewController::back() {
 void KQ_ChatViewController::popBackToThisAndLeave(bool animated) {
     auto navigation = navigationController();
     if (!navigation) return;
+    // A chat that already left the stack (on its way out, or another chat
+    // screen of the group) must not pop the screens of others.
+    const auto& stack = navigation->viewControllers();
+    if (std::find(stack.begin(), stack.end(), me()) == stack.end()) return;
     navigation->popToViewController(me(), false);
     navigation->popViewController(animated);
 }
