@@ -260,8 +260,8 @@ void KQ_ChatViewController::back() {
 void KQ_ChatViewController::popBackToThisAndLeave(bool animated) {
     auto navigation = navigationController();
     if (!navigation) return;
-    // A chat that already left the stack (on its way out, or another chat
-    // screen of the group) must not pop the screens of others.
+    // Leaving a group reaches a chat twice (the service's event and
+    // "ExitGroup"): once it left the stack, it pops nobody else's screen.
     const auto& stack = navigation->viewControllers();
     if (std::find(stack.begin(), stack.end(), me()) == stack.end()) return;
     navigation->popToViewController(me(), false);
