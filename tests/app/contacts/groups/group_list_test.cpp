@@ -209,4 +209,19 @@ TEST_F(GroupListTest, APullShowsTheServersGroupsOnlyWhenItAnswersWithoutError) {
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(1), 2);
 }
 
+TEST_F(GroupListTest, AGroupMadeOnAScreenAboveShowsOnReturn) {
+    open();
+    // The creation screen above the list: the user's own group raises no event.
+    navigation->pushViewController(std::make_shared<ui::ViewController>(), false);
+    runUntilIdle();
+    bool made = false;
+    client->groups().createGroup("新群", "", {}, "", {}, [&](const auto&, const auto&) { made = true; });
+    runUntilIdle();
+    ASSERT_TRUE(made);
+    navigation->popViewController(false);
+    runUntilIdle();
+    ASSERT_EQ(list->tableView()->numberOfRowsInSection(1), 1);
+    EXPECT_EQ(list->dataSource()[0].subject, "新群");
+}
+
 }  // namespace
