@@ -147,6 +147,8 @@ std::shared_ptr<ui::TableViewCell> KQ_PublicGroupDetailViewController::tableView
     } else {
         cell->textLabel()->setText(text("group.describe"));
         cell->detailTextLabel()->setText(group_ ? group_->description : std::string());
+        // As its row's height is measured: 15 points, wrapped by characters.
+        cell->detailTextLabel()->setFont(ui::Font::systemFont(15));
         cell->detailTextLabel()->setNumberOfLines(0);
         cell->detailTextLabel()->setLineBreakMode(ui::LineBreakMode::CharWrap);
     }
