@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Draws the group screens' icons into resources/ (run once; plain shapes, no
-outside artwork): the member tile's delete badge, a red disc with a white bar.
+outside artwork): the member tile's delete badge, a red disc with a white bar,
+and the group details' add and remove tiles (a grey frame with a plus or a
+minus, darker while pressed).
 Shares the drawing helpers of make_account_icons.py."""
 import math
 import sys
@@ -28,8 +30,31 @@ def badge(x, y):
     return (*rgb, round(255 * hits_disc / 16))
 
 
+def tile(sign, shade):
+    """A 100-pixel tile: a rounded frame and a plus (or a minus) in its grey."""
+    grey = shade
+
+    def pixel(x, y):
+        cx, cy = x + 0.5, y + 0.5
+        inside = 4 <= cx <= 96 and 4 <= cy <= 96
+        frame = inside and not (8 <= cx <= 92 and 8 <= cy <= 92)
+        bar = 26 <= cx <= 74 and 47 <= cy <= 53
+        post = sign == "+" and 47 <= cx <= 53 and 26 <= cy <= 74
+        if frame or bar or post:
+            return (grey, grey, grey, 255)
+        if inside:
+            return (255, 255, 255, 255)
+        return (0, 0, 0, 0)
+
+    return pixel
+
+
 def main(folder):
-    png(Path(folder) / "group_invitee_delete@2x.png", 44, 44, badge)
+    folder = Path(folder)
+    png(folder / "group_invitee_delete@2x.png", 44, 44, badge)
+    for name, sign in (("AddGroupMemberBtn", "+"), ("RemoveGroupMemberBtn", "-")):
+        png(folder / f"{name}@2x.png", 100, 100, tile(sign, 190))
+        png(folder / f"{name}HL@2x.png", 100, 100, tile(sign, 120))
 
 
 if __name__ == "__main__":

@@ -65,3 +65,5 @@ set_tests_properties(SandboxNoticesConsole.AResidentReadsDeletesAndSendsANoticeT
 # The notice detail and the message centre through the built program.
 set_tests_properties(SandboxNoticeDetailConsole.ANewUserReadsANoticeRepliesAndVisitsTheMessageCentre
                      SandboxNoticeDetailConsole.TheSecondResidentHasNoMessages PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+# Groups through the built program: details, creation, public groups, the QR page; then the second resident.
+set_tests_properties(SandboxGroupsConsole.CreateManageDissolveJoinApplyAndScanAGroup PROPERTIES COST 3000 LABELS slow TIMEOUT 400)

@@ -208,6 +208,8 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
         plain("添加通讯录好友", "SectionsViewControllerFriends", addressBookFriends),
         // Group settings: the contacts-and-groups chooser.
         plain("contact-group-chooser", "KQ_ContactGroupSelectionViewController", contactGroupChooser),
+        // Public groups.
+        plain("公开群", "KQ_PublicGroupListViewController", publicGroups),
         // The messaging frame and the messaging-only login.
         plain("messaging-frame", "MainViewController", messagingFrame),
         plain("messaging-login", "LoginViewController", messagingLogin),
@@ -255,6 +257,15 @@ std::vector<ScreenOpeners::ArgumentEntry> ScreenOpeners::argumentEntries() const
                           NotificationModel model;
                           model.pkId = pkId;
                           return make(factory, "KQ_NotificationDetailsViewController", model);
+                      }},
+        // A group's details and its QR page.
+        ArgumentEntry{"聊天信息", "GROUP", "KQ_ChatGroupDetailViewController",
+                      [factory = groupDetail](const std::string& id) {
+                          return make(factory, "KQ_ChatGroupDetailViewController", id);
+                      }},
+        ArgumentEntry{"群二维码", "GROUP", "KQ_GroupECodeViewController",
+                      [factory = groupQrCode](const std::string& id) {
+                          return make(factory, "KQ_GroupECodeViewController", id);
                       }},
     };
 }

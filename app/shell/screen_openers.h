@@ -211,6 +211,11 @@ struct ScreenOpeners {
     std::function<Screen(const std::string& groupId)> groupBans;      // KQ_GroupBansViewController
     std::function<Screen(const std::string& groupId)> groupMemberPicker;  // KQ_GroupMemberViewController, select-all
     std::function<Screen()> contactGroupChooser;                // KQ_ContactGroupSelectionViewController
+    // Group details, creation, the QR page and public groups (installed by
+    // app/contacts/groups/group_screens.cpp with groupDetail and createGroup).
+    std::function<Screen()> publicGroups;                       // KQ_PublicGroupListViewController, plain style
+    // KQ_GroupECodeViewController with the group's city-server record.
+    std::function<Screen(const std::string& groupId)> groupQrCode;
 
     // The process's table; it starts with the shell's own factories.
     static ScreenOpeners& shared();

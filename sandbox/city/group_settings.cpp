@@ -61,7 +61,10 @@ Reply getgroupinfo(const Request& request, Context& context) {
     auto code = request.field("model.group_code");
     if (!code) return Reply::json(failure(missingField("model.group_code")));
     auto rows = context.db.query(
-        "SELECT g.code, g.name, COALESCE(d.pic, ''), COALESCE(d.qr, ''), COALESCE(d.sign, ''), g.owner_id, "
+        "SELECT g.code, g.name, COALESCE(d.pic, ''), "
+        // Every group's QR picture is served below "/groupqr/" (group_mirror.cpp).
+        "CASE WHEN COALESCE(d.qr, '') = '' THEN 'groupqr/' || g.id || '.png' ELSE d.qr END, "
+        "COALESCE(d.sign, ''), g.owner_id, "
         "COALESCE(d.max_count, '200'), COALESCE(d.type_id, '1'), COALESCE(d.create_time, '') "
         "FROM groups g LEFT JOIN group_records d ON d.group_id = g.id WHERE g.code = ?",
         {*code});

@@ -14,7 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto pieces = fuzz::parts(data, size, 3);
     const std::string body(pieces[0]);
     const auto rows = LostGroupUsers::rows(body);
-    if (!CityServerReply::parse(body).succeeded(CityResultTest::NotZeroFails)) FUZZ_CHECK(rows.empty());
+    // The group details read a single "item" as the object itself.
+    const auto itemRows = LostGroupUsers::rows(body, CityItemReading::ItemObject);
+    if (!CityServerReply::parse(body).succeeded(CityResultTest::NotZeroFails)) {
+        FUZZ_CHECK(rows.empty());
+        FUZZ_CHECK(itemRows.empty());
+    }
+    // Either way one object makes one row and a list as many as it has objects.
+    FUZZ_CHECK(rows.size() == itemRows.size());
     for (const auto& row : rows) (void)row.user_account;
 
     const auto occupants = platform::split(pieces[1], ",");

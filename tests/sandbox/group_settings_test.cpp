@@ -70,7 +70,9 @@ TEST_F(SandboxGroupSettingsTest, TheGroupRecordAnswersForAKnownGroupOnly) {
               server.sandbox().database().scalar("SELECT id FROM residents WHERE account = '10001'").value_or("-"));
     const auto walkers = info(code("周末徒步群"));
     ASSERT_TRUE(walkers);
-    EXPECT_TRUE(walkers->group_qr.empty());
+    EXPECT_EQ(walkers->group_qr,
+              "groupqr/" + server.sandbox().database().scalar("SELECT id FROM groups WHERE name = '周末徒步群'").value_or("-") +
+                  ".png");
     EXPECT_FALSE(info("no-such-group"));
 }
 

@@ -1,5 +1,7 @@
 #include "app/chat/screen/kq_chat_view_controller.h"
 
+#include <algorithm>
+
 #include "app/account/city_server.h"
 #include "app/common/navigation_item_ex.h"
 #include "app/common/screen_categories.h"
@@ -274,6 +276,10 @@ void KQ_ChatViewController::back() {
 void KQ_ChatViewController::popBackToThisAndLeave(bool animated) {
     auto navigation = navigationController();
     if (!navigation) return;
+    // Leaving a group reaches a chat twice (the service's event and
+    // "ExitGroup"): once it left the stack, it pops nobody else's screen.
+    const auto& stack = navigation->viewControllers();
+    if (std::find(stack.begin(), stack.end(), me()) == stack.end()) return;
     navigation->popToViewController(me(), false);
     navigation->popViewController(animated);
 }

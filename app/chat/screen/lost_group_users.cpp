@@ -8,12 +8,12 @@
 
 namespace LostGroupUsers {
 
-std::vector<ChatModel> rows(const std::optional<std::string>& body) {
+std::vector<ChatModel> rows(const std::optional<std::string>& body, CityItemReading single) {
     std::vector<ChatModel> models;
     if (!body) return models;
     const CityServerReply reply = CityServerReply::parse(*body);
     if (!reply.succeeded(kOperation.test)) return models;
-    for (const auto& row : reply.rows(CityItemReading::WholeReply)) models.push_back(ChatModel::initWithdDataDict(row));
+    for (const auto& row : reply.rows(single)) models.push_back(ChatModel::initWithdDataDict(row));
     return models;
 }
 

@@ -140,6 +140,12 @@ void KQ_GroupListViewController::createGroup() {
     if (auto navigation = navigationController()) navigation->pushViewController(screen, true);
 }
 
+void KQ_GroupListViewController::openPublicGroups() {
+    auto screen = ScreenOpeners::make(ScreenOpeners::shared().publicGroups, "KQ_PublicGroupListViewController");
+    if (!screen) return;
+    if (auto navigation = navigationController()) navigation->pushViewController(screen, true);
+}
+
 void KQ_GroupListViewController::loadView() { setView(tableView()); }
 
 void KQ_GroupListViewController::viewDidLoad() {
@@ -156,6 +162,11 @@ void KQ_GroupListViewController::viewDidLoad() {
     table->setTableHeaderView(searchBar());
     table->addSubview(slimeView());
     searchController();
+    reloadDataSource();
+}
+
+void KQ_GroupListViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
     reloadDataSource();
 }
 
@@ -178,7 +189,8 @@ void KQ_GroupListViewController::refreshFromServer() {
 int KQ_GroupListViewController::numberOfSectionsInTableView(ui::TableView&) { return 2; }
 
 int KQ_GroupListViewController::tableViewNumberOfRowsInSection(ui::TableView&, int section) {
-    return section == 0 ? 1 : static_cast<int>(dataSource_.size());
+    // The create row and the public groups' row, then the groups.
+    return section == 0 ? 2 : static_cast<int>(dataSource_.size());
 }
 
 void KQ_GroupListViewController::fillGroupCell(BaseTableViewCell& cell, const im::Group& group) {
@@ -198,9 +210,12 @@ std::shared_ptr<ui::TableViewCell> KQ_GroupListViewController::tableViewCellForR
     const std::string identifier = std::to_string(indexPath.section) + std::to_string(indexPath.row);
     auto cell = std::dynamic_pointer_cast<BaseTableViewCell>(tableView.dequeueReusableCellWithIdentifier(identifier));
     if (!cell) cell = std::make_shared<BaseTableViewCell>(ui::TableViewCellStyle::Default, identifier);
-    if (indexPath.section == 0) {
+    if (indexPath.section == 0 && indexPath.row == 0) {
         cell->textLabel()->setText(text("group.create.group"));
         cell->imageView()->setImage(ui::Image::named("group_creategroup"));
+    } else if (indexPath.section == 0) {
+        cell->textLabel()->setText(text("title.publicGroup"));
+        cell->imageView()->setImage(ui::Image::named("groupPublicHeader"));
     } else if (indexPath.row >= 0 && static_cast<std::size_t>(indexPath.row) < dataSource_.size()) {
         fillGroupCell(*cell, dataSource_[static_cast<std::size_t>(indexPath.row)]);
     }
@@ -235,7 +250,10 @@ void KQ_GroupListViewController::tableViewDidSelectRowAtIndexPath(ui::TableView&
                                                                   const ui::IndexPath& indexPath) {
     tableView.deselectRow(indexPath, true);
     if (indexPath.section == 0) {
-        createGroup();
+        if (indexPath.row == 0)
+            createGroup();
+        else
+            openPublicGroups();
         return;
     }
     if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= dataSource_.size()) return;

@@ -19,7 +19,7 @@ class KQ_SearchDisplayController;
 class BaseTableViewCell;
 
 // The user's groups on the messaging service: a first row that starts a new
-// group, then one row per locally known group (its members composed from
+// group and a second that lists the public groups, then one row per locally known group (its members composed from
 // the contact database, else "group_header"; its subject, else its id), a
 // search bar that filters by subject, and a pull that fetches the groups
 // from the server (the rows change only on an answer without error).
@@ -53,9 +53,14 @@ public:
     void setTitle(std::optional<std::string> title) override;
     void back();
     void createGroup();
+    // The public groups' row: KQ_PublicGroupListViewController, plain.
+    void openPublicGroups();
 
     void loadView() override;
     void viewDidLoad() override;
+    // The locally known groups again: a group made, joined or left on a
+    // screen above shows on return.
+    void viewWillAppear(bool animated) override;
 
     // --- Table ---
     int numberOfSectionsInTableView(ui::TableView& tableView) override;

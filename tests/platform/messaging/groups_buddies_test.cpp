@@ -217,3 +217,68 @@ TEST_F(MessagingTest, FriendRequestsAreAnsweredAndBlockingSilencesASender) {
     sendText(carol, "alice", "now?");
     EXPECT_EQ(aliceLog->count("message"), 1);
 }
+
+// Who may invite, remove and destroy, by role and style: the service refuses
+// the others with PermissionDenied, whatever a screen offers.
+TEST_F(GroupTest, InvitingRemovingAndDestroyingByRoleAndStyle) {
+    auto owner = signIn("olga");
+    auto member = signIn("mark");
+    auto outsider = signIn("otto");
+    signIn("nina");
+    struct Case {
+        im::GroupStyle style;
+        bool memberInvites;
+    };
+    const Case cases[] = {
+        {im::GroupStyle::PrivateOnlyOwnerInvite, false},
+        {im::GroupStyle::PrivateMemberCanInvite, true},
+        {im::GroupStyle::PublicJoinNeedApproval, false},
+        {im::GroupStyle::PublicOpenJoin, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.style));
+        auto g = create(owner, "g", c.style, {"mark"});
+        const auto attempt = [&](const std::shared_ptr<im::Client>& who, auto call) {
+            GroupResult r;
+            call(who, g.groupId, r);
+            runUntilIdle();
+            return r.error;
+        };
+        auto invite = [](const std::shared_ptr<im::Client>& who, const std::string& id, GroupResult& r) {
+            who->groups().addOccupants(id, {"nina"}, "", r.callback());
+        };
+        auto remove = [](const std::shared_ptr<im::Client>& who, const std::string& id, GroupResult& r) {
+            who->groups().removeOccupants(id, {"olga", "mark"}, r.callback());
+        };
+        auto destroy = [](const std::shared_ptr<im::Client>& who, const std::string& id, GroupResult& r) {
+            who->groups().destroyGroup(id, [&r](const std::optional<im::Group>& group, im::GroupLeaveReason,
+                                                const im::OptionalError& e) {
+                r.group = group;
+                r.error = e;
+            });
+        };
+        for (const auto& who : {member, outsider}) {
+            auto removed = attempt(who, remove);
+            ASSERT_TRUE(removed);
+            EXPECT_TRUE(removed->is(im::ErrorCode::PermissionDenied));
+            auto destroyed = attempt(who, destroy);
+            ASSERT_TRUE(destroyed);
+            EXPECT_TRUE(destroyed->is(im::ErrorCode::PermissionDenied));
+        }
+        auto outsiderInvite = attempt(outsider, invite);
+        ASSERT_TRUE(outsiderInvite);
+        EXPECT_TRUE(outsiderInvite->is(im::ErrorCode::PermissionDenied));
+        auto memberInvite = attempt(member, invite);
+        EXPECT_EQ(!memberInvite, c.memberInvites);
+        if (memberInvite) {
+            EXPECT_TRUE(memberInvite->is(im::ErrorCode::PermissionDenied));
+        }
+        EXPECT_EQ(hub->group(g.groupId)->hasOccupant("nina"), c.memberInvites);
+        EXPECT_TRUE(hub->group(g.groupId)->hasOccupant("mark"));
+        // The owner may do all three.
+        EXPECT_FALSE(attempt(owner, remove));
+        EXPECT_FALSE(hub->group(g.groupId)->hasOccupant("mark"));
+        EXPECT_FALSE(attempt(owner, destroy));
+        EXPECT_FALSE(hub->group(g.groupId));
+    }
+}

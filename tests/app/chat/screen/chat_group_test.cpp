@@ -50,6 +50,26 @@ TEST_F(ChatGroup, ExitNoticeLeavingAndSubjectChanges) {
     EXPECT_NE(navigation->topViewController(), other);
 }
 
+TEST_F(ChatGroup, LeavingClosesTheChatOnceThoughItHearsOfItTwice) {
+    // The group details over the chat over a list: the user leaves, the
+    // service tells the chat and the details post "ExitGroup".
+    const std::string id = makeGroup(ben, {"anna"});
+    auto list = std::make_shared<ui::ViewController>();
+    navigation->pushViewController(list, false);
+    auto chat = open(id, true);
+    auto details = std::make_shared<ui::ViewController>();
+    navigation->pushViewController(details, false);
+    advance(1);
+    bool left = false;
+    client->groups().leaveGroup(id, [&](const auto&, auto, const auto&) { left = true; });
+    runUntilIdle();
+    ASSERT_TRUE(left);
+    platform::NotificationCenter::defaultCenter().post("ExitGroup");
+    advance(1);
+    EXPECT_EQ(navigation->topViewController(), list);
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+}
+
 TEST_F(ChatGroup, RemoveAllMessagesNoticeClearsTheNamedGroupOnly) {
     const std::string id = makeGroup(client, {"ben", "carl"});
     auto m = im::Message::create(id, {im::MessageBody::text("大家好")});

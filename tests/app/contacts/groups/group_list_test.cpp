@@ -42,6 +42,12 @@ protected:
             pushed.push_back(screen);
             return screen;
         };
+        o.publicGroups = [this] {
+            auto screen = std::make_shared<Pushed>();
+            screen->name = "public";
+            pushed.push_back(screen);
+            return screen;
+        };
         ann = device("ann");
         // "me" on a line that can refuse the group fetch.
         line = std::make_shared<MessagingLine>(hub);
@@ -109,7 +115,7 @@ TEST_F(GroupListTest, WithoutGroupsOnlyTheCreateRowAndTheGreyBandShow) {
     open();
     auto table = list->tableView();
     EXPECT_EQ(table->numberOfSections(), 2);
-    EXPECT_EQ(table->numberOfRowsInSection(0), 1);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 2);
     EXPECT_EQ(table->numberOfRowsInSection(1), 0);
     EXPECT_EQ(table->rectForHeaderInSection(1).size.height, 22);
     EXPECT_EQ(table->rectForHeaderInSection(0).size.height, 0);
@@ -120,6 +126,13 @@ TEST_F(GroupListTest, WithoutGroupsOnlyTheCreateRowAndTheGreyBandShow) {
     ASSERT_TRUE(driver.selectRow(table, ui::IndexPath(0, 0)));
     ASSERT_FALSE(pushed.empty());
     EXPECT_EQ(pushed.back()->name, "create");
+    navigation->popViewController(false);
+    runUntilIdle();
+    auto publicRow = cell(0, 1);
+    ASSERT_TRUE(publicRow);
+    EXPECT_EQ(publicRow->textLabel()->text(), "公开群");
+    ASSERT_TRUE(driver.selectRow(table, ui::IndexPath(0, 1)));
+    EXPECT_EQ(pushed.back()->name, "public");
 }
 
 TEST_F(GroupListTest, GroupsShowMembersOrTheirHeaderAndOpenTheirChat) {
@@ -194,6 +207,21 @@ TEST_F(GroupListTest, APullShowsTheServersGroupsOnlyWhenItAnswersWithoutError) {
     list->refreshFromServer();
     runUntilIdle();
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(1), 2);
+}
+
+TEST_F(GroupListTest, AGroupMadeOnAScreenAboveShowsOnReturn) {
+    open();
+    // The creation screen above the list: the user's own group raises no event.
+    navigation->pushViewController(std::make_shared<ui::ViewController>(), false);
+    runUntilIdle();
+    bool made = false;
+    client->groups().createGroup("新群", "", {}, "", {}, [&](const auto&, const auto&) { made = true; });
+    runUntilIdle();
+    ASSERT_TRUE(made);
+    navigation->popViewController(false);
+    runUntilIdle();
+    ASSERT_EQ(list->tableView()->numberOfRowsInSection(1), 1);
+    EXPECT_EQ(list->dataSource()[0].subject, "新群");
 }
 
 }  // namespace
