@@ -13,6 +13,7 @@
 #include "app/common/web_modles_vc.h"
 #include "app/contacts/chat_db_manager.h"
 #include "app/contacts/lists/kq_search_display_controller.h"
+#include "app/contacts/lists/list_search.h"
 #include "app/contacts/lists/realtime_search_util.h"
 #include "platform/bundle/localization.h"
 #include "platform/bundle/settings.h"
@@ -63,19 +64,15 @@ std::shared_ptr<ui::TableView> KQ_ConversationViewController::tableView() {
 }
 
 std::shared_ptr<ui::SearchBar> KQ_ConversationViewController::searchBar() {
-    if (!searchBar_) {
-        searchBar_ = std::make_shared<ui::SearchBar>(ui::Rect(0, 0, view()->bounds().size.width, 44));
-        searchBar_->setDelegate(std::weak_ptr<ui::SearchBarDelegate>(sharedAs<KQ_ConversationViewController>()));
-        searchBar_->setPlaceholder(platform::localizedString("search"));
-        searchBar_->setBackgroundColor(kSearchBarColor);
-    }
+    if (!searchBar_)
+        searchBar_ = ListSearch::makeSearchBar(view()->bounds().size.width, 44,
+                                               std::weak_ptr<ui::SearchBarDelegate>(sharedAs<KQ_ConversationViewController>()), kSearchBarColor);
     return searchBar_;
 }
 
 std::shared_ptr<KQ_SearchDisplayController> KQ_ConversationViewController::searchController() {
     if (!searchController_) {
-        searchController_ = KQ_SearchDisplayController::initWithSearchBar(searchBar(), self());
-        searchController_->searchResultsTableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+        searchController_ = ListSearch::makeSearchDisplay(searchBar(), self());
         installSearchBlocks();
     }
     return searchController_;
@@ -305,23 +302,16 @@ void KQ_ConversationViewController::installSearchBlocks() {
 }
 
 bool KQ_ConversationViewController::searchBarShouldBeginEditing(ui::SearchBar& searchBar) {
-    searchBar.setShowsCancelButton(true, true);
-    return true;
+    return ListSearch::beginEditing(searchBar);
 }
 
 void KQ_ConversationViewController::searchBarTextDidChange(ui::SearchBar&, const std::string& searchText) {
     std::weak_ptr<KQ_ConversationViewController> weak = sharedAs<KQ_ConversationViewController>();
-    RealtimeSearchUtil::currentUtil().realtimeSearchWithSource(
-        RealtimeSearchUtil::sourceOf(dataSource_), searchText, ConversationList::chatterKey,
-        [weak](const RealtimeSearchUtil::Source& results) {
-            if (!results) return;
-            platform::RunLoop::main().post([weak, results] {
-                auto me = weak.lock();
-                if (!me || !me->searchController_) return;
-                me->searchController_->resultsSource().assign(results->begin(), results->end());
-                me->searchController_->searchResultsTableView()->reloadData();
-            });
-        });
+    ListSearch::showRealtimeMatches(RealtimeSearchUtil::sourceOf(dataSource_), searchText, ConversationList::chatterKey,
+                                    [weak]() -> std::shared_ptr<KQ_SearchDisplayController> {
+                                        auto me = weak.lock();
+                                        return me ? me->searchController_ : nullptr;
+                                    });
 }
 
 void KQ_ConversationViewController::searchBarSearchButtonClicked(ui::SearchBar& searchBar) {
@@ -329,10 +319,7 @@ void KQ_ConversationViewController::searchBarSearchButtonClicked(ui::SearchBar& 
 }
 
 void KQ_ConversationViewController::searchBarCancelButtonClicked(ui::SearchBar& searchBar) {
-    searchBar.setText("");
-    RealtimeSearchUtil::currentUtil().realtimeSearchStop();
-    searchBar.resignFirstResponder();
-    searchBar.setShowsCancelButton(false, true);
+    ListSearch::cancel(searchBar);
 }
 
 // --- Group icon ---

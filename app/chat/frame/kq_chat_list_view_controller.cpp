@@ -6,6 +6,7 @@
 #include "app/chat/conversations/conversation_list.h"
 #include "app/common/screen_categories.h"
 #include "app/contacts/lists/kq_search_display_controller.h"
+#include "app/contacts/lists/list_search.h"
 #include "app/contacts/lists/realtime_search_util.h"
 #include "platform/bundle/localization.h"
 #include "platform/messaging/client.h"
@@ -34,12 +35,9 @@ KQ_ChatListViewController::~KQ_ChatListViewController() = default;
 // first, so that the one made there is the one kept and shown.
 std::shared_ptr<ui::SearchBar> KQ_ChatListViewController::searchBar() {
     const ui::Size size = view()->bounds().size;
-    if (!searchBar_) {
-        searchBar_ = std::make_shared<ui::SearchBar>(ui::Rect(0, 0, size.width, kSearchBarHeight));
-        searchBar_->setDelegate(std::weak_ptr<ui::SearchBarDelegate>(sharedAs<KQ_ChatListViewController>()));
-        searchBar_->setPlaceholder(platform::localizedString("search"));
-        searchBar_->setBackgroundColor(kSearchBarColor);
-    }
+    if (!searchBar_)
+        searchBar_ = ListSearch::makeSearchBar(size.width, kSearchBarHeight,
+                                               std::weak_ptr<ui::SearchBarDelegate>(sharedAs<KQ_ChatListViewController>()), kSearchBarColor);
     return searchBar_;
 }
 
@@ -61,8 +59,7 @@ std::shared_ptr<ui::TableView> KQ_ChatListViewController::tableView() {
 
 std::shared_ptr<KQ_SearchDisplayController> KQ_ChatListViewController::searchController() {
     if (!searchController_) {
-        searchController_ = KQ_SearchDisplayController::initWithSearchBar(searchBar(), self());
-        searchController_->searchResultsTableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+        searchController_ = ListSearch::makeSearchDisplay(searchBar(), self());
         installSearchBlocks();
     }
     return searchController_;
@@ -232,30 +229,20 @@ void KQ_ChatListViewController::installSearchBlocks() {
 }
 
 bool KQ_ChatListViewController::searchBarShouldBeginEditing(ui::SearchBar& searchBar) {
-    searchBar.setShowsCancelButton(true, true);
-    return true;
+    return ListSearch::beginEditing(searchBar);
 }
 
 void KQ_ChatListViewController::searchBarTextDidChange(ui::SearchBar&, const std::string& searchText) {
     std::weak_ptr<KQ_ChatListViewController> weak = sharedAs<KQ_ChatListViewController>();
-    RealtimeSearchUtil::currentUtil().realtimeSearchWithSource(
-        RealtimeSearchUtil::sourceOf(dataSource_), searchText, ConversationList::chatterKey,
-        [weak](const RealtimeSearchUtil::Source& results) {
-            if (!results) return;
-            platform::RunLoop::main().post([weak, results] {
-                auto me = weak.lock();
-                if (!me || !me->searchController_) return;
-                me->searchController_->resultsSource().assign(results->begin(), results->end());
-                me->searchController_->searchResultsTableView()->reloadData();
-            });
-        });
+    ListSearch::showRealtimeMatches(RealtimeSearchUtil::sourceOf(dataSource_), searchText, ConversationList::chatterKey,
+                                    [weak]() -> std::shared_ptr<KQ_SearchDisplayController> {
+                                        auto me = weak.lock();
+                                        return me ? me->searchController_ : nullptr;
+                                    });
 }
 
 void KQ_ChatListViewController::searchBarSearchButtonClicked(ui::SearchBar& searchBar) { searchBar.resignFirstResponder(); }
 
 void KQ_ChatListViewController::searchBarCancelButtonClicked(ui::SearchBar& searchBar) {
-    searchBar.setText("");
-    RealtimeSearchUtil::currentUtil().realtimeSearchStop();
-    searchBar.resignFirstResponder();
-    searchBar.setShowsCancelButton(false, true);
+    ListSearch::cancel(searchBar);
 }

@@ -12,6 +12,7 @@
 #include "app/contacts/groups/contact_view.h"
 #include "app/contacts/lists/base_table_view_cell.h"
 #include "app/contacts/lists/kq_search_display_controller.h"
+#include "app/contacts/lists/list_search.h"
 #include "app/contacts/lists/realtime_search_util.h"
 #include "platform/bundle/localization.h"
 #include "platform/messaging/buddy_manager.h"
@@ -294,8 +295,7 @@ void BuddyTickingChooser::reloadFooterView() {
 // --- Search ---
 
 bool BuddyTickingChooser::searchBarShouldBeginEditing(ui::SearchBar& bar) {
-    bar.setShowsCancelButton(true, true);
-    return true;
+    return ListSearch::beginEditing(bar);
 }
 
 void BuddyTickingChooser::searchBarTextDidChange(ui::SearchBar&, const std::string& searchText) {
@@ -325,8 +325,5 @@ void BuddyTickingChooser::searchBarTextDidChange(ui::SearchBar&, const std::stri
 void BuddyTickingChooser::searchBarSearchButtonClicked(ui::SearchBar& bar) { bar.resignFirstResponder(); }
 
 void BuddyTickingChooser::searchBarCancelButtonClicked(ui::SearchBar& bar) {
-    bar.setText("");
-    RealtimeSearchUtil::currentUtil().realtimeSearchStop();
-    bar.resignFirstResponder();
-    bar.setShowsCancelButton(false, true);
+    ListSearch::cancel(bar);
 }

@@ -12,6 +12,7 @@
 #include "app/contacts/friends/friend_link_requests.h"
 #include "app/contacts/kq_contacts_view_controller_delegate.h"
 #include "app/contacts/lists/kq_search_display_controller.h"
+#include "app/contacts/lists/list_search.h"
 #include "app/contacts/lists/realtime_search_util.h"
 #include "app/contacts/pinyin/chinese_to_pinyin.h"
 #include "app/shell/screen_openers.h"
@@ -101,12 +102,10 @@ std::shared_ptr<ui::TableView> KQ_ContactsViewController::tableView() {
 }
 
 std::shared_ptr<ui::SearchBar> KQ_ContactsViewController::searchBar() {
-    if (!searchBar_) {
-        searchBar_ = std::make_shared<ui::SearchBar>(ui::Rect(0, 0, view()->bounds().size.width, 44));
-        searchBar_->setDelegate(std::weak_ptr<ui::SearchBarDelegate>(sharedAs<KQ_ContactsViewController>()));
-        searchBar_->setPlaceholder(text("search"));
-        searchBar_->setBackgroundColor(ui::Color::rgba(0.747, 0.756, 0.751));
-    }
+    if (!searchBar_)
+        searchBar_ = ListSearch::makeSearchBar(view()->bounds().size.width, 44,
+                                               std::weak_ptr<ui::SearchBarDelegate>(sharedAs<KQ_ContactsViewController>()),
+                                               ui::Color::rgba(0.747, 0.756, 0.751));
     return searchBar_;
 }
 
@@ -126,8 +125,7 @@ std::shared_ptr<ui::RefreshControl> KQ_ContactsViewController::slimeView() {
 
 std::shared_ptr<KQ_SearchDisplayController> KQ_ContactsViewController::searchController() {
     if (!searchController_) {
-        searchController_ = KQ_SearchDisplayController::initWithSearchBar(searchBar(), self());
-        searchController_->searchResultsTableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+        searchController_ = ListSearch::makeSearchDisplay(searchBar(), self());
         installSearchBlocks();
     }
     return searchController_;
@@ -452,8 +450,7 @@ void KQ_ContactsViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& 
 // --- Search bar ---
 
 bool KQ_ContactsViewController::searchBarShouldBeginEditing(ui::SearchBar& bar) {
-    bar.setShowsCancelButton(true, true);
-    return true;
+    return ListSearch::beginEditing(bar);
 }
 
 void KQ_ContactsViewController::searchBarTextDidChange(ui::SearchBar&, const std::string& searchText) {
@@ -473,10 +470,7 @@ void KQ_ContactsViewController::searchBarTextDidChange(ui::SearchBar&, const std
 void KQ_ContactsViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) { bar.resignFirstResponder(); }
 
 void KQ_ContactsViewController::searchBarCancelButtonClicked(ui::SearchBar& bar) {
-    bar.setText("");
-    RealtimeSearchUtil::currentUtil().realtimeSearchStop();
-    bar.resignFirstResponder();
-    bar.setShowsCancelButton(false, true);
+    ListSearch::cancel(bar);
 }
 
 // --- Messaging ---

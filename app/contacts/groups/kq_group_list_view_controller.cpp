@@ -6,6 +6,7 @@
 #include "app/contacts/chat_db_manager.h"
 #include "app/contacts/lists/base_table_view_cell.h"
 #include "app/contacts/lists/kq_search_display_controller.h"
+#include "app/contacts/lists/list_search.h"
 #include "app/contacts/lists/realtime_search_util.h"
 #include "app/shell/screen_openers.h"
 #include "platform/bundle/localization.h"
@@ -59,19 +60,15 @@ std::shared_ptr<ui::RefreshControl> KQ_GroupListViewController::slimeView() {
 }
 
 std::shared_ptr<ui::SearchBar> KQ_GroupListViewController::searchBar() {
-    if (!searchBar_) {
-        searchBar_ = std::make_shared<ui::SearchBar>(ui::Rect(0, 0, view()->bounds().size.width, 44));
-        searchBar_->setDelegate(std::weak_ptr<ui::SearchBarDelegate>(sharedAs<KQ_GroupListViewController>()));
-        searchBar_->setPlaceholder(text("search"));
-        searchBar_->setBackgroundColor(kSearchBarColor);
-    }
+    if (!searchBar_)
+        searchBar_ = ListSearch::makeSearchBar(view()->bounds().size.width, 44,
+                                               std::weak_ptr<ui::SearchBarDelegate>(sharedAs<KQ_GroupListViewController>()), kSearchBarColor);
     return searchBar_;
 }
 
 std::shared_ptr<KQ_SearchDisplayController> KQ_GroupListViewController::searchController() {
     if (!searchController_) {
-        searchController_ = KQ_SearchDisplayController::initWithSearchBar(searchBar(), self());
-        searchController_->searchResultsTableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+        searchController_ = ListSearch::makeSearchDisplay(searchBar(), self());
         installSearchBlocks();
     }
     return searchController_;
@@ -274,26 +271,18 @@ void KQ_GroupListViewController::openGroupChat(const im::Group& group) {
 // --- Search bar ---
 
 bool KQ_GroupListViewController::searchBarShouldBeginEditing(ui::SearchBar& searchBar) {
-    searchBar.setShowsCancelButton(true, true);
-    return true;
+    return ListSearch::beginEditing(searchBar);
 }
 
 bool KQ_GroupListViewController::searchBarShouldEndEditing(ui::SearchBar&) { return true; }
 
 void KQ_GroupListViewController::searchBarTextDidChange(ui::SearchBar&, const std::string& searchText) {
     std::weak_ptr<KQ_GroupListViewController> weak = sharedAs<KQ_GroupListViewController>();
-    RealtimeSearchUtil::currentUtil().realtimeSearchWithSource(
-        RealtimeSearchUtil::sourceOf(dataSource_), searchText, groupSubjectKey,
-        [weak](const RealtimeSearchUtil::Source& results) {
-            if (!results) return;
-            platform::RunLoop::main().post([weak, results] {
-                auto me = weak.lock();
-                if (!me || !me->searchController_) return;
-                auto& rows = me->searchController_->resultsSource();
-                rows.assign(results->begin(), results->end());
-                me->searchController_->searchResultsTableView()->reloadData();
-            });
-        });
+    ListSearch::showRealtimeMatches(RealtimeSearchUtil::sourceOf(dataSource_), searchText, groupSubjectKey,
+                                    [weak]() -> std::shared_ptr<KQ_SearchDisplayController> {
+                                        auto me = weak.lock();
+                                        return me ? me->searchController_ : nullptr;
+                                    });
 }
 
 void KQ_GroupListViewController::searchBarSearchButtonClicked(ui::SearchBar& searchBar) {
@@ -301,10 +290,7 @@ void KQ_GroupListViewController::searchBarSearchButtonClicked(ui::SearchBar& sea
 }
 
 void KQ_GroupListViewController::searchBarCancelButtonClicked(ui::SearchBar& searchBar) {
-    searchBar.setText("");
-    RealtimeSearchUtil::currentUtil().realtimeSearchStop();
-    searchBar.resignFirstResponder();
-    searchBar.setShowsCancelButton(false, true);
+    ListSearch::cancel(searchBar);
 }
 
 // --- Messaging ---

@@ -9,6 +9,7 @@
 #include "app/contacts/groups/public_groups/object_weak_container.h"
 #include "app/contacts/lists/base_table_view_cell.h"
 #include "app/contacts/lists/kq_search_display_controller.h"
+#include "app/contacts/lists/list_search.h"
 #include "app/contacts/lists/realtime_search_util.h"
 #include "platform/bundle/localization.h"
 #include "platform/messaging/client.h"
@@ -51,19 +52,15 @@ KQ_PublicGroupListViewController::~KQ_PublicGroupListViewController() = default;
 bool KQ_PublicGroupListViewController::isFetching() { return fetchInFlight; }
 
 std::shared_ptr<ui::SearchBar> KQ_PublicGroupListViewController::searchBar() {
-    if (!searchBar_) {
-        searchBar_ = std::make_shared<ui::SearchBar>(ui::Rect(0, 0, view()->bounds().width(), 44));
-        searchBar_->setDelegate(std::weak_ptr<ui::SearchBarDelegate>(sharedAs<KQ_PublicGroupListViewController>()));
-        searchBar_->setPlaceholder(text("search"));
-        searchBar_->setBackgroundColor(kSearchBarColor);
-    }
+    if (!searchBar_)
+        searchBar_ = ListSearch::makeSearchBar(view()->bounds().width(), 44,
+                                               std::weak_ptr<ui::SearchBarDelegate>(sharedAs<KQ_PublicGroupListViewController>()), kSearchBarColor);
     return searchBar_;
 }
 
 std::shared_ptr<KQ_SearchDisplayController> KQ_PublicGroupListViewController::searchController() {
     if (!searchController_) {
-        searchController_ = KQ_SearchDisplayController::initWithSearchBar(searchBar(), self());
-        searchController_->searchResultsTableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+        searchController_ = ListSearch::makeSearchDisplay(searchBar(), self());
         installSearchBlocks();
     }
     return searchController_;
@@ -208,23 +205,16 @@ void KQ_PublicGroupListViewController::installSearchBlocks() {
 }
 
 bool KQ_PublicGroupListViewController::searchBarShouldBeginEditing(ui::SearchBar& searchBar) {
-    searchBar.setShowsCancelButton(true, true);
-    return true;
+    return ListSearch::beginEditing(searchBar);
 }
 
 void KQ_PublicGroupListViewController::searchBarTextDidChange(ui::SearchBar&, const std::string& searchText) {
     std::weak_ptr<KQ_PublicGroupListViewController> weak = sharedAs<KQ_PublicGroupListViewController>();
-    RealtimeSearchUtil::currentUtil().realtimeSearchWithSource(
-        RealtimeSearchUtil::sourceOf(dataSource_), searchText, groupNameKey,
-        [weak](const RealtimeSearchUtil::Source& results) {
-            if (!results) return;
-            platform::RunLoop::main().post([weak, results] {
-                auto me = weak.lock();
-                if (!me || !me->searchController_) return;
-                me->searchController_->resultsSource().assign(results->begin(), results->end());
-                me->searchController_->searchResultsTableView()->reloadData();
-            });
-        });
+    ListSearch::showRealtimeMatches(RealtimeSearchUtil::sourceOf(dataSource_), searchText, groupNameKey,
+                                    [weak]() -> std::shared_ptr<KQ_SearchDisplayController> {
+                                        auto me = weak.lock();
+                                        return me ? me->searchController_ : nullptr;
+                                    });
 }
 
 void KQ_PublicGroupListViewController::searchBarSearchButtonClicked(ui::SearchBar& searchBar) {
@@ -232,8 +222,5 @@ void KQ_PublicGroupListViewController::searchBarSearchButtonClicked(ui::SearchBa
 }
 
 void KQ_PublicGroupListViewController::searchBarCancelButtonClicked(ui::SearchBar& searchBar) {
-    searchBar.setText("");
-    RealtimeSearchUtil::currentUtil().realtimeSearchStop();
-    searchBar.resignFirstResponder();
-    searchBar.setShowsCancelButton(false, true);
+    ListSearch::cancel(searchBar);
 }
