@@ -17,6 +17,7 @@
 #include "app/contacts/lists/realtime_search_util.h"
 #include "platform/bundle/localization.h"
 #include "platform/bundle/settings.h"
+#include "platform/log/log.h"
 #include "platform/messaging/client.h"
 #include "platform/messaging/conversation.h"
 #include "platform/messaging/message.h"
@@ -81,6 +82,20 @@ std::shared_ptr<KQ_SearchDisplayController> KQ_ConversationViewController::searc
 void KQ_ConversationViewController::refreshDataSource() {
     ConversationListScreen::refreshDataSource();
     HUDCategory::hideHud(*this);
+}
+
+void KQ_ConversationViewController::popToListAndPushChat(ui::NavigationController& navigation,
+                                                         const std::string& account, std::string_view logPrefix) {
+    for (const auto& screen : navigation.viewControllers()) {
+        if (auto list = std::dynamic_pointer_cast<KQ_ConversationViewController>(screen)) {
+            navigation.popToViewController(list, false);
+            list->pushChat(account);
+            return;
+        }
+    }
+    std::string stack;
+    for (const auto& screen : navigation.viewControllers()) stack += " " + screen->className();
+    platform::logInfo(std::string(logPrefix) + stack);
 }
 
 void KQ_ConversationViewController::removeEmptyConversationsFromDB() {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/chat/conversations/conversation_list_screen.h"
 #include "app/shell/tabs/tab_page_roles.h"
@@ -11,8 +12,9 @@
 class ChatListCell;
 class KQ_SearchDisplayController;
 namespace ui {
+class NavigationController;
 class RefreshControl;
-}
+}  // namespace ui
 
 // The tab bar's conversation list: an announcements row, a notices row with
 // the count of unread notifications, then the listed conversations
@@ -48,6 +50,13 @@ public:
                                       const std::shared_ptr<platform::im::Message>& command) override {
         ConversationListScreen::removeConversationForMessage(messageId, uuid, command);
     }
+
+    // For a screen pushed above the list: pops back to the first
+    // conversation list on `navigation`'s stack (not animated) and opens the
+    // chat with `account` from there. With no list on the stack nothing
+    // moves and `logPrefix`, followed by the stack's class names, is logged.
+    static void popToListAndPushChat(ui::NavigationController& navigation, const std::string& account,
+                                     std::string_view logPrefix);
 
     // Conversations without messages leave the service with their messages.
     void removeEmptyConversationsFromDB();

@@ -6,7 +6,6 @@
 #include "app/notices/notice_detail/notice_detail_requests.h"
 #include "app/notices/notice_detail/notice_detail_rows.h"
 #include "app/shell/screen_openers.h"
-#include "platform/log/log.h"
 #include "platform/messaging/client.h"
 #include "platform/ui/control.h"
 #include "platform/ui/font.h"
@@ -153,16 +152,6 @@ void KQ_ReadInfoViewController::showChatInfo(const NotificationUser& user) {
 }
 
 void KQ_ReadInfoViewController::pushChat(const std::string& account) {
-    auto navigation = navigationController();
-    if (!navigation) return;
-    for (const auto& screen : navigation->viewControllers()) {
-        if (auto list = std::dynamic_pointer_cast<KQ_ConversationViewController>(screen)) {
-            navigation->popToViewController(list, false);
-            list->pushChat(account);
-            return;
-        }
-    }
-    std::string stack;
-    for (const auto& screen : navigation->viewControllers()) stack += " " + screen->className();
-    platform::logInfo("receivers page: no conversation list on the stack:" + stack);
+    if (auto navigation = navigationController())
+        KQ_ConversationViewController::popToListAndPushChat(*navigation, account, "receivers page: no conversation list on the stack:");
 }

@@ -379,18 +379,8 @@ void KQ_ChatGroupDetailViewController::deleteContactBegin(const std::shared_ptr<
 }
 
 void KQ_ChatGroupDetailViewController::pushChat(const std::string& account) {
-    auto navigation = navigationController();
-    if (!navigation) return;
-    for (const auto& screen : navigation->viewControllers()) {
-        if (auto list = std::dynamic_pointer_cast<KQ_ConversationViewController>(screen)) {
-            navigation->popToViewController(list, false);
-            list->pushChat(account);
-            return;
-        }
-    }
-    std::string stack;
-    for (const auto& screen : navigation->viewControllers()) stack += " " + screen->className();
-    platform::logInfo("group details: no screen opens the chat; the stack:" + stack);
+    if (auto navigation = navigationController())
+        KQ_ConversationViewController::popToListAndPushChat(*navigation, account, "group details: no screen opens the chat; the stack:");
 }
 
 // --- The mirror ---
