@@ -9,7 +9,6 @@
 #include "app/shell/kq_main_slide_view_controller.h"
 #include "app/shell/ui_manager.h"
 #include "platform/ui/navigation_controller.h"
-#include "platform/ui/progress_hud.h"
 #include "platform/ui/refresh_control.h"
 #include "platform/ui/screen.h"
 
@@ -45,13 +44,7 @@ void KQ_HeadLinesViewController::pullDown() {
 
 void KQ_HeadLinesViewController::pullUp() {
     isUp_ = true;
-    const auto next = paging_.next();
-    if (!next) {
-        ui::ProgressHUD::showError("无数据");
-        footer_->endRefreshing();
-        return;
-    }
-    requestDataFrom(*next, pageCount_, footer_);
+    if (const auto next = paging_.nextForPullUp(footer_.get())) requestDataFrom(*next, pageCount_, footer_);
 }
 
 void KQ_HeadLinesViewController::requestDataFrom(int page, int number,

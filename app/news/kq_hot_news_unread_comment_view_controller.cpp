@@ -12,7 +12,6 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
-#include "platform/ui/progress_hud.h"
 #include "platform/ui/refresh_control.h"
 #include "platform/ui/screen.h"
 
@@ -57,13 +56,7 @@ void KQ_HotNewsUnreadCommentViewController::viewWillAppear(bool animated) {
 void KQ_HotNewsUnreadCommentViewController::pullDown() { requestDataFrom(1, pageCount_, header_); }
 
 void KQ_HotNewsUnreadCommentViewController::pullUp() {
-    const auto next = paging_.next();
-    if (!next) {
-        ui::ProgressHUD::showError("无数据");
-        if (footer_) footer_->endRefreshing();
-        return;
-    }
-    requestDataFrom(*next, pageCount_, footer_);
+    if (const auto next = paging_.nextForPullUp(footer_.get())) requestDataFrom(*next, pageCount_, footer_);
 }
 
 void KQ_HotNewsUnreadCommentViewController::requestDataFrom(int from, int, const std::shared_ptr<ui::RefreshControl>& refresh) {

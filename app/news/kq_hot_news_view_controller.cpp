@@ -164,13 +164,7 @@ void KQ_HotNewsViewController::reloadSKListPage() {
 void KQ_HotNewsViewController::pullDown() { requestDataFrom(1, pageCount_, header_); }
 
 void KQ_HotNewsViewController::pullUp() {
-    const auto next = paging_.next();
-    if (!next) {
-        ui::ProgressHUD::showError("无数据");
-        if (footer_) footer_->endRefreshing();
-        return;
-    }
-    requestDataFrom(*next, pageCount_, footer_);
+    if (const auto next = paging_.nextForPullUp(footer_.get())) requestDataFrom(*next, pageCount_, footer_);
 }
 
 void KQ_HotNewsViewController::refreshHotNewsList() { refreshAfterAddNewHotNews(); }

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <optional>
 
+namespace ui {
+class RefreshControl;
+}
+
 // Where a news list that loads page by page stands: the page shown last, the
 // number of pages the server reported, and which load of page 1 is the
 // latest (a later load of page 1 replaces the rows of every load before it).
@@ -30,6 +34,10 @@ struct NewsListPaging {
         if (totalPage < page) return std::nullopt;
         return page;
     }
+
+    // The page a pull-up loads: next(); past the last page none, with
+    // "无数据" shown and `footer` (when there is one) done refreshing.
+    std::optional<int> nextForPullUp(ui::RefreshControl* footer) const;
 
     // Whether the list has no further page to pull up to (its footer hides).
     bool showsLastPage() const { return totalPage == 0 || totalPage == 1 || totalPage == currentPage; }

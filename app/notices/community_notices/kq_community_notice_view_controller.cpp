@@ -69,13 +69,7 @@ void KQ_CommunityNoticeViewController::pullDown() {
 
 void KQ_CommunityNoticeViewController::pullUp() {
     isUp_ = true;
-    const auto next = paging_.next();
-    if (!next) {
-        ui::ProgressHUD::showError("无数据");
-        if (footer_) footer_->endRefreshing();
-        return;
-    }
-    requestDataFrom(*next, pageCount_, footer_);
+    if (const auto next = paging_.nextForPullUp(footer_.get())) requestDataFrom(*next, pageCount_, footer_);
 }
 
 void KQ_CommunityNoticeViewController::requestDataFrom(int page, int number,

@@ -63,13 +63,7 @@ void NotificationListViewController::pullDown() {
 
 void NotificationListViewController::pullUp() {
     isUp_ = true;
-    const auto next = paging_.next();
-    if (!next) {
-        ui::ProgressHUD::showError("无数据");
-        if (footer_) footer_->endRefreshing();
-        return;
-    }
-    requestDataFrom(*next, pageCount_, footer_);
+    if (const auto next = paging_.nextForPullUp(footer_.get())) requestDataFrom(*next, pageCount_, footer_);
 }
 
 void NotificationListViewController::requestDataFrom(int page, int /*number*/,
