@@ -5,6 +5,7 @@
 
 #include "app/common/navigation_item_ex.h"
 #include "app/common/user_utils.h"
+#include "app/news/comment_bar.h"
 #include "app/news/hot_model.h"
 #include "app/news/hot_news_pictures.h"
 #include "app/news/hot_news_requests.h"
@@ -290,16 +291,7 @@ void KQ_HotNewsDetailsViewController::keyboardWillHide(const platform::Notificat
 }
 
 void KQ_HotNewsDetailsViewController::moveCommentBar(ui::Float top) {
-    auto bar = commentView_;
-    auto table = tableview_;
-    ui::View::animate(kKeyboardDuration, [bar, table, top] {
-        ui::Rect b = bar->frame();
-        b.origin.y = top;
-        bar->setFrame(b);
-        ui::Rect t = table->frame();
-        t.size.height = top;
-        table->setFrame(t);
-    });
+    animateCommentBar(commentView_, tableview_, top, kKeyboardDuration);
 }
 
 // --- Comment box ---

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/common/navigation_item_ex.h"
+#include "app/news/comment_bar.h"
 #include "app/notices/notice_detail/kq_read_info_view_controller.h"
 #include "app/notices/notice_detail/notice_detail_requests.h"
 #include "app/notices/notice_detail/notice_detail_rows.h"
@@ -271,16 +272,7 @@ void KQ_NotificationDetailsViewController::keyboardWillHide(const platform::Noti
 }
 
 void KQ_NotificationDetailsViewController::moveCommentBar(ui::Float top) {
-    auto bar = commentView_;
-    auto table = tableview_;
-    ui::View::animate(kKeyboardDuration, [bar, table, top] {
-        ui::Rect b = bar->frame();
-        b.origin.y = top;
-        bar->setFrame(b);
-        ui::Rect t = table->frame();
-        t.size.height = top;
-        table->setFrame(t);
-    });
+    animateCommentBar(commentView_, tableview_, top, kKeyboardDuration);
 }
 
 void KQ_NotificationDetailsViewController::scrollViewWillBeginDragging(ui::ScrollView&) {
