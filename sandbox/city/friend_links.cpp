@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/text_utils.h"
 #include "sandbox/city/servlets.h"
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
@@ -15,19 +16,6 @@
 namespace sandbox::city {
 
 namespace {
-
-std::vector<std::string> splitAccounts(const std::string& joined) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start <= joined.size()) {
-        const auto comma = joined.find(',', start);
-        auto part = joined.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (!part.empty()) out.push_back(std::move(part));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return out;
-}
 
 // "delfriend": both directions of the link go.
 Reply delfriend(const Request& request, Context& context) {
@@ -51,7 +39,8 @@ Reply addotherfriends(const Request& request, Context& context) {
     auto owner = residentByAccount(context.db, *own);
     if (!owner) return Reply::json(failure("用户不存在"));
     platform::Value items = platform::Value::array();
-    for (const auto& account : splitAccounts(*others)) {
+    for (const auto& account : platform::split(*others, ",")) {
+        if (account.empty()) continue;
         for (const auto& r : context.db.query("SELECT r.account, r.name, f.remark, r.avatar FROM friends f JOIN "
                                               "residents r ON r.id = f.friend_id WHERE f.owner_id = ? AND r.account = ?",
                                               {owner->id, account}))

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/log/log.h"
+#include "platform/text/text_utils.h"
 #include "sandbox/city/servlets.h"
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
@@ -27,19 +28,6 @@ namespace {
 constexpr const char* kLateFriendAccount = "10000";
 constexpr const char* kLateFriendPhone = "13800000010";
 constexpr const char* kLateFriendName = "\U0001F31F\U0001F319";
-
-std::vector<std::string> splitNumbers(const std::string& joined) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start <= joined.size()) {
-        const auto comma = joined.find(',', start);
-        auto part = joined.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (!part.empty()) out.push_back(std::move(part));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return out;
-}
 
 // All but the last four characters hidden.
 std::string masked(const std::string& phone) {
@@ -55,7 +43,8 @@ Reply getphonelist(const Request& request, Context& context) {
     if (!asker) return Reply::json(failure("用户不存在"));
     platform::Value items = platform::Value::array();
     std::unordered_set<std::string> answered;
-    for (const auto& number : splitNumbers(*phones)) {
+    for (const auto& number : platform::split(*phones, ",")) {
+        if (number.empty()) continue;
         if (!answered.insert(number).second) continue;
         auto found = context.db.query("SELECT id, account FROM residents WHERE phone = ?", {number});
         if (found.empty()) continue;
