@@ -11,16 +11,7 @@ namespace {
 
 class SandboxFriendLinksTest : public SandboxTest {
 protected:
-    std::string post(const CityRequest& request) {
-        bool done = false;
-        std::string out;
-        CityServer::post(request, [&](std::optional<std::string> body) {
-            out = body.value_or("<none>");
-            done = true;
-        });
-        EXPECT_TRUE(runUntil([&] { return done; }, 10.0));
-        return out;
-    }
+    std::string post(const CityRequest& request) { return replyBody(request).value_or("<none>"); }
     std::optional<std::string> remark(const std::string& owner, const std::string& other) {
         return server.sandbox().database().scalar(
             "SELECT f.remark FROM friends f JOIN residents o ON o.id = f.owner_id JOIN residents r ON r.id = "

@@ -12,16 +12,7 @@ using namespace HotNewsRequests;
 
 class SandboxHotNewsTest : public SandboxTest {
 protected:
-    std::optional<std::string> body(const CityRequest& request) {
-        bool done = false;
-        std::optional<std::string> got;
-        CityServer::post(request, [&](std::optional<std::string> reply) {
-            got = std::move(reply);
-            done = true;
-        });
-        runUntil([&] { return done; }, 10.0);
-        return got;
-    }
+    std::optional<std::string> body(const CityRequest& request) { return replyBody(request); }
     std::optional<HotModel> postById(const std::string& pkid) { return readPost(body(view(pkid))); }
 };
 

@@ -19,16 +19,7 @@ namespace {
 
 class SandboxPhoneListTest : public SandboxTest {
 protected:
-    std::string post(const CityRequest& request) {
-        bool done = false;
-        std::string out;
-        CityServer::post(request, [&](std::optional<std::string> body) {
-            out = body.value_or("<none>");
-            done = true;
-        });
-        EXPECT_TRUE(runUntil([&] { return done; }, 10.0));
-        return out;
-    }
+    std::string post(const CityRequest& request) { return replyBody(request).value_or("<none>"); }
 };
 
 TEST_F(SandboxPhoneListTest, ResidentsAndFriendsAmongTheNumbers) {

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "app/account/city_account_operations.h"
 #include "app/account/city_server.h"
 #include "app/account/city_server_reply.h"
@@ -27,15 +29,22 @@ protected:
     }
 
     // Sends one city-server request through the application's client and
-    // waits for its reply; nullopt when none came.
-    std::optional<CityServerReply> send(const CityRequest& request) {
+    // waits for its answer: the reply's body, nullopt when none came (an
+    // answer that does not come within 10 s fails the test).
+    std::optional<std::string> replyBody(const CityRequest& request) {
         bool done = false;
         std::optional<std::string> body;
         CityServer::post(request, [&](std::optional<std::string> reply) {
             body = std::move(reply);
             done = true;
         });
-        if (!runUntil([&] { return done; }, 10.0)) return std::nullopt;
+        EXPECT_TRUE(runUntil([&] { return done; }, 10.0)) << "no answer to " << request.operation.name;
+        return body;
+    }
+
+    // The same, read as a city-server reply.
+    std::optional<CityServerReply> send(const CityRequest& request) {
+        auto body = replyBody(request);
         if (!body) return std::nullopt;
         return CityServerReply::parse(*body);
     }
