@@ -11,28 +11,20 @@
 #include <vector>
 
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include "app/common/user_info.h"
 #include "app/common/user_utils.h"
 #include "app/contacts/address_book/address_book_matching.h"
 #include "app/contacts/chat_db_manager.h"
-#include "platform/bundle/settings.h"
+#include "bench/bench_home.h"
 #include "platform/log/log.h"
-#include "platform/store/sandbox.h"
 
 namespace {
 
-struct MatchingBenchHome {
-    std::string path;
+struct MatchingBenchHome : benchtool::BenchHome {
     std::vector<platform::PhoneContact> contacts;
     std::vector<PhoneListRequests::Entry> reply;
     MatchingBenchHome() {
-        char pattern[] = "/tmp/vimbo-bench-XXXXXX";
-        path = ::mkdtemp(pattern) ? pattern : "/tmp";
-        const char* argv[] = {"bench", "--home", path.c_str()};
-        platform::Sandbox::setUp(3, argv);
-        platform::Settings::shared().reload();
         UserInfo user;
         user.userid = "1";
         user.useraccount = "10001";
@@ -59,10 +51,6 @@ struct MatchingBenchHome {
             reply.push_back({"138" + std::to_string(10000000 + i), "acc" + std::to_string(i), "2"});
             reply.push_back({"137" + std::to_string(10000000 + i), "nobody", "2"});
         }
-    }
-    ~MatchingBenchHome() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
     }
     static void exec(const std::string& file, const char* sql) {
         sqlite3* db = nullptr;

@@ -8,18 +8,16 @@
 
 #include <any>
 #include <condition_variable>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
 
 #include "app/chat/conversations/conversation_list.h"
 #include "app/chat/conversations/kq_v_message_view_controller.h"
 #include "app/contacts/lists/realtime_search_util.h"
-#include "platform/bundle/settings.h"
+#include "bench/bench_home.h"
 #include "platform/messaging/client.h"
 #include "platform/messaging/conversation.h"
 #include "platform/messaging/hub.h"
@@ -27,7 +25,6 @@
 #include "platform/messaging/message.h"
 #include "platform/messaging/message_body.h"
 #include "platform/runtime/run_loop.h"
-#include "platform/store/sandbox.h"
 #include "platform/ui/table_view.h"
 
 namespace im = platform::im;
@@ -35,21 +32,6 @@ namespace im = platform::im;
 namespace {
 
 // A home of its own, removed at the end.
-struct BenchHome {
-    std::string path;
-    BenchHome() {
-        char pattern[] = "/tmp/vimbo-bench-XXXXXX";
-        path = ::mkdtemp(pattern) ? pattern : "/tmp";
-        const char* argv[] = {"bench", "--home", path.c_str()};
-        platform::Sandbox::setUp(3, argv);
-        platform::Settings::shared().reload();
-    }
-    ~BenchHome() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
 RealtimeSearchUtil::Source conversations(int count) {
     std::vector<std::shared_ptr<im::Conversation>> list;
     list.reserve(static_cast<std::size_t>(count));
@@ -129,7 +111,7 @@ struct MessagingStore {
 };
 
 void BM_ConversationListLoad500(benchmark::State& state) {
-    BenchHome home;
+    benchtool::BenchHome home;
     MessagingStore store(500);
     std::size_t listed = 0;
     for (auto _ : state) {
@@ -143,7 +125,7 @@ BENCHMARK(BM_ConversationListLoad500)->Unit(benchmark::kMillisecond);
 
 // refreshDataSource as a chat event runs it: the list and the visible rows.
 void BM_MessageHomeRefresh500(benchmark::State& state) {
-    BenchHome home;
+    benchtool::BenchHome home;
     MessagingStore store(500);
     auto screen = std::make_shared<KQ_VMessageViewController>();
     auto table = screen->tableView();

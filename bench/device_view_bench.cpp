@@ -9,16 +9,14 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <future>
 #include <memory>
 #include <string>
 
 #include "app/shell/kq_main_guide_view_controller.h"
-#include "platform/bundle/settings.h"
+#include "bench/bench_home.h"
 #include "platform/net/http_client.h"
 #include "platform/runtime/run_loop.h"
-#include "platform/store/sandbox.h"
 #include "platform/ui/color.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
@@ -34,21 +32,6 @@
 namespace {
 
 // A home of its own for the entry page's stores, removed at the end.
-struct BenchHome {
-    std::string path;
-    BenchHome() {
-        char pattern[] = "/tmp/vimbo-bench-XXXXXX";
-        path = ::mkdtemp(pattern) ? pattern : "/tmp";
-        const char* argv[] = {"bench", "--home", path.c_str()};
-        platform::Sandbox::setUp(3, argv);
-        platform::Settings::shared().reload();
-    }
-    ~BenchHome() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
 class RowsSource : public ui::TableViewDataSource {
 public:
     int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return 50; }
@@ -106,7 +89,7 @@ void frame(benchmark::State& state, ui::ScreenChanges& changes) {
 }
 
 void BM_EntryPageFrame(benchmark::State& state) {
-    BenchHome home;
+    benchtool::BenchHome home;
     Shown shown(std::make_shared<KQ_MainGuideViewController>());
     ui::ScreenChanges changes;
     frame(state, changes);

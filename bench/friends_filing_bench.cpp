@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include "app/common/user_info.h"
 #include "app/common/user_utils.h"
@@ -19,22 +18,15 @@
 #include "app/contacts/chat_model.h"
 #include "app/contacts/choosers/kq_choose_view_controller.h"
 #include "app/contacts/friends/kq_contacts_view_controller.h"
-#include "platform/bundle/settings.h"
-#include "platform/store/sandbox.h"
+#include "bench/bench_home.h"
 
 namespace im = platform::im;
 
 namespace {
 
-struct FilingBenchHome {
-    std::string path;
+struct FilingBenchHome : benchtool::BenchHome {
     std::vector<im::Buddy> buddies;
     FilingBenchHome() {
-        char pattern[] = "/tmp/vimbo-bench-XXXXXX";
-        path = ::mkdtemp(pattern) ? pattern : "/tmp";
-        const char* argv[] = {"bench", "--home", path.c_str()};
-        platform::Sandbox::setUp(3, argv);
-        platform::Settings::shared().reload();
         UserInfo user;
         user.userid = "1";
         user.useraccount = "10001";
@@ -65,10 +57,6 @@ struct FilingBenchHome {
         sqlite3_close(db);
         ChatDBManager::getChatDBManager().initDB();
         ChatDBManager::getChatDBManager().insertWithChatModelData(rows);
-    }
-    ~FilingBenchHome() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
     }
 };
 
