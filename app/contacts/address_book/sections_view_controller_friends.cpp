@@ -7,6 +7,7 @@
 #include "app/common/screen_categories.h"
 #include "app/common/user_utils.h"
 #include "app/contacts/friends/friend_link_requests.h"
+#include "app/contacts/lists/section_band.h"
 #include "platform/bundle/localization.h"
 #include "platform/log/log.h"
 #include "platform/messaging/buddy_manager.h"
@@ -197,13 +198,8 @@ std::shared_ptr<ui::View> SectionsViewControllerFriends::tableViewViewForHeaderI
                                                                                         int section) {
     if (tableViewNumberOfRowsInSection(tableView, section) == 0) return nullptr;
     if (static_cast<std::size_t>(section) >= sectionTitles_.size()) return nullptr;
-    auto header = std::make_shared<ui::View>(ui::Rect(0, 0, tableView.bounds().width(), kSectionHeaderHeight));
-    header->setBackgroundColor(ui::Color::rgba(0.88, 0.88, 0.88));
-    auto label = std::make_shared<ui::Label>(ui::Rect(10, 0, 100, kSectionHeaderHeight));
-    label->setBackgroundColor(ui::Color::clear());
-    label->setText(sectionTitles_[static_cast<std::size_t>(section)]);
-    header->addSubview(label);
-    return header;
+    return makeSectionBand(sectionTitles_[static_cast<std::size_t>(section)], tableView.bounds().width(),
+                           kSectionHeaderHeight);
 }
 
 std::vector<std::string> SectionsViewControllerFriends::sectionIndexTitlesForTableView(ui::TableView&) {

@@ -5,6 +5,7 @@
 #include "app/common/screen_categories.h"
 #include "app/contacts/chat_db_manager.h"
 #include "app/contacts/chat_model.h"
+#include "app/contacts/lists/section_band.h"
 #include "app/contacts/pinyin/chinese_to_pinyin.h"
 #include "platform/bundle/localization.h"
 #include "platform/text/text_utils.h"
@@ -197,13 +198,7 @@ ui::Float KQ_ChooseViewController::tableViewHeightForHeaderInSection(ui::TableVi
 }
 
 std::shared_ptr<ui::View> KQ_ChooseViewController::makeSectionHeader(const std::string& title, ui::Float height) {
-    auto header = std::make_shared<ui::View>(ui::Rect(0, 0, 320, height));
-    header->setBackgroundColor(kSectionHeaderColor);
-    auto label = std::make_shared<ui::Label>(ui::Rect(10, 0, 100, height));
-    label->setBackgroundColor(ui::Color::clear());
-    label->setText(title);
-    header->addSubview(label);
-    return header;
+    return makeSectionBand(title, 320, height);
 }
 
 std::shared_ptr<ui::View> KQ_ChooseViewController::tableViewViewForHeaderInSection(ui::TableView&, int section) {

@@ -14,6 +14,7 @@
 #include "app/contacts/lists/kq_search_display_controller.h"
 #include "app/contacts/lists/list_search.h"
 #include "app/contacts/lists/realtime_search_util.h"
+#include "app/contacts/lists/section_band.h"
 #include "app/contacts/pinyin/chinese_to_pinyin.h"
 #include "app/shell/screen_openers.h"
 #include "platform/bundle/localization.h"
@@ -377,14 +378,8 @@ std::shared_ptr<ui::View> KQ_ContactsViewController::tableViewViewForHeaderInSec
                                                                                     int section) {
     if (tableViewNumberOfRowsInSection(tableView, section) == 0) return nullptr;
     if (static_cast<std::size_t>(section) >= sectionTitles_.size()) return nullptr;
-    auto header = std::make_shared<ui::View>(ui::Rect(0, 0, tableView.bounds().width(), kSectionHeaderHeight));
-    header->setBackgroundColor(ui::Color::rgba(0.88, 0.88, 0.88));
-    auto label = std::make_shared<ui::Label>(ui::Rect(10, 0, 100, kSectionHeaderHeight));
-    label->setBackgroundColor(ui::Color::clear());
-    label->setFont(ui::Font::systemFont(14));
-    label->setText(sectionTitles_[static_cast<std::size_t>(section)]);
-    header->addSubview(label);
-    return header;
+    return makeSectionBand(sectionTitles_[static_cast<std::size_t>(section)], tableView.bounds().width(),
+                           kSectionHeaderHeight, ui::Font::systemFont(14));
 }
 
 std::vector<std::string> KQ_ContactsViewController::sectionIndexTitlesForTableView(ui::TableView&) {

@@ -5,6 +5,7 @@
 
 #include "app/common/screen_categories.h"
 #include "app/contacts/lists/base_table_view_cell.h"
+#include "app/contacts/lists/section_band.h"
 #include "app/contacts/pinyin/chinese_to_pinyin.h"
 #include "platform/bundle/localization.h"
 #include "platform/messaging/buddy_manager.h"
@@ -109,13 +110,7 @@ ui::Float KQ_BlackListViewController::tableViewHeightForHeaderInSection(ui::Tabl
 std::shared_ptr<ui::View> KQ_BlackListViewController::tableViewViewForHeaderInSection(ui::TableView& tableView,
                                                                                     int section) {
     if (tableViewNumberOfRowsInSection(tableView, section) == 0) return nullptr;
-    auto header = std::make_shared<ui::View>(ui::Rect(0, 0, tableView.bounds().width(), 22));
-    header->setBackgroundColor(ui::Color::rgba(0.88, 0.88, 0.88));
-    auto label = std::make_shared<ui::Label>(ui::Rect(10, 0, 100, 22));
-    label->setBackgroundColor(ui::Color::clear());
-    label->setText(sectionTitles_.at(static_cast<size_t>(section)));
-    header->addSubview(label);
-    return header;
+    return makeSectionBand(sectionTitles_.at(static_cast<size_t>(section)), tableView.bounds().width(), 22);
 }
 
 std::vector<std::string> KQ_BlackListViewController::sectionIndexTitlesForTableView(ui::TableView&) {
