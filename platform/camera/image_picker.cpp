@@ -84,6 +84,9 @@ void ImagePicker::setAvailableMediaTypes(ImagePickerSource source, std::vector<s
 }
 
 void ImagePicker::resetAvailability() {
+    // setSourceAvailable(Camera, …) switched the cameras themselves: switch them back too.
+    CameraHardware::setCameraAvailable(CameraPosition::Back, true);
+    CameraHardware::setCameraAvailable(CameraPosition::Front, true);
     std::lock_guard lock(g_mutex);
     g_availability = Availability{};
     g_presented.reset();

@@ -51,6 +51,7 @@ public:
     // Camera: switches both cameras (CameraHardware) on or off.
     static void setSourceAvailable(ImagePickerSource source, bool available);
     static void setAvailableMediaTypes(ImagePickerSource source, std::vector<std::string> types);
+    // Every source available again (both cameras on), nothing presented.
     static void resetAvailability();
 
     static std::shared_ptr<ImagePicker> create();

@@ -85,6 +85,12 @@ TEST_F(PickerAndFramesTest, SourcesFollowTheCamerasAndTheSettings) {
     EXPECT_TRUE(library->present());
     ImagePicker::setSourceAvailable(ImagePickerSource::PhotoLibrary, false);
     EXPECT_FALSE(ImagePicker::create()->present());
+
+    // A reset undoes every switch, the cameras' too.
+    ImagePicker::resetAvailability();
+    EXPECT_TRUE(ImagePicker::isSourceTypeAvailable(ImagePickerSource::Camera));
+    EXPECT_TRUE(ImagePicker::isCameraDeviceAvailable(CameraPosition::Front));
+    EXPECT_TRUE(ImagePicker::create()->present());
 }
 
 TEST_F(PickerAndFramesTest, ThePickerHandsOverTheScriptedPictureOrMovie) {
