@@ -5,14 +5,12 @@
 #include "platform/camera/capture_session.h"
 #include "platform/image/i420.h"
 
-std::size_t CallFrameConverter::i420Size(int width, int height) { return platform::I420::size(width, height); }
-
 bool CallFrameConverter::fits(const platform::VideoFrame& frame) {
-    if (i420Size(frame.width, frame.height) == 0) return false;
+    if (platform::I420::size(frame.width, frame.height) == 0) return false;
     const auto width = static_cast<std::size_t>(frame.width);
     const auto height = static_cast<std::size_t>(frame.height);
-    const auto chromaRow = 2 * static_cast<std::size_t>(chromaWidth(frame.width));
-    const auto chromaRows = static_cast<std::size_t>(chromaHeight(frame.height));
+    const auto chromaRow = 2 * static_cast<std::size_t>(platform::I420::chromaWidth(frame.width));
+    const auto chromaRows = static_cast<std::size_t>(platform::I420::chromaHeight(frame.height));
     if (frame.lumaBytesPerRow < width || frame.chromaBytesPerRow < chromaRow) return false;
     // The last row need not carry its padding.
     if (frame.luma.size() < frame.lumaBytesPerRow * (height - 1) + width) return false;
@@ -24,7 +22,7 @@ void CallFrameConverter::toI420(const platform::VideoFrame& frame, std::uint8_t*
     const auto width = static_cast<std::size_t>(frame.width);
     for (int row = 0; row < frame.height; ++row)
         std::memcpy(out + row * width, frame.luma.data() + row * frame.lumaBytesPerRow, width);
-    const int cw = chromaWidth(frame.width), ch = chromaHeight(frame.height);
+    const int cw = platform::I420::chromaWidth(frame.width), ch = platform::I420::chromaHeight(frame.height);
     std::uint8_t* u = out + width * static_cast<std::size_t>(frame.height);
     std::uint8_t* v = u + static_cast<std::size_t>(cw) * ch;
     for (int row = 0; row < ch; ++row) {
@@ -49,7 +47,7 @@ void rotatePlane(const std::uint8_t* in, int width, int height, std::uint8_t* ou
 }  // namespace
 
 void CallFrameConverter::rotateClockwise(const std::uint8_t* in, int width, int height, std::uint8_t* out) {
-    const int cw = chromaWidth(width), ch = chromaHeight(height);
+    const int cw = platform::I420::chromaWidth(width), ch = platform::I420::chromaHeight(height);
     const std::size_t luma = static_cast<std::size_t>(width) * height;
     const std::size_t chroma = static_cast<std::size_t>(cw) * ch;
     rotatePlane(in, width, height, out);
@@ -59,7 +57,7 @@ void CallFrameConverter::rotateClockwise(const std::uint8_t* in, int width, int 
 
 const std::vector<std::uint8_t>* CallFrameConverter::convert(const platform::VideoFrame& frame) {
     if (!fits(frame)) return nullptr;
-    const std::size_t size = i420Size(frame.width, frame.height);
+    const std::size_t size = platform::I420::size(frame.width, frame.height);
     planar_.resize(size);
     rotated_.resize(size);
     toI420(frame, planar_.data());

@@ -9,15 +9,10 @@ struct VideoFrame;
 
 // The camera's bi-planar 4:2:0 frames turned into the planar I420 frames a
 // call sends, rotated a quarter turn clockwise. Chroma planes are
-// ceil(width / 2) × ceil(height / 2), for odd sizes too. The buffers are
+// ceil(width / 2) × ceil(height / 2), for odd sizes too (platform::I420). The buffers are
 // sized for each frame, growing only when a frame is larger.
 class CallFrameConverter {
 public:
-    static int chromaWidth(int width) { return (width + 1) / 2; }
-    static int chromaHeight(int height) { return (height + 1) / 2; }
-    // platform::I420::size: 0 for an empty or oversized frame.
-    static std::size_t i420Size(int width, int height);
-
     // The rotated I420 frame, or nullptr for a frame whose bytes per row or
     // planes do not fit its width and height.
     const std::vector<std::uint8_t>* convert(const platform::VideoFrame& frame);
