@@ -1,18 +1,43 @@
 # Tests that wait in real time (a child program, sockets and servers that
-# answer late or never, RSA key generation). CTest starts them first, so a
-# parallel run does not end waiting on one of them: a COST above every other
-# test's run time, and the label "slow" (`ctest -L slow` runs just these).
-# A name that no longer exists is ignored; list a new test here once it takes
-# half a second or more on a quiet machine.
+# answer late or never, RSA key generation). CTest runs a test program one
+# suite at a time (cmake/GTestSuites.cmake); a suite holding one of these
+# cases starts first, so a parallel run does not end waiting on it: a COST
+# above every other suite's run time, and the label "slow" (`ctest -L slow`
+# runs just those suites). A name that no longer exists is ignored; list a new
+# case here once it takes half a second or more on a quiet machine.
+#
+# slow_cases(Suite.Case... PROPERTIES name value...): the properties go to the
+# suites of the cases. A suite's time bound is set where it is registered and
+# grows with its cases (at least 420 s for one case); a TIMEOUT given here is
+# kept as a note of what its case needs and must stay below that.
+function(slow_cases)
+  list(FIND ARGV PROPERTIES at)
+  list(SUBLIST ARGV 0 ${at} cases)
+  math(EXPR first "${at} + 1")
+  list(SUBLIST ARGV ${first} -1 properties)
+  set(suites "")
+  foreach(case IN LISTS cases)
+    string(REGEX REPLACE "\\.[^.]*$" "" suite "${case}")
+    list(APPEND suites "${suite}")
+  endforeach()
+  list(REMOVE_DUPLICATES suites)
+  list(FIND properties TIMEOUT timeout_at)
+  if(NOT timeout_at EQUAL -1)
+    math(EXPR value_at "${timeout_at} + 1")
+    list(REMOVE_AT properties ${value_at} ${timeout_at})
+  endif()
+  set_tests_properties(${suites} PROPERTIES ${properties})
+endfunction()
+
 # The longest: the built program, driven through a pipe, waits five seconds
 # of its script on the system clock.
-set_tests_properties(ConsolePipe.NewUserLogsInThroughTheConsole PROPERTIES COST 2000 LABELS slow)
-set_tests_properties(SandboxNewsPosting.ANewUserPostsWithPicturesAndAPlaceThenReadsAHeadline PROPERTIES COST 2000 LABELS slow)
+slow_cases(ConsolePipe.NewUserLogsInThroughTheConsole PROPERTIES COST 2000 LABELS slow)
+slow_cases(SandboxNewsPosting.ANewUserPostsWithPicturesAndAPlaceThenReadsAHeadline PROPERTIES COST 2000 LABELS slow)
 # Two programs, one after the other, chatting through a sandbox.
-set_tests_properties(SandboxChatConsole.TwoResidentsChatOneToOneAndInTheGroup PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+slow_cases(SandboxChatConsole.TwoResidentsChatOneToOneAndInTheGroup PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # Affair tracking, news and consultations, one program through all of them.
-set_tests_properties(SandboxTrackingConsole.AResidentTracksApplicationsReadsNewsAndRatesAndDeletesConsultations PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
-set_tests_properties(
+slow_cases(SandboxTrackingConsole.AResidentTracksApplicationsReadsNewsAndRatesAndDeletesConsultations PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+slow_cases(
   ConsolePipe.EndOfInputEndsTheProgram
   SandboxDocumentsConsole.AResidentAddsViewsAndDeletesADocumentThenRatesAFinishedApplication
   # Servers that answer late, never, or not at all.
@@ -41,29 +66,29 @@ set_tests_properties(
   SecKeyWrapperTest.PiecesStay117BytesWithABiggerKeyAndBlocksFollowTheKey
   PROPERTIES COST 1000 LABELS slow)
 # The built program on a sandbox through a whole online application.
-set_tests_properties(SandboxApplicationsConsole.AResidentAddsPicturesSubmitsAndFindsTheApplication
+slow_cases(SandboxApplicationsConsole.AResidentAddsPicturesSubmitsAndFindsTheApplication
   PROPERTIES COST 1500 LABELS slow)
 # The residential community, through the built program's console and a
 # code read from the sandbox's log in between.
-set_tests_properties(SandboxCommunity.ANewUserBindsAHouseReadsNoticesCallsAndMeetsTheNeighbours
+slow_cases(SandboxCommunity.ANewUserBindsAHouseReadsNoticesCallsAndMeetsTheNeighbours
                      PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # The message home through the console, with a recall from the test's own client.
-set_tests_properties(SandboxMessageHomeConsole.TheFirstResidentsMessagesGroupsAndARecall PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
-set_tests_properties(SandboxChatActionsConsole.BurnRecallPlayLocationAndClear PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
-set_tests_properties(SandboxFriendsConsole.TheFriendsListAndAFriendRequestByPhoneNumber PROPERTIES COST 2000 LABELS slow)
+slow_cases(SandboxMessageHomeConsole.TheFirstResidentsMessagesGroupsAndARecall PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+slow_cases(SandboxChatActionsConsole.BurnRecallPlayLocationAndClear PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+slow_cases(SandboxFriendsConsole.TheFriendsListAndAFriendRequestByPhoneNumber PROPERTIES COST 2000 LABELS slow)
 # The friends road on two programs: remark, request, phone book, forwarding.
-set_tests_properties(SandboxFriendsRoad.FriendsRemarksAddressBookAndAForwardingOnTwoPrograms
+slow_cases(SandboxFriendsRoad.FriendsRemarksAddressBookAndAForwardingOnTwoPrograms
                      PROPERTIES COST 2000 LABELS slow TIMEOUT 400)
-set_tests_properties(SandboxMessagingFrameConsole.MessagesPushOptionsAndAVideoCall PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
-set_tests_properties(SandboxMessagingFrameConsole.TheMessagingLoginRegistersAndLogsIn PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+slow_cases(SandboxMessagingFrameConsole.MessagesPushOptionsAndAVideoCall PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+slow_cases(SandboxMessagingFrameConsole.TheMessagingLoginRegistersAndLogsIn PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # The group settings through the built program, then a second resident's program.
-set_tests_properties(SandboxGroupSettings.RenameNicknameBlockUnbanAndTickMembers PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+slow_cases(SandboxGroupSettings.RenameNicknameBlockUnbanAndTickMembers PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # A call between two built programs.
-set_tests_properties(SandboxCallConsole.TwoProgramsCallAnswerSeeTheCameraHangUpAndReject PROPERTIES COST 2000 LABELS slow TIMEOUT 400)
+slow_cases(SandboxCallConsole.TwoProgramsCallAnswerSeeTheCameraHangUpAndReject PROPERTIES COST 2000 LABELS slow TIMEOUT 400)
 # Notices through the built program, then a second resident's program.
-set_tests_properties(SandboxNoticesConsole.AResidentReadsDeletesAndSendsANoticeTheOtherReceives PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+slow_cases(SandboxNoticesConsole.AResidentReadsDeletesAndSendsANoticeTheOtherReceives PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # The notice detail and the message centre through the built program.
-set_tests_properties(SandboxNoticeDetailConsole.ANewUserReadsANoticeRepliesAndVisitsTheMessageCentre
+slow_cases(SandboxNoticeDetailConsole.ANewUserReadsANoticeRepliesAndVisitsTheMessageCentre
                      SandboxNoticeDetailConsole.TheSecondResidentHasNoMessages PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # Groups through the built program: details, creation, public groups, the QR page; then the second resident.
-set_tests_properties(SandboxGroupsConsole.CreateManageDissolveJoinApplyAndScanAGroup PROPERTIES COST 3000 LABELS slow TIMEOUT 400)
+slow_cases(SandboxGroupsConsole.CreateManageDissolveJoinApplyAndScanAGroup PROPERTIES COST 3000 LABELS slow TIMEOUT 400)

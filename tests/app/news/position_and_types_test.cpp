@@ -41,7 +41,7 @@ void knowPlace(platform::Coordinate point, const std::string& address) {
     platform::ReverseGeocoder::answer(point, result);
 }
 
-class PickerTest : public NewsTest {
+class LocationPickerTest : public NewsTest {
 protected:
     void SetUp() override {
         NewsTest::SetUp();
@@ -76,7 +76,7 @@ protected:
     std::shared_ptr<KQ_LocationSelectViewController> picker;
 };
 
-TEST_F(PickerTest, MovingTheMapNamesThePointUnderThePinAndConfirmingHandsItOver) {
+TEST_F(LocationPickerTest, MovingTheMapNamesThePointUnderThePinAndConfirmingHandsItOver) {
     open({30.66, 104.06});
     EXPECT_EQ(picker->getTitle(), "选择位置");
     EXPECT_DOUBLE_EQ(picker->mapView()->centerCoordinate().latitude, 30.66);
@@ -105,7 +105,7 @@ TEST_F(PickerTest, MovingTheMapNamesThePointUnderThePinAndConfirmingHandsItOver)
     EXPECT_NE(top(), picker);
 }
 
-TEST_F(PickerTest, WithoutANorthernPositionTheMapFollowsTheUser) {
+TEST_F(LocationPickerTest, WithoutANorthernPositionTheMapFollowsTheUser) {
     for (platform::Coordinate located : {platform::Coordinate{0, 0}, platform::Coordinate{-12, 104.06}}) {
         SCOPED_TRACE(located.latitude);
         platform::LocationDevice::setCoordinate({30.66, 104.06});
@@ -119,7 +119,7 @@ TEST_F(PickerTest, WithoutANorthernPositionTheMapFollowsTheUser) {
     }
 }
 
-TEST_F(PickerTest, ConfirmingBeforeAnyAnswerHandsOverNothingAndBackTellsNobody) {
+TEST_F(LocationPickerTest, ConfirmingBeforeAnyAnswerHandsOverNothingAndBackTellsNobody) {
     open({0, 0});
     EXPECT_EQ(picker->locationLabel()->text(), "location");
     confirm();
