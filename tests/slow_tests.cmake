@@ -15,6 +15,7 @@ set_tests_properties(SandboxTrackingConsole.AResidentTracksApplicationsReadsNews
 set_tests_properties(
   ConsolePipe.EndOfInputEndsTheProgram
   SandboxDocumentsConsole.AResidentAddsViewsAndDeletesADocumentThenRatesAFinishedApplication
+  SandboxPictures.TheSideMenuAndTheHubShowTheirPictograms
   # Servers that answer late, never, or not at all.
   CityServerCallTest.NoReplyGivesNothing
   DataAccessTest.TransportFailuresAnswerOnceWithoutDataAndWithTheAction
