@@ -40,6 +40,7 @@ slow_cases(SandboxTrackingConsole.AResidentTracksApplicationsReadsNewsAndRatesAn
 slow_cases(
   ConsolePipe.EndOfInputEndsTheProgram
   SandboxDocumentsConsole.AResidentAddsViewsAndDeletesADocumentThenRatesAFinishedApplication
+  SandboxPictures.TheSideMenuAndTheHubShowTheirPictograms
   # Servers that answer late, never, or not at all.
   CityServerCallTest.NoReplyGivesNothing
   DataAccessTest.TransportFailuresAnswerOnceWithoutDataAndWithTheAction

@@ -10,7 +10,7 @@
 #include "platform/messaging/message_body.h"
 #include "platform/runtime/clock.h"
 #include "platform/text/uuid.h"
-#include "sandbox/core/avatar.h"
+#include "sandbox/core/sample_pictures.h"
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
 #include "sandbox/core/installer.h"
@@ -45,7 +45,7 @@ void seedBurningMessages(Context& context) {
     if (!sessions.signIn(kSender, rows[0][0].value_or(""))) return;
     const double now = platform::now();
     sendBurning(sessions, now - 300, im::MessageBody::text("这条消息阅后即焚"), platform::Value::object());
-    const auto picture = drawAvatar(0xD9534F, 160).value_or("");
+    const auto picture = samplePicture("park_walk");
     if (picture.empty()) return;
     const platform::Bytes bytes(picture.begin(), picture.end());
     auto body = im::MessageBody::image(im::Attachment::fromImageData(bytes, "image.jpg"),

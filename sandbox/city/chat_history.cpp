@@ -12,7 +12,7 @@
 #include "platform/messaging/message_body.h"
 #include "platform/runtime/clock.h"
 #include "platform/text/uuid.h"
-#include "sandbox/core/avatar.h"
+#include "sandbox/core/sample_pictures.h"
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
 #include "sandbox/core/installer.h"
@@ -83,7 +83,7 @@ struct Outgoing {
 std::vector<Outgoing> historyOf(Context& context) {
     std::vector<Outgoing> out;
     const double now = platform::now();
-    const auto picture = drawAvatar(0x4FA3D9, 160).value_or("");
+    const auto picture = samplePicture("park_walk");
     for (const auto& [from, to] : kPairs) {
         // Four days back, a few hours apart, the last about an hour ago.
         const int count = static_cast<int>(std::size(kTexts));

@@ -9,7 +9,7 @@
 #include "platform/value/value.h"
 #include "sandbox/city/news_fields.h"
 #include "sandbox/city/servlets.h"
-#include "sandbox/core/avatar.h"
+#include "sandbox/core/sample_pictures.h"
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
 #include "sandbox/core/file_store.h"
@@ -41,23 +41,23 @@ CREATE TABLE IF NOT EXISTS headline_pictures (
 );
 )";
 
-std::string picture(Context& context, std::uint32_t colour) {
-    auto png = drawAvatar(colour, 160);
-    if (!png) return {};
-    return context.files.store(*png, "png", "image/png", "sample").value_or("");
-}
 
 long long addHeadline(Context& context, const char* type, const std::string& title, const std::string& created,
                       int pictures, const std::string& body, long long views) {
-    static const std::uint32_t colours[] = {0x47CABD, 0xE8A33C, 0x3C8DE8, 0x9B59B6, 0xE85C3C, 0x3CE88A};
+    // Market items show the stall first; city news the streets and parks.
+    const bool market = std::string_view(type) == "2";
+    static const char* const scenes[] = {"park_walk", "road_works", "flooded_crossing", "community", "market_stall"};
+    auto picture = [&](long long at) {
+        return storedSamplePicture(context, market && at == 0 ? "market_stall" : scenes[at % std::size(scenes)]);
+    };
     auto& db = context.db;
     const long long first = number(db.scalar("SELECT COUNT(*) FROM headlines").value_or("0"), 0);
     db.run("INSERT INTO headlines (type, title, picture, created) VALUES (?, ?, ?, ?)",
-           {std::string(type), title, pictures > 0 ? picture(context, colours[first % 6]) : std::string(), created});
+           {std::string(type), title, pictures > 0 ? picture(market ? 0 : first) : std::string(), created});
     const long long id = db.lastInsertId();
     for (int i = 1; i < pictures; ++i)
         db.run("INSERT INTO headline_pictures (headline_id, position, path) VALUES (?, ?, ?)",
-               {id, static_cast<long long>(i), picture(context, colours[(first + i) % 6])});
+               {id, static_cast<long long>(i), picture(first + i)});
     db.run("INSERT INTO headline_details (headline_id, body, views) VALUES (?, ?, ?)", {id, body, views});
     return id;
 }

@@ -10,7 +10,7 @@
 #include "platform/value/value.h"
 #include "sandbox/city/news_fields.h"
 #include "sandbox/city/servlets.h"
-#include "sandbox/core/avatar.h"
+#include "sandbox/core/sample_pictures.h"
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
 #include "sandbox/core/file_store.h"
@@ -68,11 +68,6 @@ std::string pages(long long total, long long size) { return std::to_string((tota
 
 // --- Sample posts ---
 
-std::string samplePicture(Context& context, std::uint32_t colour) {
-    auto png = drawAvatar(colour, 160);
-    if (!png) return {};
-    return context.files.store(*png, "png", "image/png", "sample").value_or("");
-}
 
 long long addPost(Context& context, const Resident& poster, const std::string& content, int pictures,
                   const std::string& created) {
@@ -80,10 +75,10 @@ long long addPost(Context& context, const Resident& poster, const std::string& c
     db.run("INSERT INTO hot_news (resident_id, content, picture, created) VALUES (?, ?, '', ?)",
            {poster.id, content, created});
     const long long id = db.lastInsertId();
-    static const std::uint32_t colours[] = {0xE85C3C, 0x3CE88A, 0x3C6AE8, 0xE8D63C, 0xB43CE8};
+    static const char* const scenes[] = {"park_walk", "market_stall", "road_works", "flooded_crossing", "community"};
     for (int i = 0; i < pictures; ++i)
         db.run("INSERT INTO hot_news_pictures (news_id, position, path) VALUES (?, ?, ?)",
-               {id, static_cast<long long>(i), samplePicture(context, colours[i % 5])});
+               {id, static_cast<long long>(i), storedSamplePicture(context, scenes[i % 5])});
     db.run("INSERT INTO hot_news_details (news_id, address) VALUES (?, ?)", {id, "澄岚区市民广场"});
     return id;
 }

@@ -5,7 +5,7 @@
 // status_messages.cpp.
 #include <string>
 
-#include "sandbox/core/avatar.h"
+#include "sandbox/core/sample_pictures.h"
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
 #include "sandbox/core/file_store.h"
@@ -45,11 +45,6 @@ CREATE TABLE IF NOT EXISTS headlines (
 );
 )";
 
-std::string picture(Context& context, std::uint32_t colour) {
-    auto png = drawAvatar(colour, 160);
-    if (!png) return {};
-    return context.files.store(*png, "png", "image/png", "sample").value_or("");
-}
 
 void seedNews(Context& context) {
     auto& db = context.db;
@@ -57,13 +52,13 @@ void seedNews(Context& context) {
     auto other = residentByAccount(db, "10003");
     if (!poster || !other) return;
     db.run("INSERT INTO hot_news (resident_id, content, picture, created) VALUES (?, ?, ?, ?)",
-           {other->id, "北门菜市场今天有新鲜荔枝", picture(context, 0xE8A33C), "2026-12-16 09:12"});
+           {other->id, "北门菜市场今天有新鲜荔枝", storedSamplePicture(context, "market_stall"), "2026-12-16 09:12"});
     db.run("INSERT INTO hot_news (resident_id, content, picture, created) VALUES (?, ?, ?, ?)",
-           {poster->id, "澄岚路口积水，绕行东侧@$^%$#注意安全", picture(context, 0x3C8DE8), "2026-12-17 08:30"});
+           {poster->id, "澄岚路口积水，绕行东侧@$^%$#注意安全", storedSamplePicture(context, "flooded_crossing"), "2026-12-17 08:30"});
     db.run("INSERT INTO headlines (type, title, picture, created) VALUES ('2', ?, ?, ?)",
-           {"周末旧物市集", picture(context, 0x47CABD), "2026-12-15 10:00"});
+           {"周末旧物市集", storedSamplePicture(context, "market_stall"), "2026-12-15 10:00"});
     db.run("INSERT INTO headlines (type, title, picture, created) VALUES ('2', ?, ?, ?)",
-           {"冬季果蔬直供", picture(context, 0x9B59B6), "2026-12-16 10:00"});
+           {"冬季果蔬直供", storedSamplePicture(context, "market_stall"), "2026-12-16 10:00"});
 }
 
 }  // namespace

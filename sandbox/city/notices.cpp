@@ -15,7 +15,7 @@
 #include "platform/media/amr_codec.h"
 #include "platform/text/percent_escape.h"
 #include "sandbox/city/servlets.h"
-#include "sandbox/core/avatar.h"
+#include "sandbox/core/sample_pictures.h"
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
 #include "sandbox/core/file_store.h"
@@ -186,8 +186,8 @@ void seedNotices(Context& context) {
         context.db.run("INSERT INTO notice_receivers (notice_id, resident_id, readflg, status) VALUES (?, ?, ?, ?)",
                        {id, first->id, std::string(sample.readflg), std::string(sample.status)});
         if (i != kWithAttachments) continue;
-        const auto picture = drawAvatar(0x47CABB, 240);
-        const auto picturePath = picture ? context.files.store(*picture, "png", "image/png") : std::nullopt;
+        const auto picture = samplePicture("notice_board");
+        const auto picturePath = picture.empty() ? std::nullopt : context.files.store(picture, "png", "image/png");
         if (picturePath)
             context.db.run("INSERT INTO notice_attachments VALUES (?, 0, 'image', ?, '1')", {id, *picturePath});
         const std::string clip = sampleTone(3.0);

@@ -13,7 +13,7 @@
 
 #include "platform/text/uuid.h"
 #include "platform/value/value.h"
-#include "sandbox/core/avatar.h"
+#include "sandbox/core/sample_pictures.h"
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
 #include "sandbox/core/file_store.h"
@@ -301,7 +301,6 @@ void seed(Context& context) {
     seedMaterials(context);
     auto resident = residentByAccount(context.db, "10002");
     if (!resident) return;
-    constexpr std::uint32_t kColours[] = {0xEB5757, 0x27AE60, 0x5B8DEF};
     for (const auto& sample : kSamples) {
         context.db.run(
             "INSERT INTO hall_applications (guid, resident_id, matter_guid, pos, state, created_at) "
@@ -317,9 +316,9 @@ void seed(Context& context) {
         const std::string material = std::string(sample.matter) + "-C1";
         const char* reviews[] = {"0", "1", ""};
         for (int i = 0; i < 3; ++i) {
-            auto png = drawAvatar(kColours[i], 120);
-            if (!png) continue;
-            auto path = context.files.store(*png, "png", "image/png");
+            const std::string png = samplePicture("document_page");
+            if (png.empty()) continue;
+            auto path = context.files.store(png, "png", "image/png");
             if (!path) continue;
             context.db.run(
                 "INSERT INTO hall_material_pictures (guid, application_guid, material_guid, path, review, "

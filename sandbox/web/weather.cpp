@@ -1,7 +1,7 @@
 // The weather of the city, the community picture and the web modules' pages
 // that the side menu opens.
 #include "platform/value/value.h"
-#include "sandbox/core/avatar.h"
+#include "sandbox/core/sample_pictures.h"
 #include "sandbox/core/context.h"
 #include "sandbox/core/html_page.h"
 #include "sandbox/core/installer.h"
@@ -24,9 +24,9 @@ Reply weather(const Request&, Context&) {
 
 Reply communityPicture(const Request& request, Context&) {
     if (request.path != "/web/test.png") return Reply::text(404, "not found");
-    auto png = drawAvatar(0x47CABD, 200);
-    if (!png) return Reply::text(500, "no picture");
-    return Reply::file(std::move(*png), "image/png");
+    std::string png = samplePicture("community");
+    if (png.empty()) return Reply::text(500, "no picture");
+    return Reply::file(std::move(png), "image/png");
 }
 
 // A page standing for each web module: its title and the query it got.

@@ -111,6 +111,12 @@ TEST_F(HomePageTest, WeatherRepliesAndWhatTheHeaderShows) {
         {"now", FakeHttpReply::json(R"({"HeWeather data service 3.0":[{"now":{"tmp":"1"}},{"now":{"tmp":7,"cond":{"txt":"多云"}}}]})"), "7°", "多云"},
         {"no tmp", FakeHttpReply::json(R"({"HeWeather data service 3.0":[{"now":{"cond":{"txt":"晴"}}}]})"), "--°", "晴"},
         {"tmp of the wrong type", FakeHttpReply::json(R"({"HeWeather data service 3.0":[{"now":{"tmp":null,"cond":{"txt":["晴"]}}}]})"), "--°", "(none)"},
+        // Each kind of sky the service names has its picture: sun, cloud, rain, snow, fog.
+        {"overcast", FakeHttpReply::json(R"({"HeWeather data service 3.0":[{"now":{"tmp":"3","cond":{"txt":"阴"}}}]})"), "3°", "阴"},
+        {"rain", FakeHttpReply::json(R"({"HeWeather data service 3.0":[{"now":{"tmp":"3","cond":{"txt":"中雨"}}}]})"), "3°", "中雨"},
+        {"thunder", FakeHttpReply::json(R"({"HeWeather data service 3.0":[{"now":{"tmp":"3","cond":{"txt":"雷阵雨"}}}]})"), "3°", "雷阵雨"},
+        {"snow", FakeHttpReply::json(R"({"HeWeather data service 3.0":[{"now":{"tmp":"-2","cond":{"txt":"大雪"}}}]})"), "-2°", "大雪"},
+        {"fog", FakeHttpReply::json(R"({"HeWeather data service 3.0":[{"now":{"tmp":"3","cond":{"txt":"雾"}}}]})"), "3°", "雾"},
         {"unknown condition", FakeHttpReply::json(R"({"HeWeather data service 3.0":[{"now":{"tmp":"5","cond":{"txt":"冰雹"}}}]})"), "5°", "(none)"},
         {"path condition", FakeHttpReply::json(R"({"HeWeather data service 3.0":[{"now":{"tmp":"5","cond":{"txt":"../晴"}}}]})"), "5°", "(none)"},
         {"hidden name", FakeHttpReply::json(R"({"HeWeather data service 3.0":[{"now":{"tmp":"5","cond":{"txt":".晴"}}}]})"), "5°", "(none)"},
