@@ -11,6 +11,7 @@
 
 #include "platform/value/value.h"
 #include "sandbox/city/phone_book_sample.h"
+#include "sandbox/core/admin_token.h"
 #include "sandbox/core/residents.h"
 #include "sandbox/sandbox.h"
 
@@ -38,7 +39,8 @@ void printHelp() {
                  "  --port N     HTTP port (default " << sandbox::Sandbox::kDefaultPort
               << "; 0 = any free port); the messaging server uses N+1\n"
                  "  --reset      start over with fresh sample data\n"
-                 "  --settings   print the settings.json that points Vimbo at this sandbox, and exit\n"
+                 "  --settings   print the settings.json that points Vimbo at this sandbox (with the\n"
+                 "               admin token of the data folder, so keep it owner-only), and exit\n"
                  "  --address-book  print a sample phone book for a program's home\n"
                  "               (Library/AddressBook/people.json), and exit\n"
                  "\n"
@@ -89,13 +91,14 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (printSettings) {
-        std::cout << sandbox::Sandbox::settingsFor(options.port, sandbox::Sandbox::defaultMessagingPort(options.port))
-                         .toJSON(true)
-                  << "\n";
-        return 0;
-    }
     try {
+        if (printSettings) {
+            const std::string token = sandbox::loadOrMakeAdminToken(options.dataDir);
+            std::cout << sandbox::Sandbox::settingsFor(options.port, sandbox::Sandbox::defaultMessagingPort(options.port), token)
+                             .toJSON(true)
+                      << "\n";
+            return 0;
+        }
         sandbox::Sandbox box(options);
         if (!box.start()) {
             std::cerr << "vimbo-sandbox: cannot listen on 127.0.0.1:" << options.port << "\n";

@@ -8,6 +8,7 @@
 #include "platform/log/log.h"
 #include "platform/log/redactor.h"
 #include "platform/messaging/hub.h"
+#include "sandbox/core/admin_token.h"
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
 #include "sandbox/core/file_store.h"
@@ -51,6 +52,7 @@ Sandbox::Sandbox(Options options) : options_(std::move(options)) {
     if (error) throw std::runtime_error("cannot create " + folder.string() + ": " + error.message());
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
     if (options_.reset) removeState(folder);
+    adminToken_ = loadOrMakeAdminToken(options_.dataDir);
 
     // The version check sends the token as "model.myinvitation".
     platform::Redactor::shared().addSecretKey("myinvitation");
@@ -98,6 +100,7 @@ std::string Sandbox::databasePath() const { return (fs::path(options_.dataDir) /
 bool Sandbox::start() {
     if (!http_->start(options_.port)) return false;
     MessagingServer::Options messaging;
+    messaging.adminToken = adminToken_;
     messaging.port = options_.messagingPort ? *options_.messagingPort
                                             : (options_.port == 0 ? 0 : defaultMessagingPort(http_->port()));
     std::string why;
@@ -129,9 +132,9 @@ int Sandbox::messagingPort() const {
 
 std::string Sandbox::address() const { return "http://127.0.0.1:" + std::to_string(port()); }
 
-platform::Value Sandbox::settings() const { return settingsFor(port(), messagingPort()); }
+platform::Value Sandbox::settings() const { return settingsFor(port(), messagingPort(), adminToken_); }
 
-platform::Value Sandbox::settingsFor(int port, int messagingPort) {
+platform::Value Sandbox::settingsFor(int port, int messagingPort, const std::string& adminToken) {
     platform::Value settings = platform::Value::object();
     const std::string host = "127.0.0.1:" + std::to_string(port);
     for (const auto& base : serverBases()) {
@@ -140,6 +143,7 @@ platform::Value Sandbox::settingsFor(int port, int messagingPort) {
                                                          : "http://" + host + std::string(base.prefix));
     }
     if (messagingPort > 0) settings.set("messagingServerAddress", "127.0.0.1:" + std::to_string(messagingPort));
+    if (!adminToken.empty()) settings.set("messagingAdminToken", adminToken);
     return settings;
 }
 

@@ -56,10 +56,15 @@ public:
     // "http://127.0.0.1:<port>".
     std::string address() const;
     // The application settings that point every server base (and the
-    // messaging server) at this sandbox.
+    // messaging server) at this sandbox, with the admin token that lets the
+    // device console script its messaging server.
     platform::Value settings() const;
-    // The same for a sandbox on the given ports (no messaging address for 0).
-    static platform::Value settingsFor(int port, int messagingPort);
+    // The same for a sandbox on the given ports (no messaging address for 0)
+    // and token (none when empty).
+    static platform::Value settingsFor(int port, int messagingPort, const std::string& adminToken);
+    // What a "hubCommand" to the messaging server must carry (kept in the
+    // data folder, made at its first start).
+    const std::string& adminToken() const { return adminToken_; }
     // The messaging port beside an HTTP port when none is given.
     static int defaultMessagingPort(int port) { return port == 0 ? 0 : port + 1; }
 
@@ -74,6 +79,7 @@ public:
 
 private:
     Options options_;
+    std::string adminToken_;
     std::shared_ptr<platform::im::Hub> hub_;
     std::unique_ptr<Database> db_;
     std::unique_ptr<FileStore> files_;

@@ -93,3 +93,5 @@ slow_cases(SandboxNoticeDetailConsole.ANewUserReadsANoticeRepliesAndVisitsTheMes
                      SandboxNoticeDetailConsole.TheSecondResidentHasNoMessages PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # Groups through the built program: details, creation, public groups, the QR page; then the second resident.
 slow_cases(SandboxGroupsConsole.CreateManageDissolveJoinApplyAndScanAGroup PROPERTIES COST 3000 LABELS slow TIMEOUT 400)
+# Two runs of the program with a sandbox restart between them.
+slow_cases(SandboxRestartConsole.AResidentStaysSignedInAcrossARestartOfTheProgramAndTheSandbox PROPERTIES COST 2000 LABELS slow TIMEOUT 300)

@@ -3,6 +3,7 @@
 #include "app/common/model_text.h"
 #include "app/contacts/chat_db_manager.h"
 #include "app/contacts/group_members.h"
+#include "platform/bundle/settings.h"
 #include "platform/log/log.h"
 #include "platform/messaging/conversation.h"
 #include "platform/messaging/message.h"
@@ -11,6 +12,8 @@
 using platform::Value;
 
 namespace {
+
+constexpr std::string_view kServiceAccountSetting = "messagingServiceAccount";
 
 // A command field as the contact database takes it: none when absent.
 std::optional<std::string> extText(const Value& ext, std::string_view key) {
@@ -29,6 +32,10 @@ bool sentByCommandSender(const platform::im::Message& command, const std::string
 }
 
 }  // namespace
+
+std::string ChatCommandApplier::serviceAccount() {
+    return platform::Settings::shared().string(kServiceAccountSetting);
+}
 
 bool ChatCommandApplier::isRecall(const Value& ext) { return modelText(ext, "command") == "withdraw"; }
 
@@ -64,11 +71,23 @@ ChatCommandApplier::Outcome ChatCommandApplier::apply(
     if (isRecall(ext))
         return recall(*command, modelText(ext, "messageId"), modelText(ext, "uuid"), listed) ? Outcome::Recalled
                                                                                             : Outcome::RecallRefused;
-    return applyServerCommand(ext);
+    return applyServerCommand(*command);
 }
 
-ChatCommandApplier::Outcome ChatCommandApplier::applyServerCommand(const Value& ext) {
+ChatCommandApplier::Outcome ChatCommandApplier::applyServerCommand(const platform::im::Message& command) {
+    const Value ext = command.ext();
     if (!ext.isObject() || ext.members().empty()) return Outcome::Ignored;
+    const std::string service = serviceAccount();
+    // In a group the command's own sender counts, not the group.
+    if (service.empty() || command.from() != service) {
+        platform::logWarning(platform::formatWithObjects("contact command dropped: %@ is not the service account",
+                                                         {command.from()}));
+        return Outcome::Refused;
+    }
+    return applyContactCommand(ext);
+}
+
+ChatCommandApplier::Outcome ChatCommandApplier::applyContactCommand(const Value& ext) {
     if (!handledIds_) handledIds_.emplace();
     const std::string msgId = modelText(ext, "msgId");
     if (msgId.empty()) {

@@ -17,8 +17,11 @@ class Message;
 // recall "withdraw" ({"command": "withdraw", "messageId", "uuid"}) and the
 // server's contact commands ("msgId", "operType" 1 to 4 with "groupId",
 // "nickname", "userVNo", "photo", "userVNos"), written to the contact
-// database. The logged-in frames and the message home each own one, with
-// their own record of handled "msgId" values. Main thread.
+// database. Contact commands are taken only from the messaging service's own
+// account (the setting "messagingServiceAccount"): anyone else's is logged
+// and dropped, so no resident can rewrite another's contacts. The logged-in
+// frames and the message home each own one, with their own record of
+// handled "msgId" values. Main thread.
 class ChatCommandApplier {
 public:
     // What to do with a contact command that carries no "msgId": the frame
@@ -29,6 +32,7 @@ public:
         Applied,        // a contact command (an unknown operType included: its id is recorded)
         Recalled,       // a recall that removed the message
         RecallRefused,  // a recall that removed nothing (not found, or not its sender's)
+        Refused,        // a contact command from an account other than the service's
     };
 
     explicit ChatCommandApplier(Unnumbered unnumbered) : unnumbered_(unnumbered) {}
@@ -37,9 +41,12 @@ public:
     // conversations the caller lists.
     Outcome apply(const std::shared_ptr<platform::im::Message>& command,
                   const std::vector<std::shared_ptr<platform::im::Conversation>>& listed);
-    // A contact command's extension alone (operType 1 reloads the group's
-    // members from the city server).
-    Outcome applyServerCommand(const platform::Value& ext);
+    // A contact command (operType 1 reloads the group's members from the
+    // city server); refused unless the service account sent it.
+    Outcome applyServerCommand(const platform::im::Message& command);
+
+    // The account whose contact commands are taken.
+    static std::string serviceAccount();
 
     // The handled ids; none until the first numbered command.
     const std::optional<std::set<std::string>>& handledIds() const { return handledIds_; }
@@ -55,6 +62,8 @@ public:
     static bool isRecall(const platform::Value& ext);
 
 private:
+    Outcome applyContactCommand(const platform::Value& ext);
+
     Unnumbered unnumbered_;
     std::optional<std::set<std::string>> handledIds_;
 };

@@ -34,13 +34,13 @@ void AccountManager::login(const std::string& username, const std::string& passw
     if (!isValidAccountName(username)) return fail(Error::make(ErrorCode::InvalidAccountName));
     if (password.empty()) return fail(Error::make(ErrorCode::AuthenticationFailed));
     core_.callAsync("login", Value::object({{"username", username}, {"password", password}}),
-                    [this, username, completion](const Response& r) {
+                    [this, username, password, completion](const Response& r) {
                         OptionalError error = r.error;
                         std::string why;
                         if (!error) {
                             std::string previous = core_.currentUser();
                             if (!previous.empty() && previous != username) core_.endSession();
-                            if (!core_.beginSession(username, r.result["token"].stringValue(), &why)) {
+                            if (!core_.beginSession(username, r.result["token"].stringValue(), &why, password)) {
                                 logError("messaging: cannot open the local store: " + why);
                                 error = Error::make(ErrorCode::StoreFailed);
                                 core_.callAsync("logoff", Value::object(), nullptr);
@@ -119,25 +119,25 @@ bool AccountManager::startAutoLogin() {
         user = core_.lastAccount;
     }
     auto token = SecureStore::shared().get(core_.tokenKey(user));
-    if (!token || token->empty()) {
-        // Nothing left to resume: automatic login ends with it.
+    auto password = SecureStore::shared().get(core_.passwordKey(user));
+    if ((!token || token->empty()) && (!password || password->empty())) {
+        // Nothing left to sign in with: automatic login ends with it.
         setAutoLoginEnabled(false);
         return false;
     }
     std::string why;
     OptionalError localError;
-    if (!core_.beginSession(user, *token, &why)) localError = Error::make(ErrorCode::StoreFailed, why);
+    if (!core_.beginSession(user, token.value_or(""), &why)) localError = Error::make(ErrorCode::StoreFailed, why);
     Value info = localError ? Value() : infoFor(user);
     core_.chatDelegates.notify([info, localError](ChatDelegate& d) { d.willAutoLogin(info, localError); });
     if (localError) {
         core_.chatDelegates.notify([localError](ChatDelegate& d) { d.didAutoLogin(Value(), localError); });
         return true;
     }
-    core_.callAsync("resume", Value::object({{"username", user}, {"token", *token}}), [this, info](const Response& r) {
-        OptionalError error = r.error;
-        if (error && error->is(ErrorCode::AuthenticationFailed)) {
-            // The server refused or forgot the session: it cannot come back,
-            // so automatic login ends before anyone hears of the failure.
+    core_.resumeSession(user, token, [this, info, user](const OptionalError& error) {
+        if (error && error->is(ErrorCode::AuthenticationFailed) && core_.currentUser() == user) {
+            // A real refusal: the session cannot come back, so automatic
+            // login ends before anyone hears of the failure.
             core_.endSession();
             setAutoLoginEnabled(false);
         }

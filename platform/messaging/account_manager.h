@@ -43,9 +43,11 @@ public:
     bool isAutoLoginEnabled() const;
     void setAutoLoginEnabled(bool enabled);
     // At launch: resumes the last account's session when automatic login is
-    // on and a session is stored. False (and no events) otherwise; with no
-    // stored session automatic login goes off. A session the server refuses
-    // ends, and automatic login with it, before didAutoLogin reports it.
+    // on and its credentials are kept (a session the server no longer keeps
+    // is replaced by a new login with the kept password). False (and no
+    // events) otherwise; with nothing kept automatic login goes off. A
+    // refusal (signed in elsewhere, password changed, account removed) ends
+    // the session, and automatic login with it, before didAutoLogin reports it.
     bool startAutoLogin();
 
     // Fills a newly created local database from the server (buddies, blocked

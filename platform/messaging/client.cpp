@@ -166,7 +166,38 @@ std::string ClientCore::tokenKey(const std::string& user) const {
     return "messaging.session:" + options.storeRoot + ":" + user;
 }
 
-bool ClientCore::beginSession(const std::string& user, const std::string& token, std::string* why) {
+std::string ClientCore::passwordKey(const std::string& user) const {
+    return "messaging.password:" + options.storeRoot + ":" + user;
+}
+
+void ClientCore::resumeSession(const std::string& user, const std::optional<std::string>& token,
+                               std::function<void(const OptionalError&)> done) {
+    auto signInAgain = [this, user, done] {
+        auto password = SecureStore::shared().get(passwordKey(user));
+        if (!password || password->empty() || currentUser() != user) {
+            done(Error::make(ErrorCode::AuthenticationFailed, "The session has ended"));
+            return;
+        }
+        callAsync("login", Value::object({{"username", user}, {"password", *password}}), [this, user, done](const Response& r) {
+            if (!r.error && currentUser() == user) {
+                if (!SecureStore::shared().set(tokenKey(user), r.result["token"].stringValue()))
+                    logWarning("messaging: the session could not be kept for automatic login");
+            }
+            done(r.error);
+        });
+    };
+    if (!token || token->empty()) {
+        signInAgain();
+        return;
+    }
+    callAsync("resume", Value::object({{"username", user}, {"token", *token}}), [signInAgain, done](const Response& r) {
+        if (r.error && r.error->is(ErrorCode::SessionExpired)) signInAgain();
+        else done(r.error);
+    });
+}
+
+bool ClientCore::beginSession(const std::string& user, const std::string& token, std::string* why,
+                              const std::string& password) {
     if (!isValidAccountName(user)) {
         if (why) *why = "invalid account name";
         return false;
@@ -178,6 +209,7 @@ bool ClientCore::beginSession(const std::string& user, const std::string& token,
         if (loggedIn && username == user && store) {
             lastAccount = user;
             if (!token.empty()) SecureStore::shared().set(tokenKey(user), token);
+            if (!password.empty()) SecureStore::shared().set(passwordKey(user), password);
             return true;
         }
     }
@@ -197,7 +229,8 @@ bool ClientCore::beginSession(const std::string& user, const std::string& token,
         pushOptions = PushOptions{};
         lastAccount = user;
     }
-    if (!token.empty() && !SecureStore::shared().set(tokenKey(user), token))
+    if ((!token.empty() && !SecureStore::shared().set(tokenKey(user), token)) ||
+        (!password.empty() && !SecureStore::shared().set(passwordKey(user), password)))
         logWarning("messaging: the session could not be kept for automatic login");
     saveFlags();
     return true;
@@ -218,7 +251,10 @@ void ClientCore::endSession() {
         ignoredGroups.clear();
         pushOptions = PushOptions{};
     }
-    if (!user.empty()) SecureStore::shared().remove(tokenKey(user));
+    if (!user.empty()) {
+        SecureStore::shared().remove(tokenKey(user));
+        SecureStore::shared().remove(passwordKey(user));
+    }
 }
 
 std::shared_ptr<ChatStore> ClientCore::currentStore() const {
@@ -326,10 +362,8 @@ void ClientCore::handleConnection(bool up) {
         return;
     }
     std::string user = currentUser();
-    auto token = SecureStore::shared().get(tokenKey(user));
-    callAsync("resume", Value::object({{"username", user}, {"token", token.value_or("")}}), [this](const Response& r) {
-        if (r.error && r.error->is(ErrorCode::AuthenticationFailed)) endSession();
-        OptionalError error = r.error;
+    resumeSession(user, SecureStore::shared().get(tokenKey(user)), [this, user](const OptionalError& error) {
+        if (error && error->is(ErrorCode::AuthenticationFailed) && currentUser() == user) endSession();
         chatDelegates.notify([error](ChatDelegate& d) { d.didAutoReconnectFinished(error); });
         if (!error) syncOffline();
     });

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,9 +64,19 @@ struct ClientCore final : ConversationObserver, std::enable_shared_from_this<Cli
     // Runs `block` on the main run loop while the client lives.
     void onMain(std::function<void()> block);
 
-    // Opens the account's store and makes it the session; false with a reason.
-    bool beginSession(const std::string& user, const std::string& token, std::string* why);
-    // Closes the session: the store, caches and the kept token go.
+    // Opens the account's store and makes it the session; false with a
+    // reason. A token or password given is kept in the credential store for
+    // automatic login.
+    bool beginSession(const std::string& user, const std::string& token, std::string* why,
+                      const std::string& password = {});
+    // Takes up the account's kept session on the server again; when the
+    // server keeps none any more (it ended there, or the server lost it), signs
+    // in anew with the kept password. A refusal (a login elsewhere took the
+    // session, the password changed, the account is gone) is
+    // AuthenticationFailed. `done` runs on the main loop.
+    void resumeSession(const std::string& user, const std::optional<std::string>& token,
+                       std::function<void(const OptionalError&)> done);
+    // Closes the session: the store, caches and the kept credentials go.
     void endSession();
     std::shared_ptr<ChatStore> currentStore() const;
     std::string currentUser() const;
@@ -75,6 +86,7 @@ struct ClientCore final : ConversationObserver, std::enable_shared_from_this<Cli
     void saveFlags();
     void loadFlags();
     std::string tokenKey(const std::string& user) const;
+    std::string passwordKey(const std::string& user) const;
     std::string accountFolder(const std::string& user) const;
     void cache(const char* key, const Value& value);
 

@@ -15,6 +15,7 @@ std::string describe(ErrorCode code) {
     case ErrorCode::ConnectionFailed: return "Cannot connect to the server";
     case ErrorCode::ServerTimeout: return "The server did not answer in time";
     case ErrorCode::AuthenticationFailed: return "Invalid account name or password";
+    case ErrorCode::SessionExpired: return "The session has ended";
     case ErrorCode::AccountExists: return "The account name is already taken";
     case ErrorCode::RecordTooShort: return "The recording is too short";
     case ErrorCode::InvalidAccountName: return "Invalid account name";

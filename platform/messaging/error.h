@@ -11,7 +11,8 @@ enum class ErrorCode : int {
     NotLoggedIn = 1002,           // no session (logging off then counts as done)
     ConnectionFailed = 1003,      // the server cannot be reached
     ServerTimeout = 1004,         // the server did not answer in time
-    AuthenticationFailed = 1005,  // wrong account name or password, or a stale session
+    AuthenticationFailed = 1005,  // wrong account name or password, or a session taken by a login elsewhere
+    SessionExpired = 1006,        // the server keeps no session for the account: a new login may follow
     AccountExists = 1007,         // registering a name that is taken
     RecordTooShort = 1030,        // a voice recording shorter than the minimum
     InvalidAccountName = 1100,    // not usable as an account (and file) name

@@ -51,6 +51,9 @@ struct Connection {
     bool up = true;
     std::string account;
     bool confirms = false;  // the link's confirmsPushes(), read once at attach
+    // The server's own work in the account's name (Hub::actAs): no session
+    // of its own, so the account's sessions stay as they are.
+    bool acting = false;
 };
 struct Relation {
     FollowState follow = FollowState::NotFollowed;
@@ -508,6 +511,21 @@ void Hub::detach(std::uint64_t connection) {
     state_->connections.erase(ci);
 }
 
+OptionalError Hub::actAs(std::uint64_t connection, const std::string& username, const std::string& password) {
+    std::lock_guard l(mutex_);
+    auto ci = state_->connections.find(connection);
+    if (ci == state_->connections.end()) return Error::make(ErrorCode::ConnectionFailed);
+    auto it = state_->accounts.find(username);
+    if (it == state_->accounts.end()) return Error::make(ErrorCode::AuthenticationFailed);
+    Bytes hash = hashPassword(password, it->second.salt);
+    if (hash.size() != it->second.hash.size() || CRYPTO_memcmp(hash.data(), it->second.hash.data(), hash.size()) != 0)
+        return Error::make(ErrorCode::AuthenticationFailed);
+    if (!ci->second.account.empty() && !ci->second.acting) return Error::make(ErrorCode::InvalidArgument, "The connection holds a session");
+    ci->second.account = username;
+    ci->second.acting = true;
+    return std::nullopt;
+}
+
 bool Hub::isConnectionUp(std::uint64_t connection) const {
     std::lock_guard l(mutex_);
     auto ci = state_->connections.find(connection);
@@ -577,11 +595,16 @@ Response opLogin(Context& c) {
 Response opResume(Context& c) {
     std::string username = text(c.args, "username");
     std::string token = text(c.args, "token");
+    if (!c.s.accounts.count(username)) return Response::failure(ErrorCode::AuthenticationFailed, "No such account");
     auto si = c.s.sessions.find(username);
+    // No session at all: it ended on the server's side (or the server lost
+    // it), and the client may sign in anew. A session of another token was
+    // made by a login elsewhere: that one is final.
+    if (si == c.s.sessions.end()) return Response::failure(ErrorCode::SessionExpired);
     Bytes digest = sha256(token);
-    if (token.empty() || si == c.s.sessions.end() || digest.size() != si->second.tokenDigest.size() ||
+    if (token.empty() || digest.size() != si->second.tokenDigest.size() ||
         CRYPTO_memcmp(digest.data(), si->second.tokenDigest.data(), digest.size()) != 0)
-        return Response::failure(ErrorCode::AuthenticationFailed, "The session is no longer valid");
+        return Response::failure(ErrorCode::AuthenticationFailed, "The account signed in elsewhere");
     if (si->second.connection && si->second.connection != c.connection) {
         auto ci = c.s.connections.find(si->second.connection);
         if (ci != c.s.connections.end()) {
@@ -1048,6 +1071,9 @@ Response opCallFrame(Context& c) {
     return Response::ok();
 }
 
+// What only a client's own session does.
+const std::set<std::string> kSessionOperations = {"login", "resume", "logoff", "sync", "confirm"};
+
 // Which records an operation may have changed, beyond the pushes it queued.
 void markChanged(Hub::State& s, const std::string& op, const std::string& user, const Value& args, const Response& response) {
     static const std::set<std::string> readOnly = {"sync", "confirm", "ack", "download", "bindDevice", "buddyList",
@@ -1082,7 +1108,9 @@ Response Hub::handle(std::uint64_t connection, const Request& request) {
         if (ci == state_->connections.end() || !ci->second.up) return Response::failure(ErrorCode::ConnectionFailed);
         const std::string& op = request.op;
         Context c{*state_, out, connection, ci->second.account, request.args};
-        if (op == "login") response = opLogin(c);
+        if (ci->second.acting && kSessionOperations.count(op))
+            response = Response::failure(ErrorCode::InvalidArgument, "Not on a connection that acts for an account");
+        else if (op == "login") response = opLogin(c);
         else if (op == "resume") response = opResume(c);
         else if (c.user.empty()) response = Response::failure(ErrorCode::NotLoggedIn);
         else if (op == "logoff") response = opLogoff(c);

@@ -80,6 +80,13 @@ public:
     std::uint64_t attach(std::weak_ptr<HubLink> link);
     void detach(std::uint64_t connection);
     bool isConnectionUp(std::uint64_t connection) const;
+    // Lets the server's own work run operations in the account's name on
+    // `connection` (the account's password proves it may), without a
+    // session: the account's sessions and the pushes on their way to them
+    // stay as they are, so a client signed in elsewhere is not disturbed.
+    // Session operations (login, resume, logoff, sync, confirm) are refused
+    // on such a connection. Not reachable by a client's request.
+    OptionalError actAs(std::uint64_t connection, const std::string& username, const std::string& password);
     Response handle(std::uint64_t connection, const Request& request);
 
     struct State;

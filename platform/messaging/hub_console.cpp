@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/log/redactor.h"
 #include "platform/messaging/hub_transport.h"
 
 namespace platform::im {
@@ -68,11 +69,12 @@ std::string runHubCommand(Hub& hub, std::string_view line) {
     return "error: unknown or incomplete command";
 }
 
-std::string runHubCommand(Transport& transport, std::string_view line, double timeout) {
+std::string runHubCommand(Transport& transport, std::string_view line, const std::string& adminToken, double timeout) {
     if (auto* local = dynamic_cast<HubTransport*>(&transport)) return runHubCommand(*local->hub(), line);
+    if (!adminToken.empty()) Redactor::shared().registerSecret(adminToken);
     auto answer = std::make_shared<std::promise<Response>>();
     auto future = answer->get_future();
-    transport.send(Request{kHubCommandOperation, Value::object({{"line", std::string(line)}})},
+    transport.send(Request{kHubCommandOperation, Value::object({{"line", std::string(line)}, {"token", adminToken}})},
                    [answer](Response r) { answer->set_value(std::move(r)); });
     if (future.wait_for(std::chrono::duration<double>(timeout)) != std::future_status::ready)
         return "error: the messaging server did not answer";

@@ -19,8 +19,10 @@ std::string runHubCommand(Hub& hub, std::string_view line);
 inline constexpr const char* kHubCommandOperation = "hubCommand";
 
 // Runs the line on the hub behind `transport`: at once for the in-process
-// hub, else as a request to the server process (waiting up to `timeout`
-// seconds for its answer).
-std::string runHubCommand(Transport& transport, std::string_view line, double timeout = 10.0);
+// hub, else as a request to the server process, which takes it only with its
+// admin token (`adminToken`, kept out of the log), waiting up to `timeout`
+// seconds for its answer.
+std::string runHubCommand(Transport& transport, std::string_view line, const std::string& adminToken,
+                          double timeout = 10.0);
 
 }  // namespace platform::im

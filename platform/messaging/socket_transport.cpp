@@ -5,6 +5,7 @@
 #include <charconv>
 #include <map>
 #include <mutex>
+#include <set>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -45,6 +46,8 @@ struct SocketTransport::Impl : std::enable_shared_from_this<Impl> {
     State state = State::Connecting;
     std::string outbox;  // framed bytes not yet written
     std::map<std::uint64_t, ReplyHandler> pending;
+    // Requests that timed out on this connection: their late replies are dropped.
+    std::set<std::uint64_t> expired;
     std::uint64_t nextId = 1;
     PushHandler onPush;
     ConnectionHandler onConnection;
@@ -72,6 +75,8 @@ struct SocketTransport::Impl : std::enable_shared_from_this<Impl> {
     void lose(bool wasConnected);
     void scheduleRetry();
     void postConnection(bool up);
+    // Answers the request `id` with ConnectionFailed when it still waits.
+    void expire(std::uint64_t id);
 };
 
 void SocketTransport::Impl::run() {
@@ -216,6 +221,7 @@ bool SocketTransport::Impl::handleFrame(const std::string& body) {
     {
         std::lock_guard l(mutex);
         auto it = pending.find(reply.id);
+        if (it == pending.end() && expired.erase(reply.id)) return true;  // too late: answered already
         if (it == pending.end()) {
             logError("messaging: the server answered a request that was never sent; the connection is refused");
             return false;
@@ -233,6 +239,7 @@ void SocketTransport::Impl::lose(bool wasConnected) {
     {
         std::lock_guard l(mutex);
         failed.swap(pending);
+        expired.clear();
         outbox.clear();
         if (state != State::Stopped) {
             state = State::Waiting;
@@ -262,6 +269,20 @@ void SocketTransport::Impl::scheduleRetry() {
         self->state = State::Connecting;
         self->wakeUp();
     });
+}
+
+void SocketTransport::Impl::expire(std::uint64_t id) {
+    ReplyHandler handler;
+    {
+        std::lock_guard l(mutex);
+        auto it = pending.find(id);
+        if (it == pending.end()) return;
+        handler = std::move(it->second);
+        pending.erase(it);
+        expired.insert(id);
+    }
+    logWarning("messaging: the server did not answer a request in time");
+    if (handler) handler(Response::failure(ErrorCode::ConnectionFailed, "The server did not answer in time"));
 }
 
 void SocketTransport::Impl::postConnection(bool up) {
@@ -321,6 +342,7 @@ SocketTransport::~SocketTransport() {
 
 void SocketTransport::send(Request request, ReplyHandler reply) {
     bool tooLarge = false;
+    std::optional<std::uint64_t> sent;
     {
         std::lock_guard l(impl_->mutex);
         if (impl_->state == Impl::State::Connected || impl_->state == Impl::State::Connecting) {
@@ -331,9 +353,16 @@ void SocketTransport::send(Request request, ReplyHandler reply) {
                 impl_->outbox += bytes;
                 impl_->pending[id] = std::move(reply);
                 impl_->wakeUp();
-                return;
+                sent = id;
             }
         }
+    }
+    if (sent) {
+        double timeout = impl_->options.requestTimeout > 0 ? impl_->options.requestTimeout : Options{}.requestTimeout;
+        RunLoop::main().postAfter(timeout, [weak = std::weak_ptr<Impl>(impl_), id = *sent] {
+            if (auto self = weak.lock()) self->expire(id);
+        });
+        return;
     }
     if (!reply) return;
     if (tooLarge) reply(Response::failure(ErrorCode::InvalidArgument, "The request is too large"));

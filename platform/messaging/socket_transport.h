@@ -21,11 +21,15 @@ namespace platform::im {
 // from `firstRetryDelay` up to `maxRetryDelay`, timed on the main loop's
 // clock. Requests sent while an attempt to connect runs wait for it; while
 // there is no connection and none is being made they answer ConnectionFailed.
+// A request the server leaves unanswered for `requestTimeout` seconds (on the
+// main loop's clock) answers ConnectionFailed too; its late reply, should it
+// come, is dropped and the connection kept.
 class SocketTransport final : public Transport {
 public:
     struct Options {
         double firstRetryDelay = 0.5;
         double maxRetryDelay = 30.0;
+        double requestTimeout = 30.0;
         size_t maxFrameBytes = 0;  // 0: the protocol's limit
     };
 

@@ -24,17 +24,13 @@ public:
 MessagingSessions::MessagingSessions(platform::im::Hub& hub) : hub_(hub), link_(std::make_shared<SilentLink>()) {}
 
 MessagingSessions::~MessagingSessions() {
-    for (const auto& [account, connection] : connections_) {
-        hub_.handle(connection, {"logoff", platform::Value::object()});
-        hub_.detach(connection);
-    }
+    for (const auto& [account, connection] : connections_) hub_.detach(connection);
 }
 
 bool MessagingSessions::signIn(const std::string& account, const std::string& password) {
+    if (connections_.count(account)) return true;
     const auto connection = hub_.attach(link_);
-    auto response = hub_.handle(connection, {"login", platform::Value::object({{"username", account},
-                                                                                {"password", password}})});
-    if (response.error) {
+    if (hub_.actAs(connection, account, password)) {
         hub_.detach(connection);
         return false;
     }

@@ -17,9 +17,11 @@ namespace sandbox {
 
 struct Context;
 
-// Residents signed in on the hub on connections of their own while the
-// object lives (signed off again at its end); the pushes these connections
-// get go nowhere.
+// The sandbox's own work in residents' names: each account acts on a
+// connection of its own while the object lives (Hub::actAs), with no
+// session, so a resident's program signed in meanwhile, or its stored
+// session, is left as it is. The pushes these connections raise go to the
+// accounts' own sessions as any server change would.
 class MessagingSessions {
 public:
     explicit MessagingSessions(platform::im::Hub& hub);
@@ -45,8 +47,8 @@ struct Context;
 // operator's servers keep the two together: every pair of residents who are
 // friends of each other is a buddy pair, and every group has its messaging
 // group (a group the hub does not know is made, and the city's group takes
-// the hub's id as its code). Signs each resident in on a connection of its
-// own for the work and off again; the events this raises go nowhere.
+// the hub's id as its code). Acts in each resident's name for the work,
+// leaving the residents' sessions as they are.
 void syncMessagingRelations(Context& context);
 
 }  // namespace sandbox

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <openssl/crypto.h>
+
 #include "platform/log/log.h"
 #include "platform/messaging/hub.h"
 #include "platform/messaging/hub_console.h"
@@ -108,6 +110,7 @@ struct MessagingServer::Impl {
     // False when the connection is to be closed.
     bool serve(Connection& c, short revents);
     bool handleFrame(Connection& c, const std::string& body);
+    bool holdsAdminToken(const platform::Value& token) const;
     void close(const std::shared_ptr<Connection>& c);
 };
 
@@ -198,8 +201,13 @@ bool MessagingServer::Impl::handleFrame(Connection& c, const std::string& body) 
     im::Response response;
     if (in->request.op == im::kHubCommandOperation) {
         const auto& line = in->request.args["line"];
-        response = line.isString() ? im::Response::ok(platform::Value::object({{"answer", im::runHubCommand(*hub, line.text())}}))
-                                   : im::Response::failure(im::ErrorCode::InvalidArgument, "No command");
+        if (!holdsAdminToken(in->request.args["token"])) {
+            platform::logWarning("messaging server: a console command without the admin token was refused");
+            response = im::Response::failure(im::ErrorCode::PermissionDenied, "The console commands need the sandbox's admin token");
+        } else {
+            response = line.isString() ? im::Response::ok(platform::Value::object({{"answer", im::runHubCommand(*hub, line.text())}}))
+                                       : im::Response::failure(im::ErrorCode::InvalidArgument, "No command");
+        }
     } else {
         response = hub->handle(c.hubId, in->request);
     }
@@ -208,6 +216,13 @@ bool MessagingServer::Impl::handleFrame(Connection& c, const std::string& body) 
         bytes = wire::frame(wire::responseMessage(in->id, im::Response::failure(im::ErrorCode::InvalidArgument, "The reply is too large")));
     c.queue(bytes);
     return true;
+}
+
+bool MessagingServer::Impl::holdsAdminToken(const platform::Value& token) const {
+    const std::string& expected = options.adminToken;
+    if (expected.empty() || !token.isString()) return false;
+    const std::string& given = token.text();
+    return given.size() == expected.size() && CRYPTO_memcmp(given.data(), expected.data(), given.size()) == 0;
 }
 
 void MessagingServer::Impl::close(const std::shared_ptr<Connection>& c) {

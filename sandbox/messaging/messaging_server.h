@@ -15,7 +15,8 @@ namespace sandbox {
 // connection per client. Replies and pushes are written as they happen.
 // Besides the hub's operations it serves "hubCommand" (the hub's console
 // language), so the device console can play the server for a program
-// connected here.
+// connected here; it takes a command only with the admin token ("token"),
+// and none at all when the server has no token.
 //
 // Nothing a client sends is trusted: a frame larger than allowed or of the
 // wrong shape closes that connection, and the others keep being served.
@@ -26,6 +27,8 @@ public:
         int port = 0;  // 0: any free port
         size_t maxFrameBytes = 0;  // 0: the protocol's limit
         size_t maxConnections = 256;
+        // What a "hubCommand" must carry; empty: no console commands.
+        std::string adminToken;
     };
 
     // Listening when it returns; null with a reason when the port cannot be bound.

@@ -9,7 +9,7 @@
 #include "platform/bundle/settings.h"
 #include "sandbox/core/database.h"
 
-SandboxServer::SandboxServer(std::string dataDir, bool reset) : dataDir_(std::move(dataDir)) {
+SandboxServer::SandboxServer(std::string dataDir, bool reset, Ports ports) : dataDir_(std::move(dataDir)) {
     if (dataDir_.empty()) {
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vimbo-sandbox-XXXXXX";
@@ -22,7 +22,8 @@ SandboxServer::SandboxServer(std::string dataDir, bool reset) : dataDir_(std::mo
     }
     sandbox::Sandbox::Options options;
     options.dataDir = dataDir_;
-    options.port = 0;
+    options.port = ports.http;
+    if (ports.messaging) options.messagingPort = ports.messaging;
     options.reset = reset;
     sandbox_ = std::make_unique<sandbox::Sandbox>(options);
     started_ = sandbox_->start();

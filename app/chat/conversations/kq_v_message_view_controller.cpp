@@ -244,5 +244,5 @@ void KQ_VMessageViewController::didReceiveCommandMessage(const std::shared_ptr<i
         removeConversationForMessage(modelText(ext, "messageId"), modelText(ext, "uuid"), message);
         return;
     }
-    commands_.applyServerCommand(ext);
+    commands_.applyServerCommand(*message);
 }

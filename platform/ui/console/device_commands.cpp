@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/bundle/settings.h"
 #include "platform/camera/camera_scene.h"
 #include "platform/camera/image_picker.h"
 #include "platform/image/image_codec.h"
@@ -187,8 +188,11 @@ void registerDeviceCommands(Console& console) {
                            if (command.empty()) return c.error("usage: hub COMMAND ...");
                            // The hub the application's client talks to: in the process
                            // or in the messaging server it is connected to.
-                           std::string answer =
-                               platform::im::runHubCommand(*platform::im::Client::shared()->transport(), command);
+                           // A server process takes it only with its admin token, which the
+                           // settings of a program pointed at the sandbox carry.
+                           std::string answer = platform::im::runHubCommand(
+                               *platform::im::Client::shared()->transport(), command,
+                               platform::Settings::shared().string("messagingAdminToken"));
                            if (answer.rfind("error: ", 0) == 0) return c.error(answer.substr(7));
                            c.print("hub: " + answer);
                        });

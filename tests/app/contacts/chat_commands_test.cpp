@@ -29,6 +29,17 @@ protected:
         if (group) command->setGroupSenderName(command->from());
         return applier.apply(command, listed());
     }
+    // A contact command as the messaging service sends it (or as `from` forges it).
+    static std::shared_ptr<im::Message> contactCommand(Value ext, std::string from = ChatCommandApplier::serviceAccount()) {
+        auto command = im::Message::create("me", {im::MessageBody::command("server")});
+        command->setExt(std::move(ext));
+        command->setFrom(from);
+        command->setConversationChatter(from);
+        return command;
+    }
+    static ChatCommandApplier::Outcome applyContact(ChatCommandApplier& applier, Value ext) {
+        return applier.applyServerCommand(*contactCommand(std::move(ext)));
+    }
 };
 
 TEST_F(ChatCommandsTest, ARecallRemovesOnlyWhatItsOwnSenderSentAndOnlyOnce) {
@@ -107,39 +118,75 @@ TEST_F(ChatCommandsTest, ContactCommandsChangeTheDatabaseOncePerId) {
     ChatCommandApplier applier(ChatCommandApplier::Unnumbered::Ignore);
     using O = ChatCommandApplier::Outcome;
     // Nickname and photo on every row of the account; the same id again does nothing.
-    EXPECT_EQ(applier.applyServerCommand(Value::object(
+    EXPECT_EQ(applyContact(applier, Value::object(
                   {{"msgId", "m1"}, {"operType", "3"}, {"userVNo", "a"}, {"nickname", "Ann"}, {"photo", "n.png"}})),
               O::Applied);
-    EXPECT_EQ(applier.applyServerCommand(Value::object(
+    EXPECT_EQ(applyContact(applier, Value::object(
                   {{"msgId", "m1"}, {"operType", 3}, {"userVNo", "a"}, {"nickname", "X"}, {"photo", "x"}})),
               O::Ignored);
     EXPECT_EQ(remarkRows()[0][1], "Ann");
     EXPECT_EQ(remarkRows()[3][4], "n.png");
     // A member's nickname needs the group.
-    applier.applyServerCommand(Value::object({{"msgId", "m2"}, {"operType", 2}, {"nickname", "Bee"}, {"userVNo", "b"}}));
+    applyContact(applier, Value::object({{"msgId", "m2"}, {"operType", 2}, {"nickname", "Bee"}, {"userVNo", "b"}}));
     EXPECT_EQ(remarkRows()[1][2], "rb");
-    applier.applyServerCommand(
-        Value::object({{"msgId", "m3"}, {"operType", 2}, {"groupId", "g1"}, {"nickname", "Bee"}, {"userVNo", "b"}}));
+    applyContact(
+        applier, Value::object({{"msgId", "m3"}, {"operType", 2}, {"groupId", "g1"}, {"nickname", "Bee"}, {"userVNo", "b"}}));
     EXPECT_EQ(remarkRows()[1][2], "Bee");
     // Leaving members: every listed account of the group.
-    applier.applyServerCommand(Value::object({{"msgId", "m4"}, {"operType", 4}, {"groupId", "g1"}, {"userVNos", "a,b"}}));
+    applyContact(applier, Value::object({{"msgId", "m4"}, {"operType", 4}, {"groupId", "g1"}, {"userVNos", "a,b"}}));
     EXPECT_EQ(remarkRows().size(), 2u);
     EXPECT_EQ(remarkRows()[0][0], "c");
     // Bad input: a type that is not a number, a huge list, no id (ignored here).
-    EXPECT_EQ(applier.applyServerCommand(Value::object({{"msgId", "m5"}, {"operType", "abc"}})), O::Applied);
+    EXPECT_EQ(applyContact(applier, Value::object({{"msgId", "m5"}, {"operType", "abc"}})), O::Applied);
     std::string many;
     for (int i = 0; i < 2000; ++i) many += (i ? "," : "") + std::string("u") + std::to_string(i);
-    applier.applyServerCommand(Value::object({{"msgId", "m6"}, {"operType", 4}, {"groupId", "g1"}, {"userVNos", many}}));
+    applyContact(applier, Value::object({{"msgId", "m6"}, {"operType", 4}, {"groupId", "g1"}, {"userVNos", many}}));
     EXPECT_EQ(remarkRows().size(), 2u);
-    EXPECT_EQ(applier.applyServerCommand(Value::object({{"operType", 3}, {"userVNo", "c"}, {"nickname", "Z"}})),
+    EXPECT_EQ(applyContact(applier, Value::object({{"operType", 3}, {"userVNo", "c"}, {"nickname", "Z"}})),
               O::Ignored);
     EXPECT_EQ(remarkRows()[0][1], "C");
     EXPECT_EQ(*applier.handledIds(), (std::set<std::string>{"m1", "m2", "m3", "m4", "m5", "m6"}));
 
     // The frame's applier takes unnumbered commands every time.
     ChatCommandApplier frame(ChatCommandApplier::Unnumbered::Apply);
-    EXPECT_EQ(frame.applyServerCommand(Value::object({{"operType", 3}, {"userVNo", "c"}, {"nickname", "Z"}})), O::Applied);
+    EXPECT_EQ(applyContact(frame, Value::object({{"operType", 3}, {"userVNo", "c"}, {"nickname", "Z"}})), O::Applied);
     EXPECT_EQ(remarkRows()[0][1], "Z");
+}
+
+TEST_F(ChatCommandsTest, OnlyTheServiceAccountsContactCommandsAreApplied) {
+    remarkFile({{"a", "A", "ra", "g1", "a.png"}});
+    const auto ext = [](const std::string& id) {
+        return Value::object({{"msgId", id}, {"operType", 3}, {"userVNo", "a"}, {"nickname", "Forged"}, {"photo", "f.png"}});
+    };
+    const std::string service = ChatCommandApplier::serviceAccount();
+    ASSERT_EQ(service, "vimbo-service");
+    auto inGroup = contactCommand(ext("g"), "eve");
+    inGroup->setIsGroup(true);
+    inGroup->setConversationChatter(service);  // a group that bears the service's name
+    struct Case {
+        const char* what;
+        std::shared_ptr<im::Message> command;
+    };
+    const Case forged[] = {
+        {"another resident", contactCommand(ext("r"), "eve")},
+        {"no sender", contactCommand(ext("n"), "")},
+        {"a name that only starts like the service's", contactCommand(ext("p"), service + "2")},
+        {"a member in a group named like the service", inGroup},
+    };
+    ChatCommandApplier applier(ChatCommandApplier::Unnumbered::Apply);
+    for (const auto& c : forged) {
+        EXPECT_EQ(applier.applyServerCommand(*c.command), ChatCommandApplier::Outcome::Refused) << c.what;
+        EXPECT_EQ(remarkRows()[0][1], "A") << c.what;
+        EXPECT_EQ(remarkRows()[0][4], "a.png") << c.what;
+    }
+    EXPECT_TRUE(logged("contact command dropped"));
+    // A refused id is not taken: the service's own command of that id still applies.
+    EXPECT_EQ(applier.applyServerCommand(*contactCommand(ext("r"))), ChatCommandApplier::Outcome::Applied);
+    EXPECT_EQ(remarkRows()[0][1], "Forged");
+
+    // Through the applier's front door too, one to one from a device of another resident.
+    auto eve = device("eve");
+    EXPECT_EQ(applyNext(applier, eve, "me", false, ext("e")), ChatCommandApplier::Outcome::Refused);
 }
 
 TEST_F(ChatCommandsTest, JoiningMembersReloadTheGroupFromTheCityServerOnlyWithAGroup) {
@@ -147,8 +194,8 @@ TEST_F(ChatCommandsTest, JoiningMembersReloadTheGroupFromTheCityServerOnlyWithAG
     city.route("POST", "/city/city/groupuser.cw",
                FakeHttpReply::json(R"({"result":"0","item":[{"model.user_account":"n","model.username":"New"}]})"));
     ChatCommandApplier applier(ChatCommandApplier::Unnumbered::Ignore);
-    applier.applyServerCommand(Value::object({{"msgId", "j0"}, {"operType", 1}}));
-    applier.applyServerCommand(Value::object({{"msgId", "j1"}, {"operType", 1}, {"groupId", "g1"}}));
+    applyContact(applier, Value::object({{"msgId", "j0"}, {"operType", 1}}));
+    applyContact(applier, Value::object({{"msgId", "j1"}, {"operType", 1}, {"groupId", "g1"}}));
     waitForRequestsToEnd();
     ASSERT_EQ(city.requests().size(), 1u);
     EXPECT_EQ(city.requests()[0].formField("model.group_code"), "g1");

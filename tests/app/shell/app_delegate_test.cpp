@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -389,32 +390,41 @@ TEST_F(AppDelegateLaunch, ASignOffByTheServiceEndsInTheEntryPageNowAndAtTheNextS
     }
 }
 
-// An automatic login the messaging server cannot take up leads back to the
+// An automatic login the messaging server refuses for real (another device
+// holds the account, its password changed, it is gone) leads back to the
 // entry page, and the next start begins there.
-TEST_F(AppDelegateLaunch, AFailedAutomaticLoginEndsInTheEntryPageNowAndAtTheNextStart) {
+TEST_F(AppDelegateLaunch, ARefusedAutomaticLoginEndsInTheEntryPageNowAndAtTheNextStart) {
     struct Case {
+        const char* what;
         const char* account;
-        bool newServer;  // the server forgot every session, else it refuses this one
+        std::function<void(const std::string& account)> meanwhile;
     };
-    const Case cases[] = {{"13800000001", false}, {"13800000002", true}};
+    std::shared_ptr<platform::im::Client> other;
+    const Case cases[] = {
+        {"signed in elsewhere", "13800000001",
+         [&](const std::string& account) {
+             platform::im::ClientOptions options;
+             options.storeRoot = home.file("Library/chatstore-elsewhere");
+             other = platform::im::Client::create(platform::im::HubTransport::create(hub), options);
+             other->account().login(account, account + "-pw", nullptr);
+             ASSERT_TRUE(runUntil([&] { return other->account().isLoggedIn(); }));
+         }},
+        {"password changed", "13800000002",
+         [&](const std::string& account) {
+             hub = platform::im::Hub::create();
+             ASSERT_FALSE(hub->registerAccount(account, "changed-pw"));
+             newMessagingClient();
+         }},
+        {"account removed", "13800000003",
+         [&](const std::string& account) {
+             ASSERT_TRUE(hub->removeAccount(account));
+         }},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.account);
+        SCOPED_TRACE(c.what);
         platform::UserDefaults::standard().setBool("isFirst", true);
         restartWithAutomaticLogin(c.account);
-        if (c.newServer) {
-            hub = platform::im::Hub::create();
-            ASSERT_FALSE(hub->registerAccount(c.account, std::string(c.account) + "-pw"));
-            newMessagingClient();
-        } else {
-            // Signed in and out elsewhere meanwhile: the kept session is void.
-            platform::im::ClientOptions options;
-            options.storeRoot = home.file("Library/chatstore-elsewhere");
-            auto other = platform::im::Client::create(platform::im::HubTransport::create(hub), options);
-            other->account().login(c.account, std::string(c.account) + "-pw", nullptr);
-            ASSERT_TRUE(runUntil([&] { return other->account().isLoggedIn(); }));
-            other->account().logoff(true, nullptr);
-            ASSERT_TRUE(runUntil([&] { return !other->account().isLoggedIn(); }));
-        }
+        c.meanwhile(c.account);
         launch();
         ASSERT_TRUE(runUntil([&] { return showsEntryPage(); }));
         advance(1);
@@ -423,6 +433,22 @@ TEST_F(AppDelegateLaunch, AFailedAutomaticLoginEndsInTheEntryPageNowAndAtTheNext
 
         expectTheNextStartAtTheEntryPage();
     }
+}
+
+// A messaging server that lost its sessions (its accounts made again with
+// the same passwords) takes the automatic login all the same.
+TEST_F(AppDelegateLaunch, AutomaticLoginSignsInAgainOnAServerThatForgotTheSession) {
+    restartWithAutomaticLogin("13800000001");
+    hub = platform::im::Hub::create();
+    ASSERT_FALSE(hub->registerAccount("13800000001", "13800000001-pw"));
+    newMessagingClient();
+    launch();
+    ASSERT_TRUE(showsFrame());
+    advance(1);
+    EXPECT_TRUE(showsFrame());
+    EXPECT_TRUE(client->account().isLoggedIn());
+    EXPECT_TRUE(client->account().isAutoLoginEnabled());
+    EXPECT_TRUE(hub->isOnline("13800000001"));
 }
 
 TEST_F(AppDelegateLaunch, EveryLoginStateChangeBuildsTheScreenAgain) {

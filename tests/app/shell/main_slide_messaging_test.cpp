@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/contacts/chat_commands.h"
 #include "app/contacts/chat_db_manager.h"
 #include "app/contacts/kq_apply_view_controller.h"
 #include "app/shell/kq_main_slide_view_controller.h"
@@ -81,6 +82,7 @@ protected:
         frame.reset();
         devices.clear();
         buddy.reset();
+        service.reset();
         KQ_ApplyViewController::shareController()->clear();
         ShellTest::TearDown();
     }
@@ -114,7 +116,11 @@ protected:
         runUntilIdle();
     }
     void sendText(const std::string& words) { send(buddy, "me", im::MessageBody::text(words)); }
-    void command(Value ext) { send(buddy, "me", im::MessageBody::command("server"), false, std::move(ext)); }
+    // A contact command from the messaging service's account.
+    void command(Value ext) {
+        if (!service) service = device(ChatCommandApplier::serviceAccount());
+        send(service, "me", im::MessageBody::command("server"), false, std::move(ext));
+    }
 
     im::Group createGroup(const std::shared_ptr<im::Client>& owner, const std::string& subject, im::GroupStyle style,
                           std::vector<std::string> invitees) {
@@ -154,6 +160,7 @@ protected:
     std::shared_ptr<KQ_MainSlideViewController> frame;
     std::shared_ptr<ui::NavigationController> navigation;
     std::shared_ptr<im::Client> buddy;
+    std::shared_ptr<im::Client> service;
     std::vector<std::shared_ptr<im::Client>> devices;
     int refreshes = 0;
     std::vector<Value> loginStates;
@@ -329,6 +336,14 @@ TEST_F(MainSlideMessagingTest, CommandsChangeTheContactDatabaseOncePerId) {
     ASSERT_TRUE(frame->msgDic());
     EXPECT_EQ(*frame->msgDic(), (std::set<std::string>{"m1", "m2", "m3", "m4", "m5", "m6"}));
     EXPECT_EQ(sounds(), 0);  // commands never ring
+}
+
+TEST_F(MainSlideMessagingTest, AContactCommandFromAResidentChangesNothing) {
+    remarkFile({{"a", "A", "", "0", "a.png"}});
+    send(buddy, "me", im::MessageBody::command("server"), false,
+         Value::object({{"msgId", "f1"}, {"operType", 3}, {"userVNo", "a"}, {"nickname", "Forged"}, {"photo", "x.png"}}));
+    EXPECT_EQ(rows(), (Rows{{"a", "A", "", "0", "a.png"}}));
+    EXPECT_FALSE(frame->msgDic() && frame->msgDic()->contains("f1"));
 }
 
 TEST_F(MainSlideMessagingTest, ACommandWithoutIdIsAppliedEachTime) {

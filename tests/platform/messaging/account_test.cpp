@@ -130,28 +130,73 @@ TEST_F(MessagingTest, AutomaticLoginIsKeptAndResumesTheSession) {
     EXPECT_EQ(kept->find("alice-pw"), std::string::npos);  // no password on the client side
 }
 
-TEST_F(MessagingTest, AnAutomaticLoginThatCannotResumeEndsAutomaticLogin) {
-    {
-        auto alice = signIn("alice");
-        alice->account().setAutoLoginEnabled(true);
+TEST_F(MessagingTest, AutomaticLoginSignsInAgainWhereTheSessionEndedAndStopsAtARealRefusal) {
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;  // while the program is away
+        bool signedIn;
+    };
+    std::shared_ptr<im::Client> tablet;
+    const Case cases[] = {
+        {"nothing happened", [] {}, true},
+        {"the server made the account again and kept no session",
+         [&] { ASSERT_TRUE(hub->removeAccount("alice")); ASSERT_FALSE(hub->registerAccount("alice", "alice-pw")); }, true},
+        {"signed in and out again on another device",
+         [&] {
+             tablet = device("alice-tablet");
+             ASSERT_FALSE(login(tablet, "alice", "alice-pw"));
+             tablet->account().logoff(true, nullptr);
+             runUntilIdle();
+         },
+         true},
+        {"signed in on another device", [&] {
+             tablet = device("alice-tablet");
+             ASSERT_FALSE(login(tablet, "alice", "alice-pw"));
+         }, false},
+        {"the password changed",
+         [&] { ASSERT_TRUE(hub->removeAccount("alice")); ASSERT_FALSE(hub->registerAccount("alice", "new-pw")); }, false},
+        {"the account was removed", [&] { ASSERT_TRUE(hub->removeAccount("alice")); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hub->removeAccount("alice");
+        ASSERT_FALSE(hub->registerAccount("alice", "alice-pw"));
+        {
+            auto alice = signIn("alice");
+            alice->account().setAutoLoginEnabled(true);
+        }
+        tablet.reset();
+        c.meanwhile();
+        auto tabletLog = tablet ? watch(tablet) : nullptr;
+        platform::SecureStore::resetShared();
+        auto again = device("alice");  // same store root, as after a restart
+        auto log = watch(again);
+        ASSERT_TRUE(again->account().startAutoLogin());
+        runUntilIdle();
+        EXPECT_EQ(log->count(c.signedIn ? "autoLogin" : "autoLoginFailed"), 1);
+        EXPECT_EQ(again->account().isLoggedIn(), c.signedIn);
+        EXPECT_EQ(again->account().isAutoLoginEnabled(), c.signedIn);
+        if (c.signedIn) {
+            EXPECT_TRUE(hub->isOnline("alice"));
+            // The new session is kept: the next start resumes it.
+            platform::SecureStore::resetShared();
+            auto third = device("alice");
+            auto thirdLog = watch(third);
+            ASSERT_TRUE(third->account().startAutoLogin());
+            runUntilIdle();
+            EXPECT_EQ(thirdLog->count("autoLogin"), 1);
+        } else {
+            // Nothing is kept to try again with.
+            again->account().setAutoLoginEnabled(true);
+            EXPECT_FALSE(again->account().startAutoLogin());
+        }
+        // A device signed in elsewhere is never pushed out by the attempt.
+        if (tabletLog) {
+            EXPECT_EQ(tabletLog->count("otherDevice"), 0);
+        }
+        again->account().logoff(true, nullptr);
+        runUntilIdle();
     }
-    // Signed in and out on another device: the kept session is void.
-    auto tablet = device("alice-tablet");
-    ASSERT_FALSE(login(tablet, "alice", "alice-pw"));
-    tablet->account().logoff(true, nullptr);
-    runUntilIdle();
-    platform::SecureStore::resetShared();
-    auto again = device("alice");
-    auto log = watch(again);
-    EXPECT_TRUE(again->account().startAutoLogin());
-    runUntilIdle();
-    EXPECT_EQ(log->count("autoLoginFailed"), 1);
-    EXPECT_FALSE(again->account().isLoggedIn());
-    EXPECT_FALSE(again->account().isAutoLoginEnabled());
-    // Nothing is kept to try again with.
-    again->account().setAutoLoginEnabled(true);
-    EXPECT_FALSE(again->account().startAutoLogin());
-    EXPECT_FALSE(again->account().isAutoLoginEnabled());
 }
 
 TEST_F(MessagingTest, ADroppedConnectionReconnectsAndCatchesUp) {

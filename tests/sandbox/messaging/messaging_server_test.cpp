@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <filesystem>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -7,6 +8,8 @@
 #include "platform/messaging/wire.h"
 #include "platform/store/atomic_file.h"
 #include "platform/net/unique_fd.h"
+#include "platform/log/log.h"
+#include "platform/log/memory_log_sink.h"
 #include "tests/sandbox/messaging/server_fixture.h"
 
 namespace {
@@ -97,6 +100,31 @@ TEST_F(MessagingServerTest, AStoppedServerFailsWaitingRequestsAndIsFoundAgainWhe
     EXPECT_TRUE(bob->account().isLoggedIn());
 }
 
+TEST_F(MessagingServerTest, AReconnectionToAServerThatLostItsRecordsSignsInAgain) {
+    auto alice = signIn("alice");
+    auto bob = signIn("bob");
+    auto bobLog = watch(bob);
+    auto t = bob->transport();
+    int port = port_;
+    stopServer();
+    ASSERT_TRUE(runUntil([&] { return !t->isConnected(); }));
+    // The server comes back without its records; its owner makes the
+    // accounts again with the passwords it keeps (as the sandbox does).
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(databasePath() + suffix);
+    startServer(port);
+    ASSERT_FALSE(hub->registerAccount("alice", "alice-pw"));
+    ASSERT_FALSE(hub->registerAccount("bob", "bob-pw"));
+    auto settled = [&] { return bobLog->count("reconnected") + bobLog->count("reconnectFailed") >= 1; };
+    for (int turn = 0; turn < 20 && !settled(); ++turn) {
+        advance(kFirstRetry);
+        runUntil(settled, 0.5);
+    }
+    EXPECT_EQ(bobLog->count("reconnected"), 1);
+    EXPECT_EQ(bobLog->count("reconnectFailed"), 0);
+    EXPECT_TRUE(bob->account().isLoggedIn());
+    EXPECT_TRUE(runUntil([&] { return hub->isOnline("bob"); }));
+}
+
 TEST_F(MessagingServerTest, AccountsAndQueuedMessagesOutliveARestart) {
     auto alice = signIn("alice");
     ASSERT_FALSE(hub->registerAccount("bob", "bob-pw"));
@@ -148,12 +176,56 @@ TEST_F(MessagingServerTest, TheHubConsoleReachesTheServerOverTheConnection) {
     auto bob = signIn("bob");
     auto bobLog = watch(bob);
     auto& t = *bob->transport();
-    EXPECT_EQ(im::runHubCommand(t, "register carol carol-pw"), "ok");
+    EXPECT_EQ(im::runHubCommand(t, "register carol carol-pw", adminToken), "ok");
     EXPECT_TRUE(hub->hasAccount("carol"));
-    EXPECT_EQ(im::runHubCommand(t, "online bob"), "yes");
-    EXPECT_EQ(im::runHubCommand(t, "frobnicate"), "error: unknown or incomplete command");
-    EXPECT_EQ(im::runHubCommand(t, "inject bob loginFromOtherDevice"), "ok");
+    EXPECT_EQ(im::runHubCommand(t, "online bob", adminToken), "yes");
+    EXPECT_EQ(im::runHubCommand(t, "frobnicate", adminToken), "error: unknown or incomplete command");
+    EXPECT_EQ(im::runHubCommand(t, "inject bob loginFromOtherDevice", adminToken), "ok");
     ASSERT_TRUE(runUntil([&] { return bobLog->count("otherDevice") == 1; }));
+}
+
+TEST_F(MessagingServerTest, ConsoleCommandsWithoutTheAdminTokenAreRefused) {
+    auto sink = std::make_shared<platform::MemoryLogSink>();
+    auto guard = platform::installLogSink(sink);
+    auto eve = device("eve");  // connected, not even logged in
+    auto bob = signIn("bob");
+    auto bobLog = watch(bob);
+    const std::string refused = "error: The console commands need the sandbox's admin token";
+    struct Case {
+        const char* what;
+        std::shared_ptr<im::Client> from;
+        std::string token;
+    };
+    const Case cases[] = {
+        {"no token, before any login", eve, ""},
+        {"a wrong token", eve, "test-admin-tokem"},
+        {"a prefix of the token", eve, "test-admin"},
+        {"the token and more", eve, adminToken + "x"},
+        {"a signed-in resident without the token", bob, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& t = *c.from->transport();
+        EXPECT_EQ(im::runHubCommand(t, "register mallory m-pw", c.token), refused);
+        EXPECT_EQ(im::runHubCommand(t, "remove bob", c.token), refused);
+        EXPECT_EQ(im::runHubCommand(t, "inject bob loginFromOtherDevice", c.token), refused);
+    }
+    EXPECT_FALSE(hub->hasAccount("mallory"));
+    EXPECT_TRUE(hub->hasAccount("bob"));
+    runUntilIdle();
+    EXPECT_EQ(bobLog->count("otherDevice"), 0);
+    EXPECT_TRUE(sink->contains("without the admin token"));
+
+    // The right token works, and never shows in the log.
+    EXPECT_EQ(im::runHubCommand(*eve->transport(), "online bob", adminToken), "yes");
+    EXPECT_FALSE(sink->contains(adminToken));
+
+    // A server given no token takes no console command at all.
+    adminToken.clear();
+    stopServer();
+    startServer();
+    auto again = device("again");
+    EXPECT_EQ(im::runHubCommand(*again->transport(), "accounts", ""), refused);
 }
 
 TEST_F(MessagingServerTest, AMalformedFrameClosesOnlyThatConnection) {

@@ -1,10 +1,17 @@
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "platform/messaging/client.h"
 #include "platform/messaging/hub.h"
+#include "platform/messaging/socket_transport.h"
+#include "platform/store/secure_store.h"
+#include "tests/platform/messaging/messaging_fixture.h"
+#include "tests/support/main_loop_fixture.h"
 #include "tests/support/sandbox_home.h"
 #include "tests/support/sandbox_server.h"
-
-namespace im = platform::im;
 
 // The sandbox keeps its hub beside its state: a restart keeps what waits for
 // a resident, a reset starts both over.
@@ -36,3 +43,97 @@ TEST(SandboxMessaging, ARestartKeepsTheQueueAndAResetStartsItOver) {
         EXPECT_TRUE(hub.hasAccount("10002")) << "the fresh seed makes the residents' accounts again";
     }
 }
+
+namespace {
+
+// A program's messaging client on a sandbox that restarts under it.
+class SandboxRestartTest : public MainLoopTest {
+protected:
+    void SetUp() override {
+        MainLoopTest::SetUp();
+        home_ = std::make_unique<SandboxHome>();
+        platform::SecureStore::resetShared();
+        data_ = home_->file("sandbox");
+        restartSandbox();
+        ports_ = server_->ports();
+    }
+    void TearDown() override {
+        clients_.clear();
+        server_.reset();
+        MainLoopTest::TearDown();
+        home_.reset();
+        platform::SecureStore::resetShared();
+    }
+
+    // Stops the sandbox (when one runs) and starts it again on the same data and ports.
+    void restartSandbox() {
+        server_.reset();
+        server_ = std::make_unique<SandboxServer>(data_, false, ports_);
+        ASSERT_TRUE(server_->started());
+    }
+
+    // The program's client, as at a start: the same store root every time.
+    std::shared_ptr<im::Client> program(std::shared_ptr<EventLog>& log) {
+        im::SocketTransport::Options options;
+        options.firstRetryDelay = 1;
+        options.maxRetryDelay = 2;
+        auto transport = im::SocketTransport::create("127.0.0.1", ports_.messaging, options);
+        im::ClientOptions clientOptions;
+        clientOptions.storeRoot = home_->file("Library/chatstore");
+        auto client = im::Client::create(transport, clientOptions);
+        log = std::make_shared<EventLog>();
+        client->chat().addDelegate(log);
+        clients_.push_back(client);
+        EXPECT_TRUE(runUntil([&] { return transport->isConnected(); }));
+        return client;
+    }
+
+    std::unique_ptr<SandboxHome> home_;
+    std::string data_;
+    SandboxServer::Ports ports_;
+    std::unique_ptr<SandboxServer> server_;
+    std::vector<std::shared_ptr<im::Client>> clients_;
+};
+
+TEST_F(SandboxRestartTest, TheSessionSurvivesARestartOfTheSandboxTheProgramOrBoth) {
+    std::shared_ptr<EventLog> log;
+    auto client = program(log);
+    bool done = false;
+    client->account().login("10001", server_->messagingPassword("10001"), [&](const platform::Value&, const im::OptionalError& e) {
+        EXPECT_FALSE(e);
+        done = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return done; }));
+    client->account().setAutoLoginEnabled(true);
+
+    // The sandbox restarts while the program runs: it reconnects, still signed in.
+    auto transport = client->transport();
+    server_.reset();
+    ASSERT_TRUE(runUntil([&] { return !transport->isConnected(); }));
+    restartSandbox();
+    auto settled = [&] { return log->count("reconnected") + log->count("reconnectFailed") >= 1; };
+    for (int turn = 0; turn < 20 && !settled(); ++turn) {
+        advance(1);
+        runUntil(settled, 0.5);
+    }
+    EXPECT_EQ(log->count("reconnected"), 1);
+    EXPECT_EQ(log->count("reconnectFailed"), 0);
+    EXPECT_TRUE(client->account().isLoggedIn());
+    EXPECT_TRUE(runUntil([&] { return server_->sandbox().hub()->isOnline("10001"); }));
+
+    // The program quits, the sandbox restarts, the program starts again:
+    // automatic login takes the session up again.
+    clients_.clear();
+    client.reset();
+    transport.reset();
+    restartSandbox();
+    platform::SecureStore::resetShared();
+    auto again = program(log);
+    ASSERT_TRUE(again->account().startAutoLogin());
+    ASSERT_TRUE(runUntil([&] { return log->count("autoLogin") + log->count("autoLoginFailed") >= 1; }));
+    EXPECT_EQ(log->count("autoLogin"), 1);
+    EXPECT_TRUE(again->account().isLoggedIn());
+    EXPECT_TRUE(again->account().isAutoLoginEnabled());
+}
+
+}  // namespace

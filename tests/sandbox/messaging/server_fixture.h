@@ -54,6 +54,7 @@ protected:
         ASSERT_TRUE(hub) << error;
         sandbox::MessagingServer::Options options;
         options.port = port;
+        options.adminToken = adminToken;
         server_ = sandbox::MessagingServer::start(hub, options, &error);
         ASSERT_TRUE(server_) << error;
         port_ = server_->port();
@@ -124,6 +125,8 @@ protected:
     }
 
     std::shared_ptr<im::Hub> hub;
+    // What the server takes console commands with (set before startServer).
+    std::string adminToken = "test-admin-token";
     int port_ = 0;
     std::unique_ptr<SandboxHome> home_;
 

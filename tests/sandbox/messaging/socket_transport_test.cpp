@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -13,10 +14,11 @@ namespace im = platform::im;
 namespace {
 
 // A server of the test's own on loopback: it accepts one connection, reads
-// the first request and answers with the bytes it was given.
+// the first request and answers with the bytes it was given (when held, only
+// once release() is called).
 class RawServer {
 public:
-    explicit RawServer(std::string reply) : reply_(std::move(reply)) {
+    explicit RawServer(std::string reply, bool held = false) : reply_(std::move(reply)), held_(held) {
         listener_.reset(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -31,6 +33,8 @@ public:
             if (!peer) return;
             char buffer[4096];
             if (recv(peer.get(), buffer, sizeof buffer, 0) <= 0) return;
+            received_ = true;
+            while (held_ && !done_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             ::send(peer.get(), reply_.data(), reply_.size(), MSG_NOSIGNAL);
             // Keep the connection open: only the client may end it.
             while (!done_ && recv(peer.get(), buffer, sizeof buffer, 0) > 0) {
@@ -45,9 +49,12 @@ public:
     }
     int port() const { return port_; }
     bool clientClosed() const { return closed_; }
+    bool received() const { return received_; }
+    void release() { held_ = false; }
 
 private:
     std::string reply_;
+    std::atomic<bool> held_{false}, received_{false};
     platform::UniqueFd listener_;
     int port_ = 0;
     std::thread thread_;
@@ -142,4 +149,36 @@ TEST_F(SocketTransportTest, NobodyListeningAnswersConnectionFailed) {
     ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
     ASSERT_TRUE(answer->error);
     EXPECT_EQ(answer->error->code, static_cast<int>(im::ErrorCode::ConnectionFailed));
+}
+
+TEST_F(SocketTransportTest, ARequestLeftUnansweredFailsAtItsTimeOutAndItsLateReplyIsDropped) {
+    // The late reply to the first request, then a push that shows it was read.
+    const std::string late = im::wire::frame(im::wire::responseMessage(1, im::Response::ok())) +
+                             im::wire::frame(im::wire::pushMessage(im::Push{"marker", platform::Value::object(), 0}));
+    RawServer server(late, true);
+    ASSERT_GT(server.port(), 0);
+    im::SocketTransport::Options options;
+    options.firstRetryDelay = 60;
+    options.requestTimeout = 5;
+    auto t = im::SocketTransport::create("127.0.0.1", server.port(), options);
+    std::vector<bool> changes;
+    std::vector<std::string> pushes;
+    t->setHandlers([&](const im::Push& p) { pushes.push_back(p.event); }, [&](bool up) { changes.push_back(up); });
+    ASSERT_TRUE(runUntil([&] { return t->isConnected(); }));
+
+    std::optional<im::Response> answer;
+    t->send(im::Request{"sync", platform::Value::object()}, [&](im::Response r) { answer = std::move(r); });
+    ASSERT_TRUE(runUntil([&] { return server.received(); }));
+    advance(4.9);
+    EXPECT_FALSE(answer);
+    advance(0.2);
+    ASSERT_TRUE(answer);
+    ASSERT_TRUE(answer->error);
+    EXPECT_EQ(answer->error->code, static_cast<int>(im::ErrorCode::ConnectionFailed));
+
+    server.release();
+    ASSERT_TRUE(runUntil([&] { return !pushes.empty(); }));
+    EXPECT_EQ(pushes, std::vector<std::string>{"marker"});
+    EXPECT_TRUE(t->isConnected());
+    EXPECT_EQ(changes, std::vector<bool>{true});
 }

@@ -8,6 +8,7 @@
 
 #include "app/chat/conversations/conversation_list.h"
 #include "app/common/kq_qr_view_controller.h"
+#include "app/contacts/chat_commands.h"
 #include "app/contacts/groups/kq_group_list_view_controller.h"
 #include "app/contacts/invitation_manager.h"
 #include "platform/messaging/attachment.h"
@@ -293,7 +294,7 @@ TEST_F(MessageHomeTest, AScannedTextOpensACardOnlyForAnEightCharacterAccount) {
 TEST_F(MessageHomeTest, ItAppliesNumberedServerCommandsAndReloadsOnMessages) {
     remarkFile({{"a", "A", "", "g1", ""}, {"b", "B", "", "g1", ""}, {"c", "C", "", "g1", ""}});
     openHome();
-    auto service = device("service");
+    auto service = device(ChatCommandApplier::serviceAccount());
     auto command = [&](Value ext) { send(service, "me", im::MessageBody::command("server"), false, std::move(ext)); };
     command(Value::object({{"msgId", "h1"}, {"operType", 4}, {"groupId", "g1"}, {"userVNos", "a,b"}}));
     EXPECT_EQ(remarkRows().size(), 1u);
