@@ -10,6 +10,7 @@
 #include "platform/messaging/hub.h"
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
+#include "sandbox/core/doorbell.h"
 #include "sandbox/core/file_store.h"
 #include "sandbox/core/http_service.h"
 #include "sandbox/core/installer.h"
@@ -64,7 +65,8 @@ Sandbox::Sandbox(Options options) : options_(std::move(options)) {
     db_ = std::make_unique<Database>(databasePath());
     files_ = std::make_unique<FileStore>(*db_, (folder / kFilesFolder).string());
     router_ = std::make_unique<Router>();
-    context_ = std::make_unique<Context>(Context{*db_, *files_, hub_, options_.resourceDir});
+    doorbell_ = std::make_unique<Doorbell>();
+    context_ = std::make_unique<Context>(Context{*db_, *files_, hub_, options_.resourceDir, *doorbell_});
 
     Installer installer(*router_);
     installFeatures(installer);
@@ -96,6 +98,7 @@ Sandbox::~Sandbox() { stop(); }
 std::string Sandbox::databasePath() const { return (fs::path(options_.dataDir) / kDatabaseFile).string(); }
 
 bool Sandbox::start() {
+    doorbell_->reopen();
     if (!http_->start(options_.port)) return false;
     MessagingServer::Options messaging;
     messaging.port = options_.messagingPort ? *options_.messagingPort
@@ -117,6 +120,8 @@ bool Sandbox::start() {
 void Sandbox::stop() {
     agents_.clear();
     messaging_.reset();
+    // Waiting long polls answer now, so the front's threads can end.
+    if (doorbell_) doorbell_->close();
     if (http_) http_->stop();
 }
 

@@ -8,6 +8,8 @@
 # of its script on the system clock.
 set_tests_properties(ConsolePipe.NewUserLogsInThroughTheConsole PROPERTIES COST 2000 LABELS slow)
 set_tests_properties(SandboxNewsPosting.ANewUserPostsWithPicturesAndAPlaceThenReadsAHeadline PROPERTIES COST 2000 LABELS slow)
+# The built program started twice, pushes queued by the sandbox's command line.
+set_tests_properties(SandboxPushConsole.APushReachesTheRunningProgramAndOneQueuedWhileItIsAwayArrivesAtItsNextStartOnce PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # Two programs, one after the other, chatting through a sandbox.
 set_tests_properties(SandboxChatConsole.TwoResidentsChatOneToOneAndInTheGroup PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # Affair tracking, news and consultations, one program through all of them.
