@@ -34,6 +34,8 @@ protected:
     }
     void TearDown() override {
         CityServer::setClientIdProvider({});
+        // Its relay's long poll would keep a request running.
+        PushService::resetShared();
         SandboxTest::TearDown();
     }
 

@@ -30,8 +30,6 @@ protected:
     }
     void TearDown() override {
         UIManager::resetShared();
-        // Its relay's long poll would keep a request running.
-        platform::PushService::resetShared();
         ScreenFixture::TearDown();
         waitForRequestsToEnd();
         platform::im::Client::setShared(nullptr);
