@@ -1,4 +1,5 @@
 // vimbo-sandbox: the operator's servers on 127.0.0.1 for trying the program.
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -6,13 +7,17 @@
 #include <optional>
 #include <string>
 
+#include <filesystem>
+
 #include <pwd.h>
 #include <unistd.h>
 
 #include "platform/value/value.h"
 #include "sandbox/city/phone_book_sample.h"
 #include "sandbox/core/admin_token.h"
+#include "sandbox/core/database.h"
 #include "sandbox/core/residents.h"
+#include "sandbox/push/push_queue.h"
 #include "sandbox/sandbox.h"
 
 namespace {
@@ -33,6 +38,7 @@ std::string defaultDataDir() {
 
 void printHelp() {
     std::cout << "usage: vimbo-sandbox [--data DIR] [--port N] [--reset] [--settings] [--address-book] [--help]\n"
+                 "       vimbo-sandbox [--data DIR] --push ACCOUNT CONTENT_TYPE CONTENT\n"
                  "\n"
                  "Serves the operator's servers (city, identity, web, …) on 127.0.0.1 for Vimbo.\n"
                  "  --data DIR   state folder (default $VIMBO_SANDBOX_DIR or " << defaultDataDir() << ")\n"
@@ -43,6 +49,10 @@ void printHelp() {
                  "               admin token of the data folder, so keep it owner-only), and exit\n"
                  "  --address-book  print a sample phone book for a program's home\n"
                  "               (Library/AddressBook/people.json), and exit\n"
+                 "  --push ACCOUNT CONTENT_TYPE CONTENT\n"
+                 "               queue a push (e.g. msg_type_9 with a JSON text) for every device\n"
+                 "               that last signed in as ACCOUNT; a running program gets it at\n"
+                 "               once, an absent one at its next start; then exit\n"
                  "\n"
                  "Sample residents (account / phone / password):\n";
     for (const auto& r : sandbox::sampleResidents())
@@ -59,12 +69,39 @@ std::optional<int> parsePort(const char* text) {
     return static_cast<int>(value);
 }
 
+// Queues a push straight into the data folder's store; a sandbox serving
+// that folder hands it to the waiting device. Writing the store takes the
+// folder's owner, so nobody else can queue one.
+int queuePush(const std::string& dataDir, const std::string& account, const std::string& type,
+              const std::string& content) {
+    const std::string path = (std::filesystem::path(dataDir) / "sandbox.db").string();
+    if (!std::filesystem::exists(path)) {
+        std::cerr << "vimbo-sandbox: no sandbox state in " << dataDir << " (start vimbo-sandbox once)\n";
+        return 1;
+    }
+    try {
+        sandbox::Database db(path);
+        db.exec(sandbox::push::kSchema);
+        const size_t queued = sandbox::push::queuePushForAccount(db, account, {type, content});
+        if (queued == 0) {
+            std::cerr << "vimbo-sandbox: " << account << " has not signed in on any device yet\n";
+            return 1;
+        }
+        std::cout << "vimbo-sandbox: push queued for " << queued << " device(s) of " << account << std::endl;
+    } catch (const std::exception& error) {
+        std::cerr << "vimbo-sandbox: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     sandbox::Sandbox::Options options;
     options.dataDir = defaultDataDir();
     bool printSettings = false;
+    std::optional<std::array<std::string, 3>> push;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -77,6 +114,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--address-book") {
             std::cout << sandbox::city::samplePhoneBook().toJSON(true) << "\n";
             return 0;
+        } else if (arg == "--push" && i + 3 < argc) {
+            push = std::array<std::string, 3>{argv[i + 1], argv[i + 2], argv[i + 3]};
+            i += 3;
         } else if (arg == "--data" && i + 1 < argc) {
             options.dataDir = argv[++i];
         } else if (arg == "--port" && i + 1 < argc) {
@@ -91,6 +131,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (push) return queuePush(options.dataDir, (*push)[0], (*push)[1], (*push)[2]);
     try {
         if (printSettings) {
             const std::string token = sandbox::loadOrMakeAdminToken(options.dataDir);

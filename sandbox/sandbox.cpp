@@ -11,6 +11,7 @@
 #include "sandbox/core/admin_token.h"
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
+#include "sandbox/core/doorbell.h"
 #include "sandbox/core/file_store.h"
 #include "sandbox/core/http_service.h"
 #include "sandbox/core/installer.h"
@@ -66,7 +67,8 @@ Sandbox::Sandbox(Options options) : options_(std::move(options)) {
     db_ = std::make_unique<Database>(databasePath());
     files_ = std::make_unique<FileStore>(*db_, (folder / kFilesFolder).string());
     router_ = std::make_unique<Router>();
-    context_ = std::make_unique<Context>(Context{*db_, *files_, hub_, options_.resourceDir});
+    doorbell_ = std::make_unique<Doorbell>();
+    context_ = std::make_unique<Context>(Context{*db_, *files_, hub_, options_.resourceDir, *doorbell_});
 
     Installer installer(*router_);
     installFeatures(installer);
@@ -98,6 +100,7 @@ Sandbox::~Sandbox() { stop(); }
 std::string Sandbox::databasePath() const { return (fs::path(options_.dataDir) / kDatabaseFile).string(); }
 
 bool Sandbox::start() {
+    doorbell_->reopen();
     if (!http_->start(options_.port)) return false;
     MessagingServer::Options messaging;
     messaging.adminToken = adminToken_;
@@ -120,6 +123,8 @@ bool Sandbox::start() {
 void Sandbox::stop() {
     agents_.clear();
     messaging_.reset();
+    // Waiting long polls answer now, so the front's threads can end.
+    if (doorbell_) doorbell_->close();
     if (http_) http_->stop();
 }
 

@@ -15,6 +15,7 @@ class Hub;
 namespace sandbox {
 
 class Database;
+class Doorbell;
 class FileStore;
 class HttpService;
 class MessagingServer;
@@ -75,6 +76,8 @@ public:
     Database& database() { return *db_; }
     // What the operations use (tests reach the sandbox's hooks through it).
     Context& context() { return *context_; }
+    // Rung when a feature wrote news for the waiting long polls.
+    Doorbell& doorbell() { return *doorbell_; }
     const Options& options() const { return options_; }
 
 private:
@@ -82,6 +85,7 @@ private:
     std::string adminToken_;
     std::shared_ptr<platform::im::Hub> hub_;
     std::unique_ptr<Database> db_;
+    std::unique_ptr<Doorbell> doorbell_;
     std::unique_ptr<FileStore> files_;
     std::unique_ptr<Router> router_;
     std::unique_ptr<Context> context_;

@@ -33,6 +33,8 @@ endfunction()
 # of its script on the system clock.
 slow_cases(ConsolePipe.NewUserLogsInThroughTheConsole PROPERTIES COST 2000 LABELS slow)
 slow_cases(SandboxNewsPosting.ANewUserPostsWithPicturesAndAPlaceThenReadsAHeadline PROPERTIES COST 2000 LABELS slow)
+# The built program started twice, pushes queued by the sandbox's command line.
+slow_cases(SandboxPushConsole.APushReachesTheRunningProgramAndOneQueuedWhileItIsAwayArrivesAtItsNextStartOnce PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # Two programs, one after the other, chatting through a sandbox.
 slow_cases(SandboxChatConsole.TwoResidentsChatOneToOneAndInTheGroup PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # Affair tracking, news and consultations, one program through all of them.

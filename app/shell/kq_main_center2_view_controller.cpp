@@ -18,6 +18,7 @@
 #include "app/shell/kq_main_slide_view_controller.h"
 #include "app/shell/shell_notifications.h"
 #include "app/shell/ui_manager.h"
+#include "app/shell/unread_notices.h"
 #include "platform/bundle/settings.h"
 #include "platform/log/log.h"
 #include "platform/messaging/account_manager.h"
@@ -50,7 +51,6 @@ constexpr std::string_view kAreaTagKey = "areaTag";
 constexpr const char* kRefreshUnread = "refreshUnreadMessageCount";
 
 const CityOperation kStatusOperation{CityServlets::kStatus, "statusEachTypeOneDataList"};
-const CityOperation kMessageNumberOperation{CityServlets::kMessage, "getmessagenum", CityResultTest::OneFails};
 
 struct HeaderButton {
     const char* title;
@@ -341,20 +341,12 @@ void KQ_MainCenter2ViewController::setBadgeForHeaderButtonTag(int tag, long long
 }
 
 void KQ_MainCenter2ViewController::updateNotiUnreadCount() {
-    CityForm form;
-    form.add("model.userid", UserUtils::userInfo().userid.value_or(""));
     std::weak_ptr<KQ_MainCenter2ViewController> weak = self();
-    CityServer::post({kMessageNumberOperation, form}, [weak](std::optional<std::string> body) {
+    requestUnreadNotices(UserUtils::userInfo().userid.value_or(""), weak, [weak](const CityServerReply& reply) {
         auto page = weak.lock();
-        if (!page || !body) return;
-        const auto reply = CityServerReply::parse(*body);
-        if (!reply.succeeded(kMessageNumberOperation.test)) {
-            platform::logInfo("获取失败");
-            return;
-        }
-        const std::string read = reply.text("model.readnum");
-        if (read.empty() || read == "NULL" || read == "null") return;
-        page->notiUnreadConut_ = platform::Value(read).integerValue();
+        const std::string unread = readUnreadNoticeCounts(reply).unread;
+        if (!page || unread.empty()) return;
+        page->notiUnreadConut_ = platform::Value(unread).integerValue();
         if (page->messageConutView_)
             ui::CountBadge::set(*page->messageConutView_, page->unreadMsgCount_ + page->notiUnreadConut_);
     });

@@ -13,6 +13,7 @@
 #include "app/notices/community_requests.h"
 #include "app/notices/notice_model.h"
 #include "app/hall/hall_server.h"
+#include "app/life/child_list.h"
 #include "app/news/hot_news_requests.h"
 #include "app/shell/hub/hub_text.h"
 #include "app/shell/hub/my_life_cells.h"
@@ -36,10 +37,7 @@ std::string trimmedBase(std::string_view setting) {
 }
 
 // A count as the page shows it: "0" for a missing or empty one.
-std::string countText(const CityServerReply& reply, std::string_view key) {
-    std::string text = modelText(reply.root(), key);
-    return text.empty() ? std::string("0") : text;
-}
+std::string countText(const std::string& text) { return text.empty() ? std::string("0") : text; }
 
 std::string userid() { return UserUtils::userInfo().userid.value_or(""); }
 
@@ -133,8 +131,9 @@ void KQ_MainLeftViewController::requestUnreadNotices() {
     ::requestUnreadNotices(userid(), weak, [weak](const CityServerReply& reply) {
         auto me = weak.lock();
         if (!me) return;
-        me->notiUnreadCount_ = countText(reply, "model.readnum");
-        me->notiReplyCount_ = countText(reply, "model.replyNum");
+        const UnreadNoticeCounts counts = readUnreadNoticeCounts(reply);
+        me->notiUnreadCount_ = countText(counts.unread);
+        me->notiReplyCount_ = countText(counts.replies);
         me->reloadTable();
     });
 }
@@ -236,10 +235,10 @@ void KQ_MainLeftViewController::finishLoadData(std::optional<std::string> data, 
 }
 
 void KQ_MainLeftViewController::handleChildren(const HallReply& reply) {
-    const auto& list = reply.data();
-    if (!reply.succeeded() || !list.isArray() || list.count() == 0) return;
-    childArray_.clear();
-    for (const auto& item : list.items()) childArray_.push_back(ChildDataModel::initWithDictionary(item));
+    if (!reply.succeeded()) return;
+    auto children = readChildList(reply.data());
+    if (!children) return;
+    childArray_ = std::move(*children);
     reloadTable();
 }
 

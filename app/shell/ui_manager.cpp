@@ -9,6 +9,7 @@
 #include "app/shell/kq_main_guide_view_controller.h"
 #include "app/shell/kq_main_slide_view_controller.h"
 #include "app/shell/kq_new_features.h"
+#include "app/shell/push_content.h"
 #include "platform/bundle/localization.h"
 #include "platform/bundle/settings.h"
 #include "platform/log/log.h"
@@ -41,57 +42,6 @@ std::shared_ptr<UIManager> gShared;
 std::shared_ptr<ui::Window> firstWindow() {
     auto windows = ui::Application::shared().windows();
     return windows.empty() ? nullptr : windows.front();
-}
-
-// A decimal text as single precision; none unless the whole text (blanks
-// around it aside) is a finite number.
-std::optional<float> readFloat(const std::string& text) {
-    auto begin = text.data();
-    auto end = text.data() + text.size();
-    while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
-    while (end > begin && (end[-1] == ' ' || end[-1] == '\t')) --end;
-    if (begin < end && *begin == '+') ++begin;
-    float value = 0;
-    auto [stop, error] = std::from_chars(begin, end, value);
-    if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
-// A card position counted from 1; none unless the text is all digits.
-std::optional<unsigned long long> readIndex(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    unsigned long long value = 0;
-    auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || stop != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-// A field of the request as text; none when it is missing, null or empty.
-std::optional<std::string> requestText(const platform::Value& request, std::string_view key) {
-    const auto& value = request[key];
-    if (value.isAbsent() || value.isNull() || value.isArray() || value.isObject()) return std::nullopt;
-    auto text = value.stringValue();
-    if (text.empty()) return std::nullopt;
-    return text;
-}
-
-// The gateway's order parameter, keys in the gateway's order; none when the
-// request lacks one of the order's identifiers or its amount.
-std::optional<std::string> orderParam(const platform::Value& request) {
-    static constexpr std::pair<const char*, const char*> kFields[] = {
-        {"rptUuid", "rptUuid"}, {"reqJrnNo", "reqJrnNo"}, {"acceptBizNo", "acceptBizNo"},
-        {"orderAmount", "txAmt"}, {"orderId", "merOrderId"},
-    };
-    platform::Value::Object members;
-    for (const auto& [name, source] : kFields) {
-        auto text = requestText(request, source);
-        if (!text) {
-            platform::logWarning(std::string("push payment request without \"") + source + "\": ignored");
-            return std::nullopt;
-        }
-        members.emplace_back(name, *text);
-    }
-    return platform::Value(std::move(members)).toJSON();
 }
 
 // The gateway's user parameter for a stored card, keys in the gateway's order.
@@ -329,8 +279,8 @@ void UIManager::receiveZodOzeNotificationWithString(const std::string& content) 
         platform::logWarning("UIManager: payment request cannot be deciphered; ignored");
         return;
     }
-    auto request = platform::Value::parseJSON(*plain);
-    if (!request || !request->isObject()) {
+    auto request = PushContent::paymentRequest(*plain);
+    if (!request) {
         platform::logWarning("UIManager: payment request is not a JSON object; ignored");
         return;
     }
@@ -352,8 +302,8 @@ void UIManager::payFromBalance(const platform::Value& request) {
         platform::logWarning("UIManager: the wallet user has no balance; payment request ignored");
         return;
     }
-    const auto amount = readFloat(request["txAmt"].stringValue());
-    const auto balance = readFloat(*wallet.firstBalance);
+    const auto amount = PushContent::decimal(request["txAmt"].stringValue());
+    const auto balance = PushContent::decimal(*wallet.firstBalance);
     if (!amount || !balance) {
         platform::logWarning("UIManager: payment amount or balance is not a number; payment request ignored");
         return;
@@ -386,12 +336,12 @@ void UIManager::payInGateway(const platform::Value& request, const std::string& 
         platform::logInfo("UIManager: no payment gateway installed; payment request ignored");
         return;
     }
-    auto order = orderParam(request);
+    auto order = PushContent::orderParam(request);
     if (!order) return;
 
     std::string user;
     if (cardNum != "99") {
-        auto index = readIndex(cardNum);
+        auto index = PushContent::cardIndex(cardNum);
         if (!index) {
             platform::logWarning("UIManager: payment request with cardNum \"" + cardNum + "\"; ignored");
             return;

@@ -11,6 +11,8 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "platform/image/decode_budget.h"
+
 #if !defined(JCS_EXTENSIONS)
 #error "the JPEG codec needs libjpeg-turbo's RGBA colour-space extensions"
 #endif
@@ -199,7 +201,7 @@ std::optional<Bitmap> decodeJPEG(std::span<const std::uint8_t> data) {
     if (data.empty()) return std::nullopt;
     Decoder decoder;
     if (!readHeader(decoder, data.data(), static_cast<unsigned long>(data.size()))) return std::nullopt;
-    if (!Bitmap::sizeAllowed(decoder.info.output_width, decoder.info.output_height)) return std::nullopt;
+    if (!decodeSizeAllowed(decoder.info.output_width, decoder.info.output_height)) return std::nullopt;
     auto bitmap = Bitmap::create(static_cast<int>(decoder.info.output_width), static_cast<int>(decoder.info.output_height));
     if (!bitmap) return std::nullopt;
     if (!decompressInto(decoder, bitmap->pixels.data(), bitmap->rowBytes())) return std::nullopt;

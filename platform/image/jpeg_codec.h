@@ -11,7 +11,7 @@ namespace platform {
 
 // Baseline or progressive JPEG (grey, YCbCr/RGB, CMYK/YCCK) to RGBA8 with
 // opaque alpha. nullopt for corrupt, truncated (premature end of data) or
-// oversized input.
+// oversized input (past the decode budget, decode_budget.h).
 std::optional<Bitmap> decodeJPEG(std::span<const std::uint8_t> data);
 
 // quality runs from 0 (smallest) to 1 (best), as the platform's JPEG

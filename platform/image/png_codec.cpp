@@ -5,6 +5,8 @@
 
 #include <png.h>
 
+#include "platform/image/decode_budget.h"
+
 namespace platform {
 
 namespace {
@@ -35,7 +37,7 @@ std::optional<Bitmap> decodePNG(std::span<const std::uint8_t> data) {
     if (data.empty() || !hasEndChunk(data)) return std::nullopt;
     ImageGuard guard;
     if (!png_image_begin_read_from_memory(&guard.image, data.data(), data.size())) return std::nullopt;
-    if (!Bitmap::sizeAllowed(guard.image.width, guard.image.height)) return std::nullopt;
+    if (!decodeSizeAllowed(guard.image.width, guard.image.height)) return std::nullopt;
     guard.image.format = PNG_FORMAT_RGBA;
     auto bitmap = Bitmap::create(static_cast<int>(guard.image.width), static_cast<int>(guard.image.height));
     if (!bitmap) return std::nullopt;

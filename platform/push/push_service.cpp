@@ -1,8 +1,10 @@
 #include "platform/push/push_service.h"
 
+#include "platform/bundle/settings.h"
 #include "platform/crypto/hex.h"
 #include "platform/crypto/random_bytes.h"
 #include "platform/log/log.h"
+#include "platform/push/push_relay.h"
 #include "platform/runtime/notification_center.h"
 #include "platform/runtime/run_loop.h"
 #include "platform/store/user_defaults.h"
@@ -44,7 +46,9 @@ void PushService::resetShared() {
     s.scheduled_.clear();
     s.presented_.clear();
     s.front_.clear();
-    s.delivered_.clear();
+    s.unconfirmed_.clear();
+    if (s.relay_) s.relay_->stop();
+    s.relay_.reset();
 }
 
 void PushService::registerForRemoteNotificationTypes(unsigned types) {
@@ -91,6 +95,34 @@ void PushService::completeRegistration(unsigned long long attempt) {
     }
     NotificationCenter::defaultCenter().post(kPushRegistrationNotification, {},
                                              Value::object({{"registration_id", id}}), this);
+    startRelay(id);
+}
+
+void PushService::startRelay(const std::string& registrationID) {
+    const std::string address = Settings::shared().string(kRelayAddressSetting);
+    if (address.empty() || relay_) return;
+    relay_ = PushRelay::start(
+        address, registrationID, [this](const RelayedPush& push) { deliverRelayed(push); },
+        [this](long long seq) {
+            std::lock_guard lock(mutex_);
+            std::erase_if(unconfirmed_, [seq](const auto& held) { return held.first <= seq; });
+        });
+}
+
+void PushService::deliverRelayed(const RelayedPush& push) {
+    const Value info = Value::object({{"content", push.content},
+                                      {"content_type", push.contentType},
+                                      {"extras", push.extras},
+                                      {"message_id", std::to_string(push.seq)}});
+    {
+        std::lock_guard lock(mutex_);
+        unconfirmed_.emplace_back(push.seq, info);
+    }
+    deliver(info);
+}
+
+void PushService::deliver(const Value& info) {
+    NotificationCenter::defaultCenter().post(kPushCustomMessageNotification, {}, info, this);
 }
 
 void PushService::registerDeviceToken(const Bytes& token) {
@@ -163,9 +195,8 @@ void PushService::injectCustomMessage(const std::string& content, const std::str
         {
             std::lock_guard lock(mutex_);
             if (attempt != attempt_) return;  // reset in between
-            delivered_.push_back(info);
         }
-        NotificationCenter::defaultCenter().post(kPushCustomMessageNotification, {}, info, this);
+        deliver(info);
     });
 }
 
@@ -209,9 +240,11 @@ std::vector<LocalNotification> PushService::frontNotifications() const {
     return front_;
 }
 
-std::vector<Value> PushService::deliveredCustomMessages() const {
+std::vector<Value> PushService::unconfirmedCustomMessages() const {
     std::lock_guard lock(mutex_);
-    return delivered_;
+    std::vector<Value> infos;
+    for (const auto& [seq, info] : unconfirmed_) infos.push_back(info);
+    return infos;
 }
 
 }  // namespace platform

@@ -46,6 +46,9 @@ struct LocalNotification {
     std::optional<std::string> timeZone;
 };
 
+class PushRelay;
+struct RelayedPush;
+
 // Stand-in for the push service's client library. Main-loop object; the
 // injection call may come from any thread.
 //
@@ -55,9 +58,15 @@ struct LocalNotification {
 // registrationID() is empty. The id is kept in the user defaults under
 // kRegistrationIDKey, so a later launch gets the same one back (again only
 // once its own registration completed).
+//
+// Custom messages come from the service's relay (the setting
+// kRelayAddressSetting names it; see PushRelay), which the service polls
+// from the completed registration on, or are injected by tests and the
+// console.
 class PushService {
 public:
     static constexpr const char* kRegistrationIDKey = "platform.push.registrationID";
+    static constexpr const char* kRelayAddressSetting = "pushRelayAddress";
 
     static PushService& shared();
     // Back to the state of a fresh process (between tests).
@@ -104,11 +113,16 @@ public:
     std::vector<LocalNotification> scheduledLocalNotifications() const;
     std::vector<LocalNotification> presentedLocalNotifications() const;
     std::vector<LocalNotification> frontNotifications() const;
-    std::vector<Value> deliveredCustomMessages() const;  // their userInfo, in order
+    // The relay's messages handed to the application and not yet confirmed
+    // to the relay (their userInfo, in order); a confirmation drops them.
+    std::vector<Value> unconfirmedCustomMessages() const;
 
 private:
     PushService() = default;
     void completeRegistration(unsigned long long attempt);
+    void startRelay(const std::string& registrationID);
+    void deliverRelayed(const RelayedPush& push);
+    void deliver(const Value& info);
 
     mutable std::mutex mutex_;
     unsigned types_ = 0;
@@ -124,7 +138,8 @@ private:
     std::vector<LocalNotification> scheduled_;
     std::vector<LocalNotification> presented_;
     std::vector<LocalNotification> front_;
-    std::vector<Value> delivered_;
+    std::vector<std::pair<long long, Value>> unconfirmed_;  // seq, userInfo
+    std::shared_ptr<PushRelay> relay_;  // main loop only
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "sandbox/core/file_store.h"
 #include "sandbox/core/installer.h"
 #include "sandbox/core/residents.h"
+#include "sandbox/push/push_queue.h"
 
 namespace sandbox::city {
 
@@ -28,6 +29,8 @@ Reply kqmlogin(const Request& request, Context& context) {
     if (!resident || !checkPassword(context.db, *resident, *password)) return Reply::json(failure(kWrongLogin));
     auto token = issueToken(context.db, resident->id);
     if (!token) return Reply::json(failure("服务器内部错误"));
+    // Pushes for this device now reach this resident.
+    push::recordRegistration(context.db, resident->account, request.text("model.clientid"));
     // A messaging account lost with an older hub is made again.
     context.ensureMessagingAccount(resident->account, resident->messagingPassword);
 

@@ -11,6 +11,7 @@
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
 #include "sandbox/core/installer.h"
+#include "sandbox/push/push_queue.h"
 #include "sandbox/core/residents.h"
 
 namespace sandbox::city {
@@ -120,6 +121,7 @@ Reply saveuser(const Request& request, Context& context) {
     Resident resident = createResident(context, n);
     auto token = issueToken(context.db, resident.id);
     if (!token) return Reply::json(failure("服务器内部错误"));
+    push::recordRegistration(context.db, resident.account, request.text("model.clientid"));
     platform::Value reply = success("注册成功");
     addUserRecord(reply, resident, *token);
     const AnnouncedVersion version = announcedVersion(context.db);

@@ -10,6 +10,7 @@ class Hub;
 namespace sandbox {
 
 class Database;
+class Doorbell;
 class FileStore;
 
 // What an operation may use: the state, the stored files and the messaging
@@ -21,6 +22,8 @@ struct Context {
     std::shared_ptr<platform::im::Hub> hub;
     // The shipped resource folder of the application (regions, version).
     std::string resourceDir;
+    // Rung after writing what a waiting long poll may ask for.
+    Doorbell& doorbell;
 
     // Makes sure the messaging account exists in the hub (an existing one
     // is left as it is); false when the hub refused it.

@@ -75,6 +75,9 @@ HttpService::HttpService(Router& router, Context& context)
     // One request per connection: an idle kept-alive connection would hold
     // stop() for its whole time-out.
     server_->set_keep_alive_max_count(1);
+    // Long polls wait on threads of the pool: room for the most the router
+    // lets wait, and as many again for everything else.
+    server_->new_task_queue = [] { return new httplib::ThreadPool(2 * Router::kMaxWaitingPolls); };
     auto handle = [this](const httplib::Request& req, httplib::Response& res) {
         Reply reply = router_.dispatch(req.path, translate(req), context_);
         res.status = reply.status;

@@ -1,8 +1,13 @@
 #include "sandbox/core/router.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <exception>
 
 #include "platform/log/log.h"
+#include "sandbox/core/context.h"
+#include "sandbox/core/doorbell.h"
 
 namespace sandbox {
 
@@ -14,6 +19,10 @@ void ServerRoutes::post(std::string_view path, Handler handler) { posts_[std::st
 
 void ServerRoutes::getBelow(std::string_view folder, Handler handler) {
     folders_.emplace_back(std::string(folder), std::move(handler));
+}
+
+void ServerRoutes::longPoll(std::string_view path, double maxWait, PollHandler handler) {
+    polls_[std::string(path)] = Poll{maxWait, std::move(handler)};
 }
 
 Router::Router() {
@@ -37,7 +46,57 @@ std::string fieldNames(const Request& request) {
     return names;
 }
 
+// The seconds a long poll asks to wait: its "wait" field, within 0 … most;
+// the most when it names none (or no number).
+double pollWait(const Request& request, double most) {
+    const std::string text = request.text("wait");
+    char* end = nullptr;
+    const double asked = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end || !(asked >= 0)) return most;
+    return std::min(asked, most);
+}
+
 }  // namespace
+
+template <typename Call>
+auto Router::guarded(const ServerBase& base, const std::string& summary, Call call) -> decltype(call()) {
+    try {
+        return call();
+    } catch (const std::exception& error) {
+        platform::logError("sandbox: " + summary + " failed: " + error.what());
+        return Reply::json(failureReply(base.failure, "服务器内部错误"), 500);
+    }
+}
+
+Reply Router::poll(const ServerBase& base, const ServerRoutes::Poll& poll, const Request& request, Context& context,
+                   const std::string& summary) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(pollWait(request, poll.maxWait)));
+    // Another process (the sandbox's own command line) may write news
+    // without ringing: a waiting poll looks again this often.
+    constexpr auto kLookAgain = std::chrono::milliseconds(250);
+    bool waiting = false;
+    for (;;) {
+        const auto seen = context.doorbell.rings();
+        const bool last = context.doorbell.closed() || Clock::now() >= deadline;
+        {
+            std::lock_guard lock(mutex_);
+            std::optional<Reply> answer =
+                guarded(base, summary, [&] { return poll.handler(request, context, last); });
+            if (answer || last) {
+                if (waiting) --waitingPolls_;
+                return answer ? std::move(*answer) : Reply::json(failureReply(base.failure, "服务器内部错误"), 500);
+            }
+            if (!waiting) {
+                if (waitingPolls_ >= kMaxWaitingPolls) return Reply::json(failureReply(base.failure, "服务器忙"), 503);
+                ++waitingPolls_;
+                waiting = true;
+            }
+        }
+        context.doorbell.waitPast(seen, std::min<Clock::duration>(kLookAgain, deadline - Clock::now()));
+    }
+}
 
 Reply Router::dispatch(std::string_view path, Request request, Context& context) {
     const ServerBase* found = nullptr;
@@ -57,14 +116,12 @@ Reply Router::dispatch(std::string_view path, Request request, Context& context)
     const std::string operate = request.query.count("operate") ? "?operate=" + request.query.at("operate") : "";
     const std::string summary = request.method + " " + std::string(path) + operate + " [" + fieldNames(request) + "]";
     Reply reply;
-    {
+    const ServerRoutes& routes = server(found->id);
+    if (auto poll = routes.polls_.find(request.path); request.method == "POST" && poll != routes.polls_.end()) {
+        reply = this->poll(*found, poll->second, request, context, summary);
+    } else {
         std::lock_guard lock(mutex_);
-        try {
-            reply = route(*found, request, context);
-        } catch (const std::exception& error) {
-            platform::logError("sandbox: " + summary + " failed: " + error.what());
-            reply = Reply::json(failureReply(found->failure, "服务器内部错误"), 500);
-        }
+        reply = guarded(*found, summary, [&] { return route(*found, request, context); });
     }
     platform::logInfo("sandbox: " + summary + " -> " + std::to_string(reply.status));
     return reply;

@@ -21,6 +21,7 @@ constexpr std::array kBases = {
     ServerBase{ServerId::BikePartnerWeb, "/bikepartner", "bikePartnerWebBase", FailureStyle::Flag},
     ServerBase{ServerId::Hospital, "/hospital", "hospitalServiceBase", FailureStyle::Flag},
     ServerBase{ServerId::Framework, "/fw", "frameworkApiHost", FailureStyle::Flag, true},
+    ServerBase{ServerId::Push, "/push", "pushRelayAddress", FailureStyle::Result},
 };
 
 }  // namespace

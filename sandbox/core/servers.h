@@ -23,6 +23,7 @@ enum class ServerId {
     BikePartnerWeb,
     Hospital,
     Framework,
+    Push,            // the push service's relay to the devices
 };
 
 // How a server says "no": the city server's {"result":"1","message":…} or

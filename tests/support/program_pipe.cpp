@@ -17,6 +17,13 @@ std::string programPath() {
     return (self.parent_path() / ".." / "app" / "Vimbo").lexically_normal().string();
 }
 
+std::string sandboxProgramPath() {
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    return (self.parent_path() / ".." / "sandbox" / "vimbo-sandbox").lexically_normal().string();
+}
+
 std::optional<std::string> runProgram(const SandboxHome& home, const std::string& script, const ProgramRun& run) {
     const std::string scriptPath = home.file("script.txt");
     if (!home.write("script.txt", script)) return std::nullopt;

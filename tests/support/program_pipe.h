@@ -8,6 +8,8 @@ class SandboxHome;
 // The built program beside the test folder of the build (build/…/tests/ and
 // build/…/app/Vimbo).
 std::string programPath();
+// The built sandbox program beside it (build/…/sandbox/vimbo-sandbox).
+std::string sandboxProgramPath();
 
 // Runs the program on the home with the script on its standard input, as a
 // script piped into it would; its output (standard output and error), or

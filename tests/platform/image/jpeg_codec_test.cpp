@@ -144,6 +144,11 @@ TEST(JpegCodec, RefusesHeadersThatClaimHugeImages) {
     jpeg[sof + 7] = 0xea;  // width 60000
     jpeg[sof + 8] = 0x60;
     EXPECT_FALSE(decodeJPEG(jpeg));
+    // 8192 x 8192 is within Bitmap's limit (256 MB), past the decode budget.
+    jpeg[sof + 5] = jpeg[sof + 7] = 0x20;
+    jpeg[sof + 6] = jpeg[sof + 8] = 0x00;
+    EXPECT_LT(jpeg.size(), 1000u);
+    EXPECT_FALSE(decodeJPEG(jpeg));
 }
 
 TEST(JpegCodec, EncodeRefusesInvalidBitmaps) {

@@ -5,6 +5,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "platform/image/decode_budget.h"
 #include "platform/image/image_codec.h"
 #include "platform/image/png_codec.h"
 
@@ -108,6 +109,73 @@ TEST(PngCodec, EncodeRefusesInvalidBitmaps) {
     EXPECT_FALSE(Bitmap::create(0, 5));
     EXPECT_FALSE(Bitmap::create(40000, 1));
     EXPECT_FALSE(Bitmap::create(10000, 10000));
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// A complete, well-formed black-and-white PNG (one bit a pixel) of any size,
+// written row by row so that the test never holds the picture itself.
+Bytes greyPng(std::uint32_t w, std::uint32_t h) {
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    auto chunk = [&](const char* type, const Bytes& data) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(data.size() >> (24 - 8 * i)));
+        const std::size_t start = out.size();
+        out.insert(out.end(), type, type + 4);
+        out.insert(out.end(), data.begin(), data.end());
+        const auto crc = static_cast<std::uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start)));
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(crc >> (24 - 8 * i)));
+    };
+    Bytes header;
+    for (std::uint32_t v : {w, h})
+        for (int i = 0; i < 4; ++i) header.push_back(static_cast<std::uint8_t>(v >> (24 - 8 * i)));
+    header.insert(header.end(), {1, 0, 0, 0, 0});  // 1-bit grey
+    chunk("IHDR", header);
+
+    z_stream z{};
+    EXPECT_EQ(deflateInit(&z, Z_BEST_SPEED), Z_OK);
+    Bytes row((w + 7) / 8 + 1, 0), packed, buffer(1 << 16);
+    for (std::uint32_t y = 0; y <= h; ++y) {
+        z.next_in = row.data();
+        z.avail_in = y < h ? static_cast<uInt>(row.size()) : 0;
+        do {
+            z.next_out = buffer.data();
+            z.avail_out = static_cast<uInt>(buffer.size());
+            deflate(&z, y < h ? Z_NO_FLUSH : Z_FINISH);
+            packed.insert(packed.end(), buffer.data(), z.next_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+    return out;
+}
+
+TEST(PngCodec, AWholePictureDeclaringMoreThanTheDecodeBudgetIsRefusedBeforeDecoding) {
+    const Bytes small = greyPng(64, 48);
+    auto decoded = decodeImage(small);
+    ASSERT_TRUE(decoded) << "the writer makes pictures the decoder reads";
+    EXPECT_EQ(decoded->width, 64);
+    // 6400 x 6400 is 41 megapixels: inside Bitmap's limit, past the budget.
+    EXPECT_FALSE(decodeImage(greyPng(6400, 6400)));
+}
+
+TEST(DecodeBudget, KeepsCameraPhotosAndRefusesWhatPassesFortyMegapixels) {
+    const struct {
+        long long width, height;
+        bool allowed;
+    } cases[] = {
+        {4032, 3024, true},   // a 12-megapixel phone photo
+        {8000, 5000, true},   // the budget itself
+        {8000, 5001, false},
+        {8192, 8192, false},  // what a 631-byte JPEG can declare
+        {40'000'001, 1, false},
+        {0, 10, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(decodeSizeAllowed(c.width, c.height), c.allowed) << c.width << "x" << c.height;
 }
 
 }  // namespace

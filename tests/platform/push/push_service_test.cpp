@@ -91,7 +91,7 @@ TEST_F(PushServiceTest, AnInjectedCustomMessageReachesTheObserverOnTheMainLoop) 
     EXPECT_EQ(received[1]["content_type"].text(), "msg_type_10");
     EXPECT_EQ(received[1]["extras"]["k"].text(), "v");
     EXPECT_NE(received[0]["message_id"].text(), received[1]["message_id"].text());
-    EXPECT_EQ(push().deliveredCustomMessages().size(), 2u);
+    EXPECT_TRUE(push().unconfirmedCustomMessages().empty()) << "an injected message has nothing to confirm: not kept";
 }
 
 TEST_F(PushServiceTest, BadgeAndLocalNotificationsAreRecorded) {
