@@ -13,6 +13,7 @@
 #include "sandbox/core/file_store.h"
 #include "sandbox/core/http_service.h"
 #include "sandbox/core/installer.h"
+#include "sandbox/core/local_time.h"
 #include "sandbox/core/messaging_sync.h"
 #include "sandbox/core/router.h"
 #include "sandbox/core/servers.h"
@@ -64,7 +65,7 @@ Sandbox::Sandbox(Options options) : options_(std::move(options)) {
     db_ = std::make_unique<Database>(databasePath());
     files_ = std::make_unique<FileStore>(*db_, (folder / kFilesFolder).string());
     router_ = std::make_unique<Router>();
-    context_ = std::make_unique<Context>(Context{*db_, *files_, hub_, options_.resourceDir});
+    context_ = std::make_unique<Context>(Context{*db_, *files_, hub_, options_.resourceDir, deploymentTimeZone(options_.resourceDir)});
 
     Installer installer(*router_);
     installFeatures(installer);

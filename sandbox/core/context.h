@@ -21,6 +21,8 @@ struct Context {
     std::shared_ptr<platform::im::Hub> hub;
     // The shipped resource folder of the application (regions, version).
     std::string resourceDir;
+    // The zone of the local times the servers write (see local_time.h).
+    std::string timeZone;
 
     // Makes sure the messaging account exists in the hub (an existing one
     // is left as it is); false when the hub refused it.
