@@ -18,6 +18,7 @@
 #include "app/shell/open_console_command.h"
 #include "platform/bundle/bundle.h"
 #include "platform/bundle/settings.h"
+#include "platform/date/time_zone_setting.h"
 #include "platform/location/reverse_geocoder.h"
 #include "platform/runtime/line_input.h"
 #include "platform/runtime/run_loop.h"
@@ -117,6 +118,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     platform::Settings::shared().reload();
+    // The device's one time zone, before any clock is read.
+    platform::applyTimeZoneSetting();
     installStopSignals();
 
     auto& loop = platform::RunLoop::main();

@@ -15,6 +15,7 @@
 #include "sandbox/core/file_store.h"
 #include "sandbox/core/http_service.h"
 #include "sandbox/core/installer.h"
+#include "sandbox/core/local_time.h"
 #include "sandbox/core/messaging_sync.h"
 #include "sandbox/core/router.h"
 #include "sandbox/core/servers.h"
@@ -68,7 +69,8 @@ Sandbox::Sandbox(Options options) : options_(std::move(options)) {
     files_ = std::make_unique<FileStore>(*db_, (folder / kFilesFolder).string());
     router_ = std::make_unique<Router>();
     doorbell_ = std::make_unique<Doorbell>();
-    context_ = std::make_unique<Context>(Context{*db_, *files_, hub_, options_.resourceDir, *doorbell_});
+    context_ = std::make_unique<Context>(
+        Context{*db_, *files_, hub_, options_.resourceDir, *doorbell_, deploymentTimeZone(options_.resourceDir)});
 
     Installer installer(*router_);
     installFeatures(installer);

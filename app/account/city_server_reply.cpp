@@ -1,30 +1,6 @@
 #include "app/account/city_server_reply.h"
 
-#include <charconv>
-
-namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// A whole decimal integer: blanks around, one optional sign, then digits and
-// nothing else ("--9" and "+-0" are no numbers); nullopt beyond long long.
-std::optional<long long> wholeNumber(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    bool negative = false;
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    else if (!text.empty() && text.front() == '-') negative = true;
-    const std::string_view digits = negative ? text.substr(1) : text;
-    if (digits.empty()) return std::nullopt;
-    for (char c : digits)
-        if (c < '0' || c > '9') return std::nullopt;
-    long long value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-}  // namespace
+#include "app/common/whole_number.h"
 
 CityServerReply::CityServerReply(platform::Value root) : root_(std::move(root)) {}
 
@@ -37,11 +13,13 @@ CityServerReply CityServerReply::parse(std::string_view body) {
 std::string CityServerReply::text(std::string_view key) const { return root_[key].stringValue(); }
 
 std::string CityServerReply::result() const {
-    std::string value = text("result");
-    return value.empty() ? "1" : value;
+    const platform::Value& value = root_["result"];
+    // true and false are no result texts: they would read as "1" and "0".
+    const std::string text = value.isString() || (value.isNumber() && !value.isBoolean()) ? value.stringValue() : "";
+    return text.empty() ? "1" : text;
 }
 
-long long CityServerReply::resultCode() const { return wholeNumber(result()).value_or(1); }
+long long CityServerReply::resultCode() const { return wholeNumber(root_["result"]).value_or(1); }
 
 CityOutcome CityServerReply::outcome(CityResultTest test) const {
     const long long code = resultCode();
@@ -70,7 +48,7 @@ std::vector<platform::Value> CityServerReply::rows(CityItemReading single) const
     return out;
 }
 
-long long CityServerReply::totalPage() const { return wholeNumber(text("totalPage")).value_or(0); }
+long long CityServerReply::totalPage() const { return wholeNumber(root_["totalPage"]).value_or(0); }
 
 std::vector<std::pair<std::string, std::string>> CityServerReply::modelFields() const {
     std::vector<std::pair<std::string, std::string>> out;

@@ -32,11 +32,11 @@ public:
     // A top-level value as text; "" when missing.
     std::string text(std::string_view key) const;
 
-    // "result" as text, "1" when missing or empty.
+    // "result" as text (a text or a number, never true or false), "1" when
+    // missing or empty.
     std::string result() const;
-    // The integer the tests compare: "result" read as a whole decimal number
-    // (blanks, one optional sign, digits);
-    // 1 when it is missing, empty or anything else ("ok", "0x", "1.5"), so a
+    // The integer the tests compare: "result" read by wholeNumber; 1 when it
+    // is missing, empty or anything else ("ok", "0x", 1.5, false), so a
     // malformed result never passes for success.
     long long resultCode() const;
     CityOutcome outcome(CityResultTest test) const;

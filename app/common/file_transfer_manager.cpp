@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "app/common/whole_number.h"
 #include "platform/bundle/bundle.h"
 #include "platform/bundle/settings.h"
 #include "platform/log/log.h"
@@ -45,21 +46,12 @@ std::optional<std::string> placeholderPicture() {
     return readFile(*path);
 }
 
-// A reply value's length as the server's loosely typed fields are tested:
-// a text's characters, a number's decimal digits; null and anything else 0.
-bool hasLength(const platform::Value& value) {
-    if (value.isString()) return !value.text().empty();
-    return value.isNumber();
-}
-
-// "result" 0 gives the stored file's "path"; any other result, a missing
-// one, or a body that is not a JSON object gives none.
+// "result" 0 gives the stored file's "path"; any other result, a missing or
+// malformed one (false, "0abc"), or a body that is not a JSON object gives none.
 std::optional<std::string> pathFromReply(const std::string& body) {
     std::optional<platform::Value> reply = platform::Value::parseJSON(body);
     if (!reply || !reply->isObject()) return std::nullopt;
-    const platform::Value& result = (*reply)["result"];
-    long long code = hasLength(result) ? result.integerValue() : 1;
-    if (code != 0) return std::nullopt;
+    if (wholeNumber((*reply)["result"]).value_or(1) != 0) return std::nullopt;
     const platform::Value& path = (*reply)["path"];
     if (path.isString() || path.isNumber()) return path.stringValue();
     return std::nullopt;

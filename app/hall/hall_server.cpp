@@ -1,9 +1,8 @@
 #include "app/hall/hall_server.h"
 
-#include <charconv>
-
 #include "app/common/data_access.h"
 #include "app/common/user_utils.h"
+#include "app/common/whole_number.h"
 #include "app/hall/hall_operations.h"
 #include "platform/bundle/settings.h"
 #include "platform/store/user_defaults.h"
@@ -92,18 +91,7 @@ HallReply HallReply::parse(std::string_view body) {
     return reply;
 }
 
-std::optional<long long> HallReply::flag() const {
-    const platform::Value& flag = root_["flag"];
-    if (flag.isString()) {
-        const std::string text = flag.stringValue();
-        long long value = 0;
-        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-        return value;
-    }
-    if (flag.isNumber()) return flag.integerValue();
-    return std::nullopt;
-}
+std::optional<long long> HallReply::flag() const { return wholeNumber(root_["flag"]); }
 
 bool HallReply::confirmed() const {
     const platform::Value& result = data()["result"];

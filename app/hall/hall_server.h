@@ -87,8 +87,8 @@ class HallReply {
 public:
     static HallReply parse(std::string_view body);
 
-    // "flag" as a whole number (a JSON number or a text of digits); nothing
-    // when missing or of another form.
+    // "flag" read by wholeNumber (a whole JSON number or a text of digits);
+    // nothing when missing or of another form (true, 1.9).
     std::optional<long long> flag() const;
     bool succeeded() const { return flag() == 1; }
     const platform::Value& data() const { return root_["data"]; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <csignal>
 #include <ctime>
 #include <pthread.h>
@@ -64,6 +65,14 @@ std::optional<HttpError> checkUrl(const std::string& url) {
     curl_free(host);
     if (!hasHost) return ourError(HttpErrorCode::InvalidUrl, "invalid URL \"" + url + "\": no host");
     return std::nullopt;
+}
+
+// Methods that do no more when sent twice than once (GET, HEAD, PUT, DELETE,
+// OPTIONS, TRACE): libcurl may send these again after a dead connection.
+bool isIdempotent(std::string_view method) {
+    for (std::string_view m : {"GET", "HEAD", "PUT", "DELETE", "OPTIONS", "TRACE"})
+        if (method == m) return true;
+    return false;
 }
 
 // libcurl adds these on its own when the caller says nothing; an empty
@@ -229,7 +238,9 @@ HttpError httpErrorFromCurl(CURLcode code, std::string_view detail) {
         case CURLE_GOT_NOTHING:
         case CURLE_SEND_ERROR:
         case CURLE_RECV_ERROR:
-        case CURLE_PARTIAL_FILE: ours = HttpErrorCode::ConnectionLost; break;
+        case CURLE_PARTIAL_FILE:
+        // Only our refusal to send a write again after its connection died.
+        case CURLE_SEND_FAIL_REWIND: ours = HttpErrorCode::ConnectionLost; break;
         default: break;
     }
     std::string message(toString(ours));
@@ -299,9 +310,26 @@ std::optional<HttpError> CurlTransfer::prepare(HttpRequest request, Sink sink) {
     set(CURLOPT_HTTPHEADER, headerList_.get());
 
     const std::string& method = request_.method;
+    const bool idempotent = isIdempotent(method);
     auto sendBody = [&] {
         set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size()));
-        set(CURLOPT_POSTFIELDS, request_.body.data());
+        if (idempotent) {
+            set(CURLOPT_POSTFIELDS, request_.body.data());
+            return;
+        }
+        // libcurl sends a request again, unasked, when a reused connection
+        // dies before a byte of the reply: harmless for a reading, a second
+        // copy of a write. Fed through callbacks, the body can be sent again
+        // only when libcurl asks to rewind it after a reply (a redirect, an
+        // authentication), never after such a death (see onBodySeek).
+        set(CURLOPT_POST, 1L);
+        set(CURLOPT_READFUNCTION, &CurlTransfer::onBodyRead);
+        set(CURLOPT_READDATA, static_cast<void*>(this));
+        set(CURLOPT_SEEKFUNCTION, &CurlTransfer::onBodySeek);
+        set(CURLOPT_SEEKDATA, static_cast<void*>(this));
+        // Without a body there is nothing to rewind, so nothing would stop
+        // the second copy: such a write takes a connection of its own.
+        if (request_.body.empty()) set(CURLOPT_FRESH_CONNECT, 1L);
     };
     if (method == "GET") {
         set(CURLOPT_HTTPGET, 1L);
@@ -312,6 +340,7 @@ std::optional<HttpError> CurlTransfer::prepare(HttpRequest request, Sink sink) {
     } else {
         set(CURLOPT_CUSTOMREQUEST, method.c_str());
         if (!request_.body.empty() || method == "PUT" || method == "PATCH") sendBody();
+        else if (!idempotent) set(CURLOPT_FRESH_CONNECT, 1L);
     }
 
     if (sink_.onUploadProgress) {
@@ -329,6 +358,7 @@ size_t CurlTransfer::onHeaderLine(char* data, size_t size, size_t count, void* s
 }
 
 void CurlTransfer::headerLine(std::string_view raw) {
+    replied_ = true;
     std::string_view line = raw;
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
     if (line.starts_with("HTTP/")) {
@@ -369,6 +399,28 @@ void CurlTransfer::deliverHead() {
     if (headDelivered_) return;
     headDelivered_ = true;
     if (sink_.onHead) sink_.onHead(head());
+}
+
+size_t CurlTransfer::onBodyRead(char* buffer, size_t size, size_t count, void* self) {
+    auto* t = static_cast<CurlTransfer*>(self);
+    const std::string& body = t->request_.body;
+    const size_t n = std::min(size * count, body.size() - t->bodySent_);
+    if (n > 0) std::memcpy(buffer, body.data() + t->bodySent_, n);
+    t->bodySent_ += n;
+    return n;
+}
+
+int CurlTransfer::onBodySeek(void* self, curl_off_t offset, int origin) {
+    auto* t = static_cast<CurlTransfer*>(self);
+    if (origin != SEEK_SET || offset < 0 || static_cast<size_t>(offset) > t->request_.body.size())
+        return CURL_SEEKFUNC_FAIL;
+    // No line of a reply since the body went: the connection died under the
+    // request, which the server may have taken. Refused, the transfer ends
+    // as a lost connection instead of sending the write a second time.
+    if (!t->replied_) return CURL_SEEKFUNC_FAIL;
+    t->replied_ = false;
+    t->bodySent_ = static_cast<size_t>(offset);
+    return CURL_SEEKFUNC_OK;
 }
 
 size_t CurlTransfer::onBodyData(char* data, size_t size, size_t count, void* self) {

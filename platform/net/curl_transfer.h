@@ -90,6 +90,9 @@ public:
 private:
     static size_t onHeaderLine(char* data, size_t size, size_t count, void* self);
     static size_t onBodyData(char* data, size_t size, size_t count, void* self);
+    // The body of a request that is not idempotent, fed to libcurl.
+    static size_t onBodyRead(char* buffer, size_t size, size_t count, void* self);
+    static int onBodySeek(void* self, curl_off_t offset, int origin);
     static int onProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
                           curl_off_t ulNow);
     void headerLine(std::string_view line);
@@ -106,6 +109,10 @@ private:
     bool headComplete_ = false;
     bool headDelivered_ = false;
     double lastProgress_ = -1.0;
+    // How much of the body libcurl has read, and whether a line of a reply
+    // came since the body was last (re)started.
+    size_t bodySent_ = 0;
+    bool replied_ = false;
 };
 
 }  // namespace platform

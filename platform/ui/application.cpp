@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/date/date_formatter.h"
 #include "platform/runtime/notification_center.h"
 #include "platform/runtime/run_loop.h"
 #include "platform/ui/screen.h"
@@ -221,6 +222,11 @@ void Application::setStatusBarHidden(bool hidden, StatusBarAnimation) {
 Rect Application::statusBarFrame() const {
     if (statusBarHidden_) return Rect::zero();
     return {0, 0, Screen::main().bounds().width(), Screen::main().statusBarHeight()};
+}
+
+std::string Application::statusBarClock() const {
+    static const platform::DateFormatter format("HH:mm");
+    return format.stringForNow();
 }
 
 void Application::setViewControllerBasedStatusBarAppearance(bool based) {

@@ -185,6 +185,9 @@ public:
     void setStatusBarHidden(bool hidden, StatusBarAnimation animation = StatusBarAnimation::None);
     // (0, 0, screen width, 20), empty while hidden.
     Rect statusBarFrame() const;
+    // The clock the status bar shows: now as "HH:mm" in the device's time
+    // zone (platform::defaultTimeZone), as every other clock of the device.
+    std::string statusBarClock() const;
     // Whether the controllers on screen decide the status bar (their
     // preferredStatusBarStyle / prefersStatusBarHidden) instead of the calls
     // above. Off by default, as the application's settings have it.

@@ -18,6 +18,7 @@
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
 #include "sandbox/core/installer.h"
+#include "sandbox/core/local_time.h"
 #include "sandbox/core/messaging_sync.h"
 #include "sandbox/core/residents.h"
 
@@ -71,8 +72,9 @@ Reply creategroup(const Request& request, Context& context) {
                    {code, *request.field("model.group_name"), owner->id});
     const long long id = context.db.lastInsertId();
     context.db.run("INSERT OR REPLACE INTO group_records (group_id, sign, max_count, create_time) "
-                   "VALUES (?, ?, ?, datetime('now', 'localtime'))",
-                   {id, request.field("model.group_sign").value_or(""), request.field("model.max_count").value_or("200")});
+                   "VALUES (?, ?, ?, ?)",
+                   {id, request.field("model.group_sign").value_or(""), request.field("model.max_count").value_or("200"),
+                    localTime(context, "yyyy-MM-dd HH:mm:ss")});
     for (const auto& account : accountsOf(*request.field("model.ids")))
         if (group->hasOccupant(account)) addMember(context, id, account);
     return Reply::json(success());

@@ -2,7 +2,6 @@
 // resident's post with its uploaded pictures and position at the head of the
 // feed (hot_news.cpp's tables), and "hotNewsTypeList" names the four types.
 #include <algorithm>
-#include <ctime>
 #include <string>
 
 #include "platform/value/value.h"
@@ -11,6 +10,7 @@
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
 #include "sandbox/core/installer.h"
+#include "sandbox/core/local_time.h"
 #include "sandbox/core/residents.h"
 
 namespace sandbox::city {
@@ -21,15 +21,6 @@ using news_fields::number;
 
 constexpr std::string_view kHotNews = "/city/hotNews.cw";
 constexpr size_t kMaxPictures = 9;
-
-std::string now() {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-    return text;
-}
 
 // The paths of {"pics":[{"hot_news_pic_path":…},…]}; nothing for another shape.
 std::optional<std::vector<std::string>> picturePaths(const std::string& text) {
@@ -54,7 +45,7 @@ Reply hotNewsSave(const Request& request, Context& context) {
     if (!paths) return Reply::json(failure("图片信息有误"));
     // The newest post heads the feed, also beside the sample posts' times.
     const std::string latest = context.db.scalar("SELECT MAX(created) FROM hot_news").value_or("");
-    const std::string created = std::max(now(), latest);
+    const std::string created = std::max(localTime(context, "yyyy-MM-dd HH:mm"), latest);
     auto& db = context.db;
     db.run("INSERT INTO hot_news (resident_id, content, picture, created) VALUES (?, ?, '', ?)",
            {resident->id, content, created});

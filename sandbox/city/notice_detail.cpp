@@ -160,7 +160,7 @@ Reply savepraise(const Request& request, Context& context) {
     const std::string content = request.text("model.content");
     if (content.find_first_not_of(' ') == std::string::npos) return Reply::json(failure("回复内容不能为空"));
     context.db.run("INSERT INTO notice_replies (notice_id, resident_id, content, create_time, sender_read) VALUES (?, ?, ?, ?, ?)",
-                   {*notice, replier->id, content, noticeClock(),
+                   {*notice, replier->id, content, noticeClock(context),
                     static_cast<long long>(isSender(context.db, *notice, replier->id) ? 1 : 0)});
     return Reply::json(success());
 }

@@ -7,11 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <numbers>
 #include <vector>
 
-#include "platform/date/date_formatter.h"
 #include "platform/media/amr_codec.h"
 #include "platform/text/percent_escape.h"
 #include "sandbox/city/servlets.h"
@@ -20,6 +18,7 @@
 #include "sandbox/core/database.h"
 #include "sandbox/core/file_store.h"
 #include "sandbox/core/installer.h"
+#include "sandbox/core/local_time.h"
 #include "sandbox/core/residents.h"
 
 namespace sandbox::city {
@@ -252,7 +251,7 @@ Reply getmessagelist(const Request& request, Context& context) {
                                   {resident->id});
     } else {
         const std::string status(type == "2" ? kNoticeReceived : kNoticeDeleted);
-        const std::string now = noticeClock();
+        const std::string now = noticeClock(context);
         ids = context.db.query(
             "SELECT n.id FROM notice_receivers r JOIN notices n ON n.id = r.notice_id WHERE r.resident_id = ? AND "
             "r.status = ? AND n.send_at <= ? ORDER BY n.send_at DESC, n.id DESC LIMIT ? OFFSET ?",
@@ -349,7 +348,7 @@ Reply savemessage(const Request& request, Context& context) {
     if (receivers.empty()) return Reply::json(failure("接收人不存在"));
     auto attachments = attachmentsOf(request.text("model.attachment"));
     if (!attachments) return Reply::json(failure("附件格式错误"));
-    const std::string now = noticeClock();
+    const std::string now = noticeClock(context);
     const std::string sendTime = request.text("model.send_time");
     std::string sendAt = now;
     if (!sendTime.empty() && sendTime != "0") {
@@ -377,12 +376,7 @@ Reply savemessage(const Request& request, Context& context) {
 
 }  // namespace
 
-std::string noticeClock() {
-    // The city server keeps China's time, as its clients write send times.
-    platform::DateFormatter format("yyyy-MM-dd HH:mm:ss");
-    format.setTimeZone(kNoticeTimeZone);
-    return format.string(static_cast<double>(std::time(nullptr)));
-}
+std::string noticeClock(const Context& context) { return localTime(context, "yyyy-MM-dd HH:mm:ss"); }
 
 std::optional<platform::Value> noticeRecord(Database& db, long long noticeId, std::optional<long long> receiverId) {
     const auto rows = db.query(
@@ -415,14 +409,14 @@ std::optional<platform::Value> noticeRecord(Database& db, long long noticeId, st
     });
 }
 
-NoticeCounts unreadNoticeCounts(Database& db, long long residentId) {
-    const auto count = [&db](std::string_view sql, std::initializer_list<Database::Param> params) {
+NoticeCounts unreadNoticeCounts(const Context& context, long long residentId) {
+    const auto count = [&db = context.db](std::string_view sql, std::initializer_list<Database::Param> params) {
         return number(db.scalar(sql, params).value_or("0"));
     };
     return {
         .unreadNotices = count("SELECT COUNT(*) FROM notice_receivers r JOIN notices n ON n.id = r.notice_id "
                                "WHERE r.resident_id = ? AND r.status = '1' AND r.readflg = '0' AND n.send_at <= ?",
-                               {residentId, noticeClock()}),
+                               {residentId, noticeClock(context)}),
         .unseenReplies = count("SELECT COUNT(*) FROM notice_replies p JOIN notices n ON n.id = p.notice_id "
                                "WHERE n.sender_id = ? AND n.sender_deleted = 0 AND p.sender_read = 0",
                                {residentId}),

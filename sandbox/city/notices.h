@@ -8,13 +8,14 @@
 
 namespace sandbox {
 class Database;
+struct Context;
 }
 
 // The notices residents send one another (servlet "kqmmessage.cw"), shared
 // by the notice features of the sandbox. Tables:
 //   notices (id, sender_id, title, content, create_time, send_at,
 //            sender_deleted): send_at is when receivers see it
-//            ("YYYY-MM-DD HH:MM:SS", kNoticeTimeZone); a sent notice the sender
+//            ("YYYY-MM-DD HH:MM:SS" in the deployment's zone); a sent notice the sender
 //            deleted keeps its row for its receivers.
 //   notice_attachments (notice_id, position, name, url, type): "image" type
 //            "1", "record" type "2", in their order.
@@ -33,10 +34,9 @@ inline constexpr std::string_view kNoticeReceived = "1";
 inline constexpr std::string_view kNoticeDeleted = "2";
 inline constexpr std::string_view kNoticeGone = "3";
 
-// The zone of the notices' times: the city server's (and its clients').
-inline constexpr std::string_view kNoticeTimeZone = "Asia/Shanghai";
-// Now as the notices store it ("YYYY-MM-DD HH:MM:SS" in kNoticeTimeZone).
-std::string noticeClock();
+// Now as the notices store it ("YYYY-MM-DD HH:MM:SS" in the deployment's
+// zone, the city server's and its clients').
+std::string noticeClock(const Context& context);
 
 // A notice as the lists and the detail send it: "pkid", "model.title",
 // "model.content", "model.create_time" ("YYYY-MM-DD HH:MM"),
@@ -53,7 +53,7 @@ struct NoticeCounts {
     long long unreadNotices = 0;
     long long unseenReplies = 0;
 };
-NoticeCounts unreadNoticeCounts(Database& db, long long residentId);
+NoticeCounts unreadNoticeCounts(const Context& context, long long residentId);
 
 // Marks a received notice read; false when the resident is no receiver.
 bool markNoticeRead(Database& db, long long noticeId, long long residentId);

@@ -18,7 +18,7 @@ Reply getmessagenum(const Request& request, Context& context) {
     if (!userId) return Reply::json(failure(missingField("model.userid")));
     auto resident = context.db.scalar("SELECT id FROM residents WHERE CAST(id AS TEXT) = ?", {*userId});
     if (!resident) return Reply::json(failure("用户不存在"));
-    const NoticeCounts counts = unreadNoticeCounts(context.db, std::stoll(*resident));
+    const NoticeCounts counts = unreadNoticeCounts(context, std::stoll(*resident));
     platform::Value reply = success();
     reply.set("model.readnum", std::to_string(counts.unreadNotices));
     reply.set("model.replyNum", std::to_string(counts.unseenReplies));

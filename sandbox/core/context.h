@@ -24,6 +24,8 @@ struct Context {
     std::string resourceDir;
     // Rung after writing what a waiting long poll may ask for.
     Doorbell& doorbell;
+    // The zone of the local times the servers write (see local_time.h).
+    std::string timeZone;
 
     // Makes sure the messaging account exists in the hub (an existing one
     // is left as it is); false when the hub refused it.

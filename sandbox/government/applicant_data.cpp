@@ -137,7 +137,7 @@ Reply consultAdd(const Request& request, Context& context) {
         "phone_public, public, content, state, asked_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '1', ?)",
         {platform::uuidString(), resident->id, request.text("pos"), request.text("F_TITLE"), request.text("F_ANSWERID"),
          request.text("F_ANSWERORG"), request.text("F_ZRRPHONE"), request.text("F_TELGK"), request.text("F_SFGK"),
-         request.text("F_CONTEXT"), nowText()});
+         request.text("F_CONTEXT"), nowText(context)});
     return Reply::json(result(true));
 }
 

@@ -150,7 +150,7 @@ Reply upload(const Request& request, Context& context) {
     context.db.run(
         "INSERT INTO hall_material_pictures (guid, application_guid, material_guid, path, review, created_at) "
         "VALUES (?, ?, ?, ?, '', ?)",
-        {guid, application->guid, material, *path, nowText()});
+        {guid, application->guid, material, *path, nowText(context)});
     return Reply::json(success(platform::Value::object({{"result", "true"}, {"uploadclid", guid}})));
 }
 
@@ -187,7 +187,7 @@ Reply submit(const Request& request, Context& context) {
             std::stoll(context.db.scalar("SELECT COALESCE(MAX(rowid), 0) FROM hall_application_details").value_or("0")) +
             1;
         std::string day;
-        for (char c : nowText().substr(0, 10))
+        for (char c : nowText(context).substr(0, 10))
             if (c != '-') day += c;
         context.db.run("INSERT OR REPLACE INTO hall_application_details (application_guid, code) VALUES (?, ?)",
                        {application->guid, "WS" + day + std::to_string(1000 + next)});

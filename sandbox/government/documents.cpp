@@ -66,7 +66,7 @@ bool addDocument(Context& context, const Resident& resident, std::string_view by
     auto stored = context.files.store(bytes, "png", contentType, kFileKind, resident.id);
     if (!stored) return false;
     context.db.run("INSERT INTO hall_documents (guid, resident_id, file_name, name, created_at) VALUES (?, ?, ?, ?, ?)",
-                   {guid, resident.id, fileName(*stored), name, nowText()});
+                   {guid, resident.id, fileName(*stored), name, nowText(context)});
     return true;
 }
 

@@ -1,7 +1,6 @@
 #include "sandbox/government/hall_requests.h"
 
-#include <ctime>
-
+#include "sandbox/core/local_time.h"
 #include "sandbox/core/servers.h"
 
 namespace sandbox::government {
@@ -17,13 +16,6 @@ std::optional<Resident> signedIn(const Request& request, Context& context, Reply
     return resident;
 }
 
-std::string nowText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
+std::string nowText(const Context& context) { return localTime(context, "yyyy-MM-dd HH:mm:ss"); }
 
 }  // namespace sandbox::government

@@ -214,7 +214,7 @@ Reply matterStore(const Request& request, Context& context) {
     context.db.run(
         "INSERT INTO hall_applications (guid, resident_id, matter_guid, pos, state, created_at) "
         "VALUES (?, ?, ?, ?, '0', ?)",
-        {guid, resident->id, matter, request.text("pos"), nowText()});
+        {guid, resident->id, matter, request.text("pos"), nowText(context)});
     return Reply::json(success(platform::Value::object({{"result", "true"}, {"newsxid", guid}})));
 }
 

@@ -3,6 +3,7 @@
 // down for older messages, sends a text with an emoji, mentions a member in
 // the group, sends a picture from the album and a held voice recording; B
 // then finds them in its chat.
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -15,6 +16,14 @@
 #include "tests/sandbox/sandbox_console_fixture.h"
 
 namespace {
+
+// A time row of today at `minute` after midnight: "HH:mm".
+std::string timeRow(int minute) {
+    minute = (minute + 24 * 60) % (24 * 60);
+    char text[16];
+    std::snprintf(text, sizeof text, "\"%02d:%02d\"", minute / 60, minute % 60);
+    return text;
+}
 
 class SandboxChatConsole : public SandboxConsoleFixture {
 protected:
@@ -81,7 +90,7 @@ TEST_F(SandboxChatConsole, TwoResidentsChatOneToOneAndInTheGroup) {
     EXPECT_TRUE(contains(history, "label \"远哥\"")) << history;
     EXPECT_TRUE(contains(history, "\"远哥\" \"\U0001F603\U0001F603 周末愉快\"")) << history;
     EXPECT_TRUE(contains(history, "image \"avatar\"")) << history;
-    // A time row, whatever the hour: today's "HH:mm", "昨天 HH:mm" or an older date.
+    // Time rows above the history's groups (their texts depend on the hour of the run).
     EXPECT_TRUE(std::regex_search(history, std::regex(R"("(昨天 )?\d\d:\d\d"|"\d{4}-\d\d-\d\d")"))) << history;
     // Pulled down: the oldest messages.
     EXPECT_TRUE(contains(screenAt(out, 1), "\"远哥\" \"早上好\U0001F603\"")) << screenAt(out, 1);
@@ -89,6 +98,12 @@ TEST_F(SandboxChatConsole, TwoResidentsChatOneToOneAndInTheGroup) {
     const std::string sent = screenAt(out, 2);
     EXPECT_TRUE(contains(sent, "\"你好 \U0001F603\"")) << sent;
     EXPECT_FALSE(contains(sent, "\"resend\"")) << sent;
+    // Its time row reads as the status bar's clock: the device has one time
+    // zone (a minute earlier when the minute turned before the screen).
+    std::smatch bar;
+    ASSERT_TRUE(std::regex_search(sent, bar, std::regex(R"(status bar (\d\d):(\d\d))"))) << sent;
+    const int minute = std::stoi(bar[1].str()) * 60 + std::stoi(bar[2].str());
+    EXPECT_TRUE(contains(sent, timeRow(minute)) || contains(sent, timeRow(minute - 1))) << sent;
     // The picture and the two-second voice clip.
     EXPECT_TRUE(contains(out, "picked " + home.file("album.png"))) << out;
     EXPECT_TRUE(contains(screenAt(out, 3), "\"2''\"")) << screenAt(out, 3);

@@ -5,6 +5,7 @@
 #include "app/account/profile/profile_values.h"
 #include "app/common/data_access.h"
 #include "app/common/user_utils.h"
+#include "app/hall/hall_server.h"
 #include "platform/bundle/settings.h"
 #include "platform/text/percent_escape.h"
 #include "platform/ui/progress_hud.h"
@@ -61,9 +62,7 @@ void IDCardViewController::finishLoadData(std::optional<std::string> data, int a
         ui::ProgressHUD::showError("网络不太给力哦~~");
         return;
     }
-    const platform::Value reply = platform::Value::parseJSON(*data).value_or(platform::Value());
-    const bool flagged = reply["flag"].integerValue() == 1 && reply["data"]["result"].stringValue() == "true";
-    if (!flagged) return;
+    if (!HallReply::parse(*data).confirmed()) return;
     UserInfo record = UserUtils::userInfo();
     record.idcard = sentNumber_;
     UserUtils::setUserInfo(record);

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <set>
 
+#include "platform/date/date_formatter.h"
 #include "platform/ui/activity_indicator_view.h"
+#include "platform/ui/application.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/action_sheet.h"
@@ -105,13 +106,12 @@ Dialog* dialogFor(const View& view) {
     return nullptr;
 }
 
-std::string dateText(platform::TimeInterval date) {
-    const std::time_t seconds = static_cast<std::time_t>(std::floor(date));
-    std::tm local{};
-    if (!localtime_r(&seconds, &local)) return number(date);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M", &local);
-    return buffer;
+// The picker's date as its wheels show it, in its own zone (else the device's).
+std::string dateText(const DatePicker& picker) {
+    platform::DateFormatter format("yyyy-MM-dd HH:mm");
+    if (picker.timeZone()) format.setTimeZone(*picker.timeZone());
+    const std::string text = format.string(picker.date());
+    return text.empty() ? number(picker.date()) : text;
 }
 
 }  // namespace
@@ -190,7 +190,7 @@ public:
         }
         if (auto picker = std::dynamic_pointer_cast<DatePicker>(view)) {
             if (!onScreen(v)) return;
-            line(depth, handle(view, 'p') + "date picker " + dateText(picker->date()) + flags(v));
+            line(depth, handle(view, 'p') + "date picker " + dateText(*picker) + flags(v));
             return;
         }
         if (auto picker = std::dynamic_pointer_cast<PickerView>(view)) return this->picker(picker, depth);
@@ -586,6 +586,7 @@ std::string ScreenOutline::render() {
         header += " (no window)";
     }
     walker.line(0, header);
+    if (!Application::shared().isStatusBarHidden()) walker.line(1, "status bar " + Application::shared().statusBarClock());
 
     auto roots = ViewFinder().roots();
     std::reverse(roots.begin(), roots.end());

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,17 +105,6 @@ std::vector<std::shared_ptr<Window>> visibleWindows() {
     for (auto& window : Application::shared().windows())
         if (window && drawsAtAll(*window)) out.push_back(window);
     return out;
-}
-
-// --- Status bar ---
-
-std::string clockText() {
-    const std::time_t seconds = static_cast<std::time_t>(platform::now());
-    std::tm local{};
-    if (!localtime_r(&seconds, &local)) return "--:--";
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d", local.tm_hour, local.tm_min);
-    return buffer;
 }
 
 // --- Keyboard ---
@@ -267,8 +255,8 @@ void ViewRenderer::drawStatusBar(Canvas& canvas, const Rect& frame) {
     }
     canvas.drawText("Vimbo", {frame.x() + 44, textTop, 80, lineHeight}, font, tint, TextAlignment::Left,
                     LineBreakMode::Clip, 1);
-    canvas.drawText(clockText(), {frame.midX() - 40, textTop, 80, lineHeight}, bold, tint, TextAlignment::Center,
-                    LineBreakMode::Clip, 1);
+    canvas.drawText(Application::shared().statusBarClock(), {frame.midX() - 40, textTop, 80, lineHeight}, bold, tint,
+                    TextAlignment::Center, LineBreakMode::Clip, 1);
     // The battery on the right.
     const Rect battery{frame.maxX() - 32, frame.midY() - 5, 24, 10};
     canvas.strokeBorder(battery, 1, tint, 2.5);

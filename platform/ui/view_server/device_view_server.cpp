@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/bundle/bundle.h"
 #include "platform/runtime/run_loop.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/render/view_renderer.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view_server/device_view_input.h"
+#include "platform/ui/view_server/request_origin.h"
 #include "platform/ui/view_server/screen_changes.h"
 #include "platform/ui/view_server/view_event.h"
 #include "platform/value/value.h"
@@ -161,6 +163,19 @@ void DeviceViewServer::Impl::route() {
     // One request per connection: an idle kept-alive connection would hold
     // stop() for its whole time-out.
     http.set_keep_alive_max_count(1);
+    // Only the view's own page gives orders or sees the screen: a page of
+    // another site, or a name rebound to the loopback address, gets 403.
+    http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        auto values = [&req](const char* name) {
+            std::vector<std::string> out;
+            const std::size_t count = req.get_header_value_count(name);
+            for (std::size_t i = 0; i < count; ++i) out.push_back(req.get_header_value(name, i));
+            return out;
+        };
+        if (isOwnRequest(port, values("Host"), values("Origin"))) return httplib::Server::HandlerResponse::Unhandled;
+        send(res, jsonAnswer(403, "error", "only the device view's own page may ask"));
+        return httplib::Server::HandlerResponse::Handled;
+    });
     http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         send(res, jsonAnswer(500, "error", "internal error"));
     });

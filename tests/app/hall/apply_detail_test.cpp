@@ -292,12 +292,8 @@ TEST_F(ApplyDetailTest, AnUploadSpinsThenKeepsItsIdentifierOrLeavesWithItsMessag
         ASSERT_TRUE(uploadsDone(*screen)) << c.name;
         runUntilIdle();
 
-        // A connection dropped unanswered after it was reused is tried once
-        // more on a fresh one, so silence may see the upload twice.
-        const bool dropped = c.reply.kind == FakeHttpReply::Kind::Drop;
-        ASSERT_GE(hall.count(kUploadOp), 1u) << c.name;
-        ASSERT_LE(hall.count(kUploadOp), dropped ? 2u : 1u) << c.name;
-        const auto request = hall.requests(kUploadOp).back();
+        ASSERT_EQ(hall.count(kUploadOp), 1u) << c.name;
+        const auto request = hall.requests(kUploadOp)[0];
         EXPECT_EQ(partOf(request, "pos"), "380702");
         EXPECT_EQ(partOf(request, "userToken"), "tok9F2c");
         EXPECT_EQ(partOf(request, "F_GUID"), "G1");

@@ -168,6 +168,8 @@ TEST(HallReplyTest, ReadsFlagDataAndTheWriteConfirmation) {
         {R"({"flag":0,"data":"请先登录"})", 0, false, "请先登录"},
         {R"({"flag":"0","data":"请先登录"})", 0, false, "请先登录"},
         {R"({"flag":"x1","data":"a"})", std::nullopt, false, "a"},
+        {R"({"flag":true,"data":{"result":"true"}})", std::nullopt, false, ""},  // no number
+        {R"({"flag":1.9,"data":{"result":"true"}})", std::nullopt, false, ""},
         {R"({"data":{"result":"true"}})", std::nullopt, false, ""},  // no flag
         {R"({"flag":1,"data":["a"]})", 1, false, ""},               // mistyped data
         {"1", std::nullopt, false, ""},                             // bare values

@@ -429,6 +429,64 @@ TEST_F(HttpClientTest, SequentialRequestsReuseTheirConnection) {
     EXPECT_EQ(server.connectionCount(), 3u);
 }
 
+// A connection kept from an answered request that dies under the next one
+// before a byte of reply: a write is not sent again (the server may have
+// taken it), a reading is tried once more on a fresh connection.
+TEST_F(HttpClientTest, AReusedConnectionThatDiesCarriesAWriteOnlyOnce) {
+    server.route("*", "/ok", FakeHttpReply::text(200, "ok"));
+    server.route("*", "/dropped", FakeHttpReply::drop());
+    auto withMethod = [&](const char* method, std::string body) {
+        HttpRequest r = HttpRequest::postRaw(server.url("/dropped"), std::move(body));
+        r.method = method;
+        return r;
+    };
+    struct Case {
+        const char* name;
+        HttpRequest request;
+        bool sync;
+        size_t sent;
+    };
+    const Case cases[] = {
+        {"form post", HttpRequest::postForm(server.url("/dropped"), {{"a", "1"}}), false, 1},
+        {"multipart post", HttpRequest::postMultipart(server.url("/dropped"), {}), false, 1},
+        {"empty post", withMethod("POST", ""), false, 1},
+        {"patch", withMethod("PATCH", "x"), false, 1},
+        {"post on a sending thread", withMethod("POST", "a=1"), true, 1},
+        {"get", HttpRequest::get(server.url("/dropped")), false, 2},
+        {"get on a sending thread", HttpRequest::get(server.url("/dropped")), true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<HttpResult> warm, result;
+        auto both = [&] {
+            warm = HttpClient::sendSync(HttpRequest::postRaw(server.url("/ok"), "w=1"));
+            server.clearRequests();
+            result = HttpClient::sendSync(c.request);
+        };
+        if (c.sync) {
+            std::thread(both).join();
+        } else {
+            warm = await(HttpRequest::postRaw(server.url("/ok"), "w=1"));
+            server.clearRequests();
+            result = await(c.request);
+        }
+        ASSERT_TRUE(warm && warm->ok());
+        ASSERT_TRUE(result && !result->ok());
+        EXPECT_EQ(result->error->code, HttpErrorCode::ConnectionLost) << result->error->message;
+        EXPECT_EQ(server.requestCount(), c.sent);
+    }
+}
+
+TEST_F(HttpClientTest, AFollowedRedirectSendsTheWriteOnToItsNewPlace) {
+    server.route("POST", "/moved", FakeHttpReply::redirect(307, "/landed"));
+    server.route("POST", "/landed", [](const FakeHttpRequest& r) { return FakeHttpReply::text(200, "got " + r.body); });
+    HttpRequest request = HttpRequest::postRaw(server.url("/moved"), "a=1");
+    request.followRedirects = true;
+    HttpResult result = await(request);
+    ASSERT_TRUE(result.ok()) << result.error->message;
+    EXPECT_EQ(result.response->body, "got a=1");
+}
+
 TEST_F(HttpClientTest, StreamDeliversChunksInOrderThenFinished) {
     FakeHttpReply reply;
     reply.chunks = {"one,", "two,", "three"};

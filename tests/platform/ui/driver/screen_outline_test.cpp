@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include "platform/date/date_settings.h"
 #include "platform/ui/alert_view.h"
+#include "platform/ui/application.h"
+#include "platform/ui/date_picker.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image.h"
@@ -124,4 +127,37 @@ TEST_F(Outline, HandlesStayWhileTheScreenStays) {
     window->setRootViewController(tabs);
     EXPECT_TRUE(has("[l1] label \"Home screen\"")) << text;
     EXPECT_TRUE(has("tab bar\n    [b1] tab \"Home\" (selected)\n    [b2] tab \"More\"\n")) << text;
+}
+
+// The status bar and a date picker show the device's one time zone, never
+// the machine's: kStart is 2023-11-14 22:13:20 UTC.
+TEST_F(Outline, TheStatusBarAndDatePickersShowTheDevicesTimeZone) {
+    const std::string before = platform::defaultTimeZone();
+    auto picker = std::make_shared<DatePicker>(Rect{0, 300, 320, 216});
+    picker->setDate(now());
+    root->addSubview(picker);
+    struct Case {
+        const char* zone;
+        const char* clock;
+        const char* date;
+    };
+    const Case cases[] = {
+        {"Asia/Shanghai", "06:13", "2023-11-15 06:13"},
+        {"America/New_York", "17:13", "2023-11-14 17:13"},
+        {"Asia/Kolkata", "03:43", "2023-11-15 03:43"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        ASSERT_TRUE(platform::setDefaultTimeZone(c.zone));
+        EXPECT_TRUE(has(std::string("\n  status bar ") + c.clock + "\n")) << text;
+        EXPECT_EQ(Application::shared().statusBarClock(), c.clock);
+        EXPECT_TRUE(has(std::string("date picker ") + c.date)) << text;
+    }
+    // A picker of its own zone shows it.
+    picker->setTimeZone("UTC");
+    EXPECT_TRUE(has("date picker 2023-11-14 22:13")) << text;
+    Application::shared().setStatusBarHidden(true);
+    EXPECT_FALSE(has("status bar")) << text;
+    Application::shared().setStatusBarHidden(false);
+    platform::setDefaultTimeZone(before);
 }

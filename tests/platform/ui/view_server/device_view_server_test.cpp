@@ -68,8 +68,10 @@ protected:
     }
 
     // Sends the request from a thread of its own while the main loop runs.
-    std::future<Reply> start(std::string method, std::string path, std::string body = {}) {
+    std::future<Reply> start(std::string method, std::string path, std::string body = {},
+                             platform::HttpHeaders headers = {}) {
         platform::HttpRequest request;
+        request.headers = std::move(headers);
         request.method = std::move(method);
         request.url = server->address() + path.substr(1);
         request.body = std::move(body);
@@ -99,8 +101,8 @@ protected:
         }
         return finish(pending);
     }
-    Reply call(std::string method, std::string path, std::string body = {}) {
-        auto pending = start(std::move(method), std::move(path), std::move(body));
+    Reply call(std::string method, std::string path, std::string body = {}, platform::HttpHeaders headers = {}) {
+        auto pending = start(std::move(method), std::move(path), std::move(body), std::move(headers));
         return finish(pending);
     }
     Reply touch(const char* phase, Point p) {
@@ -172,6 +174,53 @@ TEST_F(DeviceViewServerTest, ViewsThatRefuseAFingerRefuseTheMouse) {
         sample->alertButton()->setHidden(false);
         sample->alertButton()->setEnabled(true);
         sample->alertButton()->setUserInteractionEnabled(true);
+    }
+}
+
+// A page of another site open in the same browser, or one reached through a
+// name rebound to the loopback address, neither gives orders nor sees the
+// screen.
+TEST_F(DeviceViewServerTest, OnlyItsOwnPageIsHeard) {
+    const std::string port = std::to_string(server->port());
+    const std::string own = "http://127.0.0.1:" + port;
+    struct Case {
+        const char* name;
+        platform::HttpHeaders headers;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"its own page", {{"Origin", own}}, true},
+        {"no page at all", {}, true},
+        {"another site", {{"Origin", "http://evil.example"}}, false},
+        {"another port of the loopback", {{"Origin", "http://127.0.0.1:1"}}, false},
+        {"another scheme", {{"Origin", "https://127.0.0.1:" + port}}, false},
+        {"an opaque page", {{"Origin", "null"}}, false},
+        {"its origin and another", {{"Origin", own}, {"Origin", "http://evil.example"}}, false},
+        {"a rebound name", {{"Host", "evil.example:" + port}}, false},
+        {"a rebound name from its page", {{"Host", "evil.example:" + port}, {"Origin", "http://evil.example:" + port}}, false},
+        {"the address without the port", {{"Host", "127.0.0.1"}}, false},
+        {"another port", {{"Host", "127.0.0.1:1"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Point p = middle(sample->alertButton());
+        auto pointAt = [&](const char* phase) {
+            return platform::Value::object({{"phase", phase}, {"x", p.x}, {"y", p.y}}).toJSON();
+        };
+        const Reply command = call("POST", "/command", R"({"line":"screen"})", c.headers);
+        const Reply seen = call("GET", "/outline", {}, c.headers);
+        const Reply down = call("POST", "/touch", pointAt("down"), c.headers);
+        const Reply up = call("POST", "/touch", pointAt("up"), c.headers);
+        runUntilIdle();
+        const int status = c.heard ? 200 : 403;
+        EXPECT_EQ(down.status, status);
+        EXPECT_EQ(up.status, status);
+        EXPECT_EQ(command.status, status);
+        EXPECT_EQ(seen.status, status);
+        EXPECT_EQ(Dialog::visibleDialogs().size(), c.heard ? 1u : 0u);
+        EXPECT_EQ(seen.body.find("Bus lines") != std::string::npos, c.heard) << seen.body;
+        Dialog::dismissAll();
+        advance(1);
     }
 }
 
@@ -314,10 +363,11 @@ void sendAndHangUp(int port, const std::string& request) {
 TEST_F(DeviceViewServerTest, AClosedTabLeavesTheProgramServing) {
     const auto version = call("GET", "/changes?since=0").json()["version"].integerValue();
     const std::string down = R"({"phase":"down","x":10,"y":300})";
-    sendAndHangUp(server->port(), "GET /changes?since=" + std::to_string(version) + " HTTP/1.1\r\nHost: a\r\n\r\n");
-    sendAndHangUp(server->port(), "POST /touch HTTP/1.1\r\nHost: a\r\nContent-Length: " + std::to_string(down.size()) +
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(server->port()) + "\r\n";
+    sendAndHangUp(server->port(), "GET /changes?since=" + std::to_string(version) + " HTTP/1.1\r\n" + host + "\r\n");
+    sendAndHangUp(server->port(), "POST /touch HTTP/1.1\r\n" + host + "Content-Length: " + std::to_string(down.size()) +
                                       "\r\n\r\n" + down);
-    sendAndHangUp(server->port(), "GET /frame.png HTTP/1.1\r\nHost: a\r\n\r\n");
+    sendAndHangUp(server->port(), "GET /frame.png HTTP/1.1\r\n" + host + "\r\n");
     runUntil([] { return false; }, 0.3);
     EXPECT_EQ(call("GET", "/outline").status, 200);
     EXPECT_EQ(touch("up", {10, 300}).status, 200);  // the hung-up press still came
