@@ -67,3 +67,7 @@ set_tests_properties(SandboxNoticeDetailConsole.ANewUserReadsANoticeRepliesAndVi
                      SandboxNoticeDetailConsole.TheSecondResidentHasNoMessages PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # Groups through the built program: details, creation, public groups, the QR page; then the second resident.
 set_tests_properties(SandboxGroupsConsole.CreateManageDissolveJoinApplyAndScanAGroup PROPERTIES COST 3000 LABELS slow TIMEOUT 400)
+# The hall's online-affairs head entry, and a picture between two built programs.
+set_tests_properties(SandboxHallHead.OnlineAffairsOpenFromTheHallsHead PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+set_tests_properties(SandboxPictureConsole.APictureArrivesInTheOpenChatAndOpensInTheBrowser
+                     PROPERTIES COST 2000 LABELS slow TIMEOUT 400)
