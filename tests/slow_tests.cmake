@@ -97,3 +97,7 @@ slow_cases(SandboxNoticeDetailConsole.ANewUserReadsANoticeRepliesAndVisitsTheMes
 slow_cases(SandboxGroupsConsole.CreateManageDissolveJoinApplyAndScanAGroup PROPERTIES COST 3000 LABELS slow TIMEOUT 400)
 # Two runs of the program with a sandbox restart between them.
 slow_cases(SandboxRestartConsole.AResidentStaysSignedInAcrossARestartOfTheProgramAndTheSandbox PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+# The hall's online-affairs head entry, and a picture between two built programs.
+slow_cases(SandboxHallHead.OnlineAffairsOpenFromTheHallsHead PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+slow_cases(SandboxPictureConsole.APictureArrivesInTheOpenChatAndOpensInTheBrowser
+                     PROPERTIES COST 2000 LABELS slow TIMEOUT 400)

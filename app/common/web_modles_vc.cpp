@@ -158,14 +158,20 @@ void WebModlesVC::viewWillAppear(bool animated) {
 
 void WebModlesVC::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
-    if (auto navigation = navigationController()) lastNavigation_ = navigation;
+    auto navigation = navigationController();
+    if (navigation) lastNavigation_ = navigation;
     styleBar();
+    // Popped: the bar comes back before the screen below appears, so that
+    // screen's own appearance has the last word (the logged-in frame hides
+    // it again). Shown after the pop ended, it would stay over the frame.
+    if (navigation && isMovingFromParentViewController()) navigation->setNavigationBarHidden(false, false);
 }
 
 void WebModlesVC::viewDidDisappear(bool animated) {
-    // In place of the base screen's handling: the next screen gets its bar
-    // back, also after this one was popped.
+    // In place of the base screen's handling: a screen pushed over this one
+    // gets the bar back.
     ui::ViewController::viewDidDisappear(animated);
+    if (isMovingFromParentViewController()) return;
     if (auto navigation = lastNavigation_.lock()) navigation->setNavigationBarHidden(false, false);
 }
 

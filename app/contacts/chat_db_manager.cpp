@@ -29,6 +29,11 @@ constexpr const char* kRemarkColumns = "SELECT user_account, user_name, user_rem
 constexpr const char* kInsertRemark =
     "INSERT INTO remarkData (user_account, user_name, user_remark, group_id, image) VALUES (?, ?, ?, ?, ?)";
 constexpr const char* kPersonal = "(group_id IS NULL OR group_id = 0)";
+// The columns of the downloaded file, so a file made here before the first
+// download reads and writes alike.
+constexpr const char* kCreateRemark =
+    "CREATE TABLE IF NOT EXISTS remarkData (user_account varchar, user_name varchar, user_remark varchar, "
+    "group_id varchar, image varchar)";
 
 constexpr const char* kCreateNotification =
     "CREATE TABLE notification_Table(useraccount varchar ,image varchar,username varchar,content varchar,type "
@@ -267,9 +272,18 @@ ChatModel lastChatModel(SqlFile& db, const std::string& sql, const std::vector<P
     return chatModelFromRow(rows.back());
 }
 
+// The remark file with its table: until the login's download replaces it,
+// the file is an empty one of the downloaded shape, so the first lookups
+// find nothing rather than fail.
+std::unique_ptr<SqlFile> openRemarkFile(const std::string& path) {
+    auto db = SqlFile::open(path);
+    if (db && !db->exec(kCreateRemark)) platform::logError("remark file: the table cannot be made: " + db->error());
+    return db;
+}
+
 std::optional<ChatModel> lastChatModel(const std::string& path, const std::string& sql,
                                        const std::vector<Param>& params) {
-    auto db = SqlFile::open(path);
+    auto db = openRemarkFile(path);
     if (!db) return std::nullopt;
     return lastChatModel(*db, sql, params);
 }
@@ -326,9 +340,8 @@ void runUpsertStatement(SqlFile& db, const std::string& sql, const std::vector<P
 }
 
 // A delete or insert that logs the open failure and its own failure text.
-void runWrite(const std::string& path, const std::string& sql, const std::vector<Param>& params,
+void runWrite(std::unique_ptr<SqlFile> db, const std::string& sql, const std::vector<Param>& params,
               const char* failurePrefix) {
-    auto db = SqlFile::open(path);
     if (!db) {
         platform::logError(kOpenFailedWrite);
         return;
@@ -377,7 +390,7 @@ void ChatDBManager::initDB() {
     std::string remark = getChatModelUrl();
     // Without a signed-in user there is no remark file to check; the shared
     // tables are set up all the same.
-    bool remarkOpened = remark.empty() || SqlFile::open(remark) != nullptr;
+    bool remarkOpened = remark.empty() || openRemarkFile(remark) != nullptr;
     if (!remarkOpened) platform::logError("数据库打开失败");
     else createAddressBookTabel();
     createNotificationDatabase();
@@ -392,7 +405,7 @@ void ChatDBManager::createNotificationDatabase() {
 // --- remark file ------------------------------------------------------------
 
 void ChatDBManager::insertWithChatModelData(const std::vector<ChatModel>& models) {
-    auto db = SqlFile::open(getChatModelUrl());
+    auto db = openRemarkFile(getChatModelUrl());
     if (!db) {
         platform::logError(kOpenFailedWrite);
         return;
@@ -416,7 +429,7 @@ std::optional<ChatModel> ChatDBManager::getChatModelByUserAccount(const Text& ac
 }
 
 std::optional<std::vector<platform::im::Buddy>> ChatDBManager::getModelsByKey(const Text& key) {
-    auto db = SqlFile::open(getChatModelUrl());
+    auto db = openRemarkFile(getChatModelUrl());
     if (!db) {
         platform::logError(kOpenFailedRead);
         return std::nullopt;
@@ -433,7 +446,7 @@ std::optional<std::vector<platform::im::Buddy>> ChatDBManager::getModelsByKey(co
 }
 
 std::optional<std::vector<SessionModel>> ChatDBManager::getGroupMembersByGroupId(const Text& groupId) {
-    auto db = SqlFile::open(getChatModelUrl());
+    auto db = openRemarkFile(getChatModelUrl());
     if (!db) {
         platform::logError(kOpenFailedRead);
         return std::nullopt;
@@ -474,7 +487,7 @@ void upsertMemberRow(SqlFile& db, const ChatModel& m, const Text& groupId) {
 }  // namespace
 
 void ChatDBManager::updateChatModelByInfo(const ChatModel& model) {
-    auto db = SqlFile::open(getChatModelUrl());
+    auto db = openRemarkFile(getChatModelUrl());
     if (!db) return;
     ChatModel found = lastChatModel(*db, personalLookup(), {sel(model.user_account)});
     if (nonEmpty(found.user_account)) {
@@ -487,13 +500,13 @@ void ChatDBManager::updateChatModelByInfo(const ChatModel& model) {
 }
 
 void ChatDBManager::updateGroupChatModelByInfo(const ChatModel& model) {
-    auto db = SqlFile::open(getChatModelUrl());
+    auto db = openRemarkFile(getChatModelUrl());
     if (!db) return;
     upsertMemberRow(*db, model, model.groupid);
 }
 
 void ChatDBManager::updateGroupMeb(const Text& groupId, const std::vector<ChatModel>& models) {
-    auto db = SqlFile::open(getChatModelUrl());
+    auto db = openRemarkFile(getChatModelUrl());
     if (!db) return;
     // Each member is looked up on the batch's own connection, so it sees the
     // rows written before it in the same call.
@@ -511,7 +524,7 @@ void ChatDBManager::updateGroupMeb(const Text& groupId, const std::vector<ChatMo
 }
 
 void ChatDBManager::updateNickName(const Text& nickName, const Text& userAccount, const Text& photo) {
-    auto db = SqlFile::open(getChatModelUrl());
+    auto db = openRemarkFile(getChatModelUrl());
     if (!db) return;
     if (!db->run("UPDATE remarkData SET user_name = ?, image = ? WHERE user_account = ?",
                  {norm(nickName), norm(photo), sel(userAccount)})) {
@@ -522,7 +535,7 @@ void ChatDBManager::updateNickName(const Text& nickName, const Text& userAccount
 }
 
 void ChatDBManager::updateNickNameByInfo(const Text& groupId, const Text& nickName, const Text& userAccount) {
-    auto db = SqlFile::open(getChatModelUrl());
+    auto db = openRemarkFile(getChatModelUrl());
     if (!db) return;
     ChatModel member = lastChatModel(*db, memberLookup(), {sel(userAccount), sel(groupId)});
     if (nonEmpty(member.user_account)) {
@@ -540,16 +553,16 @@ void ChatDBManager::updateNickNameByInfo(const Text& groupId, const Text& nickNa
 }
 
 void ChatDBManager::deleteWithGroupId(const Text& groupId) {
-    runWrite(getChatModelUrl(), "DELETE FROM remarkData WHERE group_id = ?", {sel(groupId)}, kInsertFailed);
+    runWrite(openRemarkFile(getChatModelUrl()), "DELETE FROM remarkData WHERE group_id = ?", {sel(groupId)}, kInsertFailed);
 }
 
 void ChatDBManager::deleteWithGroupId(const Text& groupId, const Text& userAccount) {
-    runWrite(getChatModelUrl(), "DELETE FROM remarkData WHERE group_id = ? AND user_account = ?",
+    runWrite(openRemarkFile(getChatModelUrl()), "DELETE FROM remarkData WHERE group_id = ? AND user_account = ?",
              {sel(groupId), sel(userAccount)}, kDeleteFailed);
 }
 
 void ChatDBManager::deleteWithuser_account(const Text& account) {
-    runWrite(getChatModelUrl(), std::string("DELETE FROM remarkData WHERE user_account = ? AND ") + kPersonal,
+    runWrite(openRemarkFile(getChatModelUrl()), std::string("DELETE FROM remarkData WHERE user_account = ? AND ") + kPersonal,
              {sel(account)}, kDeleteFailed);
 }
 
@@ -582,7 +595,7 @@ void ChatDBManager::insertNotification(const NotiDBModel& m) {
 }
 
 void ChatDBManager::deleteNotiByUserAccount(const Text& account) {
-    runWrite(getNotificationUrl(), "DELETE FROM notification_Table WHERE useraccount = ?", {sel(account)},
+    runWrite(SqlFile::open(getNotificationUrl()), "DELETE FROM notification_Table WHERE useraccount = ?", {sel(account)},
              kInsertFailed);
 }
 

@@ -18,7 +18,8 @@ class Client;
 // folder (Library/chatstore).
 //   "<userid>.db"       table remarkData: profiles of contacts (group_id null
 //                       or 0) and of group members (group_id the group);
-//                       downloaded whole at login, never created here.
+//                       replaced whole by the login's download; until
+//                       then an empty file with the table, made here.
 //   "notification.db"   table notification_Table: handled friend requests.
 //   "addressBook.db"    table addressBook_Table: the phone address-book cache.
 // Every operation opens its file, runs its statements with bound parameters
@@ -41,7 +42,7 @@ public:
     // One row per record, in order; no existence check.
     void insertWithChatModelData(const std::vector<ChatModel>& models);
     // The last personal row of the account; an empty record when there is
-    // none (or the table is missing); nothing when the file cannot be opened.
+    // none; nothing when the file cannot be opened.
     std::optional<ChatModel> getChatModelByUserAccount(const Text& account);
     // The last row of the account in that group (group id compared as text).
     std::optional<ChatModel> getChatModelByUserAccount(const Text& account, const Text& groupId);

@@ -152,7 +152,7 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
                     }},
         // The hall's online affairs and its department directory.
         plain("网上办事", "BanShiMainVC", onlineAffairs),
-        // The own applications, until the tracking screen shows them.
+        // The own applications on their own (the tracking screen's first page).
         plain("我的办事", "MyApplyVC", myApplications),
         TitledEntry{"政务查询", "DepartmentsMainVC",
                     [factory = departments] {

@@ -1,6 +1,6 @@
 // The built program against a sandbox, as a resident with applicant data
-// uses online affairs: log in, open "网上办事" (the console's `open` stands
-// for the hall's head button until the hall screen is built), pick a
+// uses online affairs: log in, open "网上办事" (the console's `open` in place
+// of the hall's head button, which hall_and_pictures_console_test taps), pick a
 // personal theme and a matter, read its guide and start an application;
 // then the department directory, a department's page, its evaluation page,
 // and the public phones, dialling one.

@@ -5,6 +5,7 @@
 #include "app/account/city_server_reply.h"
 #include "app/account/password_reset/kq_retrieve_password_view_controller.h"
 #include "app/account/phone_number_step.h"
+#include "app/common/navigation_item_ex.h"
 #include "app/common/ns_string_ex.h"
 #include "app/common/sl_custom_button.h"
 #include "app/common/user_info.h"
@@ -39,12 +40,15 @@ void KQ_SettingPassWordViewController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::white());
     setTitle("修改密码");
     auto me = sharedAs<KQ_SettingPassWordViewController>();
+    std::weak_ptr<KQ_SettingPassWordViewController> weak = me;
+    UINavigationItemEx::setBackButtonOn(*this, me, [weak] {
+        if (auto self = weak.lock()) self->back();
+    });
     oldpassInputbox_ = makeField("原始密码", "icon_password.png");
     passwordInputbox_ = makeField("新的密码", "icon_password.png");
     confirmpassInputbox_ = makeField("确认密码", "iocn_qrpassword.png");
 
     tableview_ = makeAccountFormTable(view()->bounds().width());
-    std::weak_ptr<KQ_SettingPassWordViewController> weak = me;
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     tap->setCancelsTouchesInView(false);
     tap->addTarget(me, [weak](ui::GestureRecognizer&) {

@@ -122,11 +122,15 @@ void KQ_ChatViewController::addMessage(const MessagePtr& message) {
         onMain([weak, rows = std::move(rows)]() mutable {
             auto screen = weak.lock();
             if (!screen || !screen->tableView_) return;
-            for (auto& row : rows) screen->rows_.push_back(std::move(row));
+            for (auto& row : rows) screen->rows_.push_back(row);
             screen->tableView_->reloadData();
             if (!screen->rows_.empty())
                 screen->tableView_->scrollToRow(ui::IndexPath::forRow(static_cast<int>(screen->rows_.size()) - 1, 0),
                                                 ui::TableViewScrollPosition::Bottom, true);
+            // A picture that arrives while the chat is open comes without
+            // its thumbnail, as one loaded from the store does.
+            for (const auto& row : rows)
+                if (row.model) screen->downloadMessageAttachments(*row.model);
         });
     });
 }

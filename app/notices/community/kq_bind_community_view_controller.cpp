@@ -55,7 +55,17 @@ KQ_BindCommunityViewController::~KQ_BindCommunityViewController() {
 }
 
 void KQ_BindCommunityViewController::setCmodel(const std::shared_ptr<CommunityModel>& model) {
+    source_ = model;
     cmodel_ = model ? std::make_shared<CommunityModel>(*model) : nullptr;
+}
+
+void KQ_BindCommunityViewController::writeChoiceBack() {
+    if (!source_ || !cmodel_) return;
+    source_->community_building_no = cmodel_->community_building_no;
+    source_->community_unit_no = cmodel_->community_unit_no;
+    source_->community_room_no = cmodel_->community_room_no;
+    source_->phone = cmodel_->phone;
+    source_->community_house_id = cmodel_->community_house_id;
 }
 
 const std::shared_ptr<ui::TextField>& KQ_BindCommunityViewController::boxField(int tag) const {
@@ -334,6 +344,7 @@ void KQ_BindCommunityViewController::bindHouse() {
         switch (answer.kind) {
         case Kind::NoReply: ui::ProgressHUD::showError(kConnectionError); return;
         case Kind::Succeeded:
+            self->writeChoiceBack();
             ui::ProgressHUD::showSuccess("房屋绑定成功");
             self->popIfOnTop();
             return;

@@ -24,8 +24,10 @@ class View;
 // application code to be sent to the owner's phone ("申请开通", then a
 // 60-second countdown), types the code the owner passes on and submits.
 //
-// The screen works on its own copy of the record it is given, so a second
-// visit starts clean and the opener's row stays as it was. The owner's
+// The screen works on its own copy of the record it is given, so choices
+// that lead nowhere leave the opener's row as it was; a successful binding
+// writes the chosen building, unit, room, owner phone and house into the
+// opener's record, where its row keeps them. The owner's
 // phone is used only for its emptiness and its last four characters, and
 // never logged. A pop that follows a reply (or its one-second delay) acts
 // only while this screen is on top; the countdown stops when the screen
@@ -50,7 +52,8 @@ public:
     KQ_BindCommunityViewController();
     ~KQ_BindCommunityViewController() override;
 
-    // A copy of the record is kept: the picker's choices go into the copy.
+    // A copy of the record is kept: the picker's choices go into the copy,
+    // and reach the given record when the binding succeeds.
     const std::shared_ptr<CommunityModel>& cmodel() const { return cmodel_; }
     void setCmodel(const std::shared_ptr<CommunityModel>& model);
     // Seconds left of the countdown (0 before the first).
@@ -98,9 +101,11 @@ private:
     std::shared_ptr<ui::View> makeSelectorBox(int tag, const char* placeholder, ui::Float y);
     void stopCountdown();
     void popIfOnTop();
+    void writeChoiceBack();
     ui::Rect tableFrame(ui::Float keyboard) const;
 
     std::shared_ptr<CommunityModel> cmodel_;
+    std::shared_ptr<CommunityModel> source_;  // the opener's record
     std::unique_ptr<SmsCountdown> countdown_;
     bool keyboardIsShowing_ = false;
     int keyboardHeight_ = 0;

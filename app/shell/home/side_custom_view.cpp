@@ -1,5 +1,7 @@
 #include "app/shell/home/side_custom_view.h"
 
+#include <algorithm>
+
 #include "platform/ui/button.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
@@ -25,6 +27,9 @@ void SideCustomView::layoutButtons() {
     const ui::Float w = bounds().width(), h = bounds().height();
     const ui::Float side = (h - 220) / 6;
     const int rows = numbers_ / 2;
+    // Half of what a column offers a title beyond its picture's width.
+    const ui::Float columnPitch = w / 4 + w / 6;
+    const ui::Float titleSpare = std::max<ui::Float>(0, (columnPitch - kTitleGap - side) / 2);
     auto self = std::static_pointer_cast<SideCustomView>(shared_from_this());
     auto add = [&](int tag, const ui::Rect& frame, const std::string& image, const std::string* title) {
         auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
@@ -34,7 +39,11 @@ void SideCustomView::layoutButtons() {
         if (title) {
             button->setTitle(*title, ui::ControlState::Normal);
             button->titleLabel()->setFont(ui::Font::systemFont(kTitleFontSize));
-            button->setTitleEdgeInsets({side + 10, 0, 0, 0});
+            // A title may be wider than its picture: it takes the room of
+            // its column, centred under the picture, and is shown whole; one
+            // that still does not fit is cut at its end.
+            button->titleLabel()->setLineBreakMode(ui::LineBreakMode::TruncateTail);
+            button->setTitleEdgeInsets({side + 10, -titleSpare, 0, -titleSpare});
         }
         // Runs only while the panel lives (the owner is held weakly).
         button->addTarget(self, [this, tag](ui::Control&) { buttonAction(tag); }, ui::ControlEvents::TouchUpInside);

@@ -26,6 +26,7 @@ public:
     static constexpr int kFirstTag = 100;
     static constexpr ui::Float kTitleFontSize = 12;
     static constexpr ui::Float kArrowSide = 50;
+    static constexpr ui::Float kTitleGap = 8;  // between the titles of the two columns
     static constexpr const char* kArrowImage = "side_arrow";
 
     using ItemHandler = std::function<void(int tag)>;

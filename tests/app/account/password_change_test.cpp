@@ -3,6 +3,9 @@
 #include "app/account/kq_login_view_controller.h"
 #include "app/account/settings/kq_setting_pass_word_view_controller.h"
 #include "app/account/settings/kq_setting_view_controller.h"
+#include "app/common/navigation_item_ex.h"
+#include "platform/ui/bar_button_item.h"
+#include "platform/ui/navigation_item.h"
 #include "platform/ui/text_field.h"
 #include "tests/app/account/settings_fixture.h"
 
@@ -60,6 +63,17 @@ TEST_F(PasswordChangeTest, TheRulesApplyInOrder) {
     // Without a remembered password every old password is wrong.
     EXPECT_EQ(KQ_SettingPassWordViewController::validationError("abc", "abc123", "abc123", std::nullopt), "原始密码输入错误");
     EXPECT_EQ(KQ_SettingPassWordViewController::validationError(kPassword, "abc123", "abc123", kPassword), std::nullopt);
+}
+
+TEST_F(PasswordChangeTest, TheStandardBackButtonReturnsToTheSettings) {
+    auto screen = open();
+    auto back = screen->navigationItem()->leftBarButtonItem();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->tag(), UINavigationItemEx::kBackTag);
+    ASSERT_TRUE(back->customView());
+    ASSERT_TRUE(driver.tap(back->customView()).ok());
+    advance(1);
+    EXPECT_EQ(navigation->topViewController(), settings);
 }
 
 TEST_F(PasswordChangeTest, EveryFieldKeepsSixteenCharacters) {

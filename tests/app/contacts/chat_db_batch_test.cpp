@@ -110,7 +110,7 @@ std::vector<BatchCase> batchCases() {
           "BEGIN SELECT RAISE(ROLLBACK, 'refused row'); END",
           "CREATE TRIGGER u BEFORE UPDATE ON remarkData WHEN NEW.user_name = 'refused' "
           "BEGIN SELECT RAISE(ROLLBACK, 'refused update'); END"}},
-        {"no table", {}},
+        {"no table, made by the store", {}},
         {"locked by another writer", {kBatchTable + ")"}, true},
     };
 }
@@ -126,7 +126,11 @@ protected:
             std::vector<std::string> ignored;
             batchStatement(path, "PRAGMA user_version = 1", {}, ignored, nullptr);
             for (const auto& sql : c.schema) sqliteRows(path, sql);
-            if (c.schema.empty()) continue;
+            if (c.schema.empty()) {
+                // The store makes the missing table at its first open.
+                if (path == reference()) sqliteRows(path, kBatchTable + ")");
+                continue;
+            }
             for (const auto& row : rows) sqliteRows(path, "INSERT INTO remarkData VALUES (?, ?, ?, ?, ?)", row);
         }
     }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/shell/contact_remark_download.h"
+#include "platform/store/atomic_file.h"
 #include "tests/app/contacts/contacts_fixture.h"
 
 namespace {
@@ -66,15 +68,21 @@ TEST_F(ChatDBManagerTest, AUserIdThatIsNotAPlainFileNameReadsAndWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(chatStore(".db")));
 }
 
-TEST_F(ChatDBManagerTest, BeforeTheFirstDownloadLookupsAreEmptyAndWritesLogFailures) {
+TEST_F(ChatDBManagerTest, BeforeTheFirstDownloadTheFileHasItsTableAndTheDownloadReplacesIt) {
     EXPECT_EQ(db().getChatModelByUserAccount("a"), ChatModel{});
     EXPECT_EQ(db().getGroupMembersByGroupId("g")->size(), 0u);
     EXPECT_EQ(db().getModelsByKey("a")->size(), 0u);
-    db().insertWithChatModelData({model("a", "", "", "0", "")});
-    EXPECT_TRUE(sink->contains("exec 'insert data into remarkData' failed,errMsg:no such table: remarkData"));
-    db().updateChatModelByInfo(model("a", "", "", "0", ""));
-    EXPECT_TRUE(sink->contains("exec 'update chatlogo_Table' failed,errMsg:no such table"));
-    EXPECT_FALSE(sink->contains("新增数据成功"));
+    db().insertWithChatModelData({model("a", "Early", "", "0", "")});
+    db().updateChatModelByInfo(model("b", "Bee", "", "0", ""));
+    EXPECT_EQ(remarkRows(), (Rows{{"a", "Early", "", "0", ""}, {"b", "Bee", "", "0", ""}}));
+    EXPECT_FALSE(sink->contains("no such table")) << "a read or write before the download failed";
+    // The login's download replaces the file made here.
+    writeRemarkFile(home.file("downloaded.db"), {{"a", "Ann", "", "0", ""}});
+    auto bytes = platform::readFile(home.file("downloaded.db"));
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(ContactRemarkDownload::replaceRemarkFile(db().getChatModelUrl(), *bytes),
+              ContactRemarkDownload::Outcome::Replaced);
+    EXPECT_EQ(remarkRows(), (Rows{{"a", "Ann", "", "0", ""}}));
 }
 
 TEST_F(ChatDBManagerTest, PersonalLookupsReadTheLastPersonalRow) {

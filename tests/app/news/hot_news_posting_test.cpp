@@ -362,6 +362,8 @@ TEST_F(PostingTest, SaveFailuresKeepTheForm) {
     const std::tuple<const char*, FakeHttpReply, const char*> cases[] = {
         {"no reply", FakeHttpReply::drop(), "发布失败"},
         {"refused", FakeHttpReply::json(R"({"result":"1","message":"内容含有敏感词"})"), "内容含有敏感词"},
+        // Never an empty message for a refusal.
+        {"refused without a message", FakeHttpReply::json(R"({"result":"1"})"), "发布失败"},
         {"empty result", FakeHttpReply::json(R"({"result":"","message":"稍后再试"})"), "稍后再试"},
         {"not JSON", FakeHttpReply::text(200, "busy"), "发布失败"},
     };

@@ -290,6 +290,9 @@ TEST_F(HouseBindingTest, Binding) {
     settle();
     EXPECT_EQ(hud(), "服务器连接错误");
     EXPECT_EQ(top(), binding);
+    // Refused and unanswered bindings leave the opener's row as it was.
+    EXPECT_EQ(row->community_house_id, "");
+    EXPECT_EQ(row->community_building_no, "");
 
     answer("myHouseSave", R"({"result":"0"})");
     ASSERT_TRUE(driver.tap(binding->submitButton()).ok());
@@ -297,6 +300,13 @@ TEST_F(HouseBindingTest, Binding) {
     EXPECT_EQ(hud(), "房屋绑定成功");
     advance(0.5);
     EXPECT_NE(top(), binding);
+    // The bound house stays in the communities screen's row.
+    EXPECT_EQ(row->community_building_no, "1");
+    EXPECT_EQ(row->community_unit_no, "1");
+    EXPECT_EQ(row->community_room_no, "101");
+    EXPECT_EQ(row->phone, "*******5678");
+    EXPECT_EQ(row->community_house_id, "H5-1-1-101");
+    EXPECT_EQ(row->community_name, "阳光花园");
 }
 
 TEST_F(HouseBindingTest, TheKeyboardShortensTheTable) {

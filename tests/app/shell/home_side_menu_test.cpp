@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "app/common/web_modles_vc.h"
@@ -100,6 +102,23 @@ TEST_F(SideMenuTest, PanelLaysOutTwoColumnsOfSixAndTheArrow) {
     EXPECT_EQ(arrow->frame(), ui::Rect(w - 50, h - 50, 50, 50));
 }
 
+TEST_F(SideMenuTest, EveryTitleShowsWholeCentredUnderItsPicture) {
+    showHome();
+    openMenu();
+    for (int tag = 100; tag < 112; ++tag) {
+        auto button = std::dynamic_pointer_cast<ui::Button>(page()->blackView()->viewWithTag(tag));
+        ASSERT_TRUE(button);
+        button->layoutIfNeeded();
+        const auto& title = *button->titleLabel();
+        SCOPED_TRACE(title.text());
+        // Wide enough for the whole title, so no ellipsis cuts it.
+        EXPECT_GE(title.frame().width(), std::ceil(title.sizeThatFits({1e6, 1e6}).width));
+        EXPECT_NEAR(title.frame().midX(), button->bounds().midX(), 1);
+        // Beside the next column's title, not over it.
+        EXPECT_LT(title.frame().width(), page()->blackView()->bounds().width() * 5 / 12);
+    }
+}
+
 TEST_F(SideMenuTest, EveryItemOpensItsModuleWithItsSetUp) {
     struct Case {
         int tag;
@@ -174,6 +193,24 @@ TEST_F(SideMenuTest, WebModulesCarryTheirQueryValuesEscapedOnce) {
     platform::UserDefaults::standard().removeObject("pos");
     EXPECT_EQ(CityModules::tongcg().url, web.baseUrl() + "/web/tongcg/index.html?regionId=0");
     EXPECT_NE(CityModules::myEday().url.find("&regionId=0&"), std::string::npos);
+}
+
+TEST_F(SideMenuTest, BackFromAWebModuleLeavesTheFrameWithoutABar) {
+    showHome();
+    for (int tag : {104, 106, 108}) {
+        SCOPED_TRACE(tag);
+        openMenu();
+        tapItem(tag);
+        advance(0.5);
+        auto module = std::dynamic_pointer_cast<WebModlesVC>(navigation->topViewController());
+        ASSERT_TRUE(module);
+        module->gotoBack();
+        advance(0.5);
+        settle();
+        EXPECT_EQ(navigation->topViewController(), frame);
+        EXPECT_TRUE(navigation->isNavigationBarHidden());
+        EXPECT_EQ(frame->view()->frame().height(), ui::Screen::main().bounds().height());
+    }
 }
 
 TEST_F(SideMenuTest, HallOfTheRegionKeepsTheLastAccountForARegionOutsideTheTable) {

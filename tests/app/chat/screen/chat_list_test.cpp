@@ -188,6 +188,33 @@ TEST_F(ChatList, ClearsByAlertAndGroupNoticeOnly) {
     EXPECT_TRUE(hinted);
 }
 
+TEST_F(ChatList, APictureShowsItsThumbnailWhetherStoredOrArrivingWhileOpen) {
+    auto bitmap = platform::Bitmap::create(40, 30);
+    auto sendPicture = [&] {
+        ben->chat().sendMessage(
+            im::Message::create("anna", {im::MessageBody::image(im::Attachment::fromImage(*bitmap, "p.jpg"))}));
+    };
+    for (const bool whileOpen : {false, true}) {
+        SCOPED_TRACE(whileOpen ? "arriving while open" : "stored before");
+        if (!whileOpen) sendPicture();
+        runUntilIdle();
+        auto screen = open("ben");
+        if (whileOpen) sendPicture();
+        const auto shown = [&] {
+            settle(screen);
+            for (const auto& row : screen->dataSource())
+                if (row.model && row.model->type == 2 && !row.model->thumbnailImage) return false;
+            return !screen->dataSource().empty();
+        };
+        EXPECT_TRUE(runUntil(shown, 5));
+        auto cell = cellAt(*screen, screen->dataSource().size() - 1);
+        ASSERT_TRUE(cell);
+        EXPECT_TRUE(cell->messageModel()->thumbnailImage);
+        navigation->popToRootViewController(false);
+        runUntilIdle();
+    }
+}
+
 TEST_F(ChatList, ThumbnailFailureShowsTheHint) {
     auto bitmap = platform::Bitmap::create(40, 30);
     auto picture = im::Message::create("anna", {im::MessageBody::image(im::Attachment::fromImage(*bitmap, "p.jpg"))});
