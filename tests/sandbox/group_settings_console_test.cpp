@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sandbox/core/database.h"
 #include "tests/sandbox/sandbox_console_fixture.h"
 
 namespace {
