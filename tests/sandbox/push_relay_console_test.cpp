@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/sandbox/console_steps.h"
+#include "sandbox/core/database.h"
 #include "tests/sandbox/sandbox_console_fixture.h"
 #include "tests/support/program_session.h"
 

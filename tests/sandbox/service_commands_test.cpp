@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/account/city_account_operations.h"
 #include "platform/messaging/delegates.h"
 #include "platform/messaging/message.h"
 #include "sandbox/city/service_commands.h"
@@ -15,6 +16,8 @@ namespace im = platform::im;
 using platform::Value;
 
 namespace {
+
+using CityAccount::ProfileField;
 
 struct CommandsHeard : im::ChatDelegate {
     std::vector<std::shared_ptr<im::Message>> commands;
