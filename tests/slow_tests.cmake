@@ -67,3 +67,15 @@ set_tests_properties(SandboxNoticeDetailConsole.ANewUserReadsANoticeRepliesAndVi
                      SandboxNoticeDetailConsole.TheSecondResidentHasNoMessages PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # Groups through the built program: details, creation, public groups, the QR page; then the second resident.
 set_tests_properties(SandboxGroupsConsole.CreateManageDissolveJoinApplyAndScanAGroup PROPERTIES COST 3000 LABELS slow TIMEOUT 400)
+# Pages in the browser engine: a headless Chromium started for the suite,
+# real loads and scripts in it.
+set_tests_properties(
+  WebEngineTest.APageLoadsRunsItsScriptsAndTellsTheDelegateInOrder
+  WebEngineTest.EveryNavigationOfThePageIsAskedFirstAndRefusedOnesSendNothing
+  WebEngineTest.ScriptsAnswerAsTextAndALoopingScriptIsEndedAfterItsBound
+  WebEngineTest.NativeObjectsAreCalledSynchronouslyAndBadArgumentsGetTheirError
+  WebEngineTest.ThePageIsDrawnAndTakesTapsTypingAndScrolling
+  WebEngineTest.APageThatNeverFinishesFailsAtItsTimeLimit
+  PROPERTIES COST 500 LABELS "slow;web")
+set_tests_properties(SandboxWebPagesConsole.ANewUserUsesAModulePageAndRatesTheHall
+  PROPERTIES COST 2000 LABELS "slow;web" TIMEOUT 300)
