@@ -214,7 +214,12 @@ public:
     bool pageHasFocusedField();
     void typeInPage(const std::string& text);
     void pressKeyInPage(const std::string& key);
-    // Engine loads running in the program (a screen still coming in).
+    // Whether a page may still be changing: an engine load runs, or input
+    // reached a page within the last kInputSettleSeconds (what it starts,
+    // such as a form's submission, comes a moment later).
+    static bool enginePagesBusy();
+    static constexpr double kInputSettleSeconds = 0.3;
+    // Engine loads running in the program.
     static int engineLoadsRunning();
 
     // --- Presentation ---

@@ -3,6 +3,7 @@
 // elements for the console.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 
 #include "platform/log/log.h"
@@ -23,6 +24,15 @@ namespace {
 using Anchor = std::weak_ptr<WebView*>;
 
 std::atomic<int> gEngineLoads{0};
+// When input last reached a page (steady clock, nanoseconds).
+std::atomic<long long> gLastInput{0};
+
+long long steadyNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void noteInput() { gLastInput = steadyNow(); }
 
 WebViewNavigationType navigationTypeFor(const std::string& reason) {
     if (reason == "anchorClick") return WebViewNavigationType::LinkClicked;
@@ -173,6 +183,12 @@ private:
 
 int WebView::engineLoadsRunning() { return gEngineLoads.load(); }
 
+bool WebView::enginePagesBusy() {
+    if (gEngineLoads.load() > 0) return true;
+    const long long last = gLastInput.load();
+    return last != 0 && steadyNow() - last < static_cast<long long>(kInputSettleSeconds * 1e9);
+}
+
 void WebView::setEngineLoading(bool loading) {
     if (loading == engineLoading_) return;
     engineLoading_ = loading;
@@ -211,6 +227,7 @@ bool WebView::openEngine() {
         WebView& web = **view;
         if (!web.showsEnginePage()) return;
         const Point at = recognizer.locationInView(&web);
+        noteInput();
         web.engine_->page->click(at.x, at.y);
         web.engineChanged();
     });
@@ -484,6 +501,7 @@ std::optional<std::string> WebView::tapPageElement(const std::string& target, st
     if (!found || !found->isObject()) return fail("the page did not answer");
     if ((*found)["error"].isString()) return fail((*found)["error"].text());
     syncScrollFromPage();
+    noteInput();
     engine_->page->click((*found)["x"].doubleValue(), (*found)["y"].doubleValue());
     engineChanged();
     return "tapped " + (*found)["what"].stringValue();
@@ -515,12 +533,14 @@ bool WebView::pageHasFocusedField() {
 
 void WebView::typeInPage(const std::string& text) {
     if (!showsEnginePage()) return;
+    noteInput();
     engine_->page->insertText(text);
     engineChanged();
 }
 
 void WebView::pressKeyInPage(const std::string& key) {
     if (!showsEnginePage()) return;
+    noteInput();
     engine_->page->pressKey(key);
     engineChanged();
 }

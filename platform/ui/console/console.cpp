@@ -184,7 +184,7 @@ bool Console::isSettled() {
     for (const auto& hud : ProgressHUD::visibleHUDs())
         if (hud->mode() == ProgressHUDMode::Indeterminate || hud->mode() == ProgressHUDMode::Determinate) return false;
     // A page coming into a web view is a screen coming in.
-    if (WebView::engineLoadsRunning() > 0) return false;
+    if (WebView::enginePagesBusy()) return false;
     return !platform::RunLoop::main().hasDueWork();
 }
 
