@@ -76,6 +76,7 @@ set_tests_properties(
   WebEngineTest.NativeObjectsAreCalledSynchronouslyAndBadArgumentsGetTheirError
   WebEngineTest.ThePageIsDrawnAndTakesTapsTypingAndScrolling
   WebEngineTest.APageThatNeverFinishesFailsAtItsTimeLimit
+  WebEngineTest.TheApplicationsOwnFilePagesLoadAndAMissingOneFails
   PROPERTIES COST 500 LABELS "slow;web")
 set_tests_properties(SandboxWebPagesConsole.ANewUserUsesAModulePageAndRatesTheHall
   PROPERTIES COST 2000 LABELS "slow;web" TIMEOUT 300)

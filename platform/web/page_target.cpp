@@ -119,9 +119,9 @@ void PageTarget::navigate(Navigation navigation, NavigateAnswer answer) {
     const std::string scheme = schemeOf(url);
     {
         std::lock_guard lock(mutex_);
-        // Only http(s) documents pass the request stage; the others load
-        // without one.
-        if (scheme == "http" || scheme == "https") {
+        // Only http(s) and file documents pass the request stage; the
+        // others load without one.
+        if (scheme == "http" || scheme == "https" || scheme == "file") {
             expected_ = std::move(navigation);
         } else {
             expected_.reset();

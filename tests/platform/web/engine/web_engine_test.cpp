@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/image/image_codec.h"
+#include "platform/store/atomic_file.h"
 #include "platform/ui/render/view_renderer.h"
 #include "platform/ui/script_context.h"
 #include "platform/ui/web_view.h"
@@ -31,7 +32,10 @@ public:
     bool webViewShouldStartLoadWithRequest(WebView&, const UrlRequest& request, Nav type) override {
         asked.push_back({request.url, type});
         events.push_back("ask " + request.url);
-        return request.url.rfind("http", 0) == 0 || request.url.rfind("about:", 0) == 0;
+        // Pages load; the application's own schemes are caught here.
+        for (const char* page : {"http", "about:", "file:"})
+            if (request.url.rfind(page, 0) == 0) return true;
+        return false;
     }
     void webViewDidStartLoad(WebView&) override { events.push_back("start"); }
     void webViewDidFinishLoad(WebView& view) override {
@@ -259,6 +263,19 @@ TEST_F(WebEngineTest, ThePageIsDrawnAndTakesTapsTypingAndScrolling) {
     EXPECT_GT(web->scrollView()->contentSize().height, 2000);
     web->scrollView()->setContentOffset({0, 300});
     EXPECT_EQ(eval("window.scrollY"), "300");
+}
+
+TEST_F(WebEngineTest, TheApplicationsOwnFilePagesLoadAndAMissingOneFails) {
+    const std::string path = home.file("placeholder.html");
+    ASSERT_TRUE(platform::writeFileAtomically(path, html("Placeholder", "<p>soon</p>")));
+    web->loadRequest(UrlRequest("file://" + path));
+    ASSERT_TRUE(waitForPages(1));
+    ASSERT_TRUE(delegate->errors.empty()) << delegate->errors[0].message;
+    EXPECT_EQ(web->title(), "Placeholder");
+    EXPECT_EQ(web->url(), "file://" + path);
+    web->loadRequest(UrlRequest("file://" + path + ".missing"));
+    ASSERT_TRUE(runUntil([&] { return !delegate->errors.empty(); }, 10));
+    EXPECT_EQ(delegate->errors[0].code, ui::WebErrorCode::FileNotFound);
 }
 
 TEST_F(WebEngineTest, APageThatNeverFinishesFailsAtItsTimeLimit) {
