@@ -2,8 +2,8 @@
 // loadRequest to the first drawn page (the load through the browser, then
 // the picture of the view with the page in it), the cost of one redraw of
 // a scrolled page, and the memory of the browser's processes with three
-// pages open (reported as a counter, MiB of resident memory summed over
-// the browser and its children). Build in a Release folder for figures.
+// pages open (reported as a counter: MiB of proportional set size summed
+// over the browser and its children, so shared pages count once). Build in a Release folder for figures.
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -99,7 +99,7 @@ void BM_RedrawScrolledPage(benchmark::State& state) {
 }
 BENCHMARK(BM_RedrawScrolledPage)->Unit(benchmark::kMillisecond)->Iterations(40);
 
-// Resident memory of a process and all its descendants, in KiB.
+// Proportional memory of a process and all its descendants, in KiB.
 long treeResidentKiB(pid_t root) {
     std::map<pid_t, pid_t> parents;
     std::map<pid_t, long> resident;
@@ -107,15 +107,17 @@ long treeResidentKiB(pid_t root) {
         while (dirent* entry = ::readdir(proc)) {
             const pid_t pid = static_cast<pid_t>(std::atol(entry->d_name));
             if (pid <= 0) continue;
-            std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-            std::string line;
-            while (std::getline(status, line)) {
-                std::istringstream in(line);
-                std::string key;
-                long value = 0;
-                in >> key >> value;
-                if (key == "PPid:") parents[pid] = static_cast<pid_t>(value);
-                if (key == "VmRSS:") resident[pid] = value;
+            for (const char* file : {"/status", "/smaps_rollup"}) {
+                std::ifstream status("/proc/" + std::to_string(pid) + file);
+                std::string line;
+                while (std::getline(status, line)) {
+                    std::istringstream in(line);
+                    std::string key;
+                    long value = 0;
+                    in >> key >> value;
+                    if (key == "PPid:") parents[pid] = static_cast<pid_t>(value);
+                    if (key == "Pss:") resident[pid] = value;
+                }
             }
         }
         ::closedir(proc);
@@ -146,7 +148,7 @@ void BM_BrowserMemoryWithThreePages(benchmark::State& state) {
     if (!browser) return state.SkipWithError("no browser engine");
     long kib = 0;
     for (auto _ : state) kib = treeResidentKiB(browser->processId());
-    state.counters["browser_rss_mib"] = static_cast<double>(kib) / 1024.0;
+    state.counters["browser_pss_mib"] = static_cast<double>(kib) / 1024.0;
 }
 BENCHMARK(BM_BrowserMemoryWithThreePages)->Iterations(1);
 
