@@ -77,6 +77,9 @@ set_tests_properties(
   WebEngineTest.ThePageIsDrawnAndTakesTapsTypingAndScrolling
   WebEngineTest.APageThatNeverFinishesFailsAtItsTimeLimit
   WebEngineTest.TheApplicationsOwnFilePagesLoadAndAMissingOneFails
+  WebEngineTest.TheProfileIsPrivateAndGoesWithTheBrowser
+  WebModulesOnTheEngine.ThePagesScriptPostsByLinkAndByTheNativeObject
+  WebModulesOnTheEngine.AMessageOfTheContainerReachesThePageScript
   PROPERTIES COST 500 LABELS "slow;web")
 set_tests_properties(SandboxWebPagesConsole.ANewUserUsesAModulePageAndRatesTheHall
   PROPERTIES COST 2000 LABELS "slow;web" TIMEOUT 300)

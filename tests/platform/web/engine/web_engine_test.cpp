@@ -2,14 +2,21 @@
 // drawn, scripted and touched in headless Chromium.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/image/image_codec.h"
 #include "platform/store/atomic_file.h"
+#include "platform/store/sandbox.h"
+#include "platform/ui/driver/driver.h"
 #include "platform/ui/render/view_renderer.h"
 #include "platform/ui/script_context.h"
 #include "platform/ui/web_view.h"
+#include "platform/ui/window.h"
 #include "platform/web/browser.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/main_loop_fixture.h"
@@ -251,6 +258,17 @@ TEST_F(WebEngineTest, ThePageIsDrawnAndTakesTapsTypingAndScrolling) {
     EXPECT_EQ(eval("out.textContent"), "hi 周远");
     EXPECT_FALSE(web->tapPageElement("nothing like it", &why));
 
+    // A finger on the view (the device view's mouse) clicks the page there.
+    auto window = std::make_shared<ui::Window>();
+    window->addSubview(web);
+    window->makeKeyAndVisible();
+    eval("out.textContent = ''");
+    const double x = std::stod(eval("(function(r){return r.left + r.width / 2})(go.getBoundingClientRect())"));
+    const double y = std::stod(eval("(function(r){return r.top + r.height / 2})(go.getBoundingClientRect())"));
+    ASSERT_TRUE(ui::Driver().tapAt({x, y}));
+    EXPECT_EQ(eval("out.textContent"), "hi 周远");
+    window->setHidden(true);
+
     const auto elements = web->pageElements();
     ASSERT_EQ(elements.size(), 2u);
     EXPECT_EQ(elements[0].kind, ui::PageElement::Kind::Field);
@@ -288,6 +306,22 @@ TEST_F(WebEngineTest, APageThatNeverFinishesFailsAtItsTimeLimit) {
     ASSERT_EQ(delegate->errors.size(), 1u);
     EXPECT_EQ(delegate->errors[0].code, ui::WebErrorCode::Transport);
     EXPECT_EQ(ui::WebView::engineLoadsRunning(), 0);
+}
+
+TEST_F(WebEngineTest, TheProfileIsPrivateAndGoesWithTheBrowser) {
+    platform::web::Browser::shutDown();  // one of this test's home
+    auto browser = platform::web::Browser::shared();
+    ASSERT_TRUE(browser);
+    const std::string profile = browser->profilePath();
+    const pid_t pid = browser->processId();
+    EXPECT_EQ(profile.rfind(platform::Sandbox::tmpPath() + "/web-engine-", 0), 0u) << profile;
+    struct stat info {};
+    ASSERT_EQ(::stat(profile.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    browser.reset();
+    platform::web::Browser::shutDown();
+    EXPECT_FALSE(std::filesystem::exists(profile));
+    EXPECT_NE(::kill(pid, 0), 0);  // ended and reaped
 }
 
 TEST_F(WebEngineTest, WithoutABrowserPagesShowAsText) {
