@@ -6,6 +6,7 @@
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -27,6 +28,7 @@
 #include "platform/ui/console/console.h"
 #include "platform/ui/console/device_commands.h"
 #include "platform/ui/view_server/device_view_server.h"
+#include "platform/web/browser.h"
 
 namespace {
 
@@ -121,6 +123,10 @@ int main(int argc, char** argv) {
     // The device's one time zone, before any clock is read.
     platform::applyTimeZoneSetting();
     installStopSignals();
+    // Pages show in the browser engine unless VIMBO_WEB_ENGINE=off (the
+    // test runs of other subsystems, which read pages as text).
+    const char* engine = std::getenv("VIMBO_WEB_ENGINE");
+    platform::web::Browser::setEnabled(!engine || std::strcmp(engine, "off") != 0);
 
     auto& loop = platform::RunLoop::main();
     std::printf("Vimbo %s, home %s\n",
@@ -178,6 +184,8 @@ int main(int argc, char** argv) {
     loop.run();
     view.reset();
     application.terminate();
+    // The browser and its profile go with the program.
+    platform::web::Browser::shutDown();
 
     std::printf("Vimbo: stopped\n");
     return 0;

@@ -12,12 +12,15 @@
 function(vimbo_add_test_suites target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LABELS;ENVIRONMENT")
   set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  # Lists travel to the script joined by "|": a ";" would split the command.
+  list(JOIN arg_LABELS "|" labels)
+  list(JOIN arg_ENVIRONMENT "|" environment)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND}
       -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>"
       -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
-      -D "TEST_LABELS=${arg_LABELS}"
-      -D "TEST_ENVIRONMENT=${arg_ENVIRONMENT}"
+      -D "TEST_LABELS=${labels}"
+      -D "TEST_ENVIRONMENT=${environment}"
       -D "CTEST_FILE=${ctest_file}"
       -P "${CMAKE_SOURCE_DIR}/cmake/GTestSuitesList.cmake"
     BYPRODUCTS "${ctest_file}"

@@ -1,5 +1,7 @@
 # Run after a test program's link (cmake -P, see GTestSuites.cmake): asks the
 # program for its cases and writes one CTest test per suite into CTEST_FILE.
+string(REPLACE "|" ";" TEST_LABELS "${TEST_LABELS}")
+string(REPLACE "|" ";" TEST_ENVIRONMENT "${TEST_ENVIRONMENT}")
 execute_process(
   COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
   WORKING_DIRECTORY "${TEST_WORKING_DIR}"

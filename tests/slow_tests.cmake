@@ -101,3 +101,19 @@ slow_cases(SandboxRestartConsole.AResidentStaysSignedInAcrossARestartOfTheProgra
 slow_cases(SandboxHallHead.OnlineAffairsOpenFromTheHallsHead PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 slow_cases(SandboxPictureConsole.APictureArrivesInTheOpenChatAndOpensInTheBrowser
                      PROPERTIES COST 2000 LABELS slow TIMEOUT 400)
+# Pages in the browser engine: a headless Chromium started for the suite,
+# real loads and scripts in it.
+slow_cases(
+  WebEngineTest.APageLoadsRunsItsScriptsAndTellsTheDelegateInOrder
+  WebEngineTest.EveryNavigationOfThePageIsAskedFirstAndRefusedOnesSendNothing
+  WebEngineTest.ScriptsAnswerAsTextAndALoopingScriptIsEndedAfterItsBound
+  WebEngineTest.NativeObjectsAreCalledSynchronouslyAndBadArgumentsGetTheirError
+  WebEngineTest.ThePageIsDrawnAndTakesTapsTypingAndScrolling
+  WebEngineTest.APageThatNeverFinishesFailsAtItsTimeLimit
+  WebEngineTest.TheApplicationsOwnFilePagesLoadAndAMissingOneFails
+  WebEngineTest.TheProfileIsPrivateAndGoesWithTheBrowser
+  WebModulesOnTheEngine.ThePagesScriptPostsByLinkAndByTheNativeObject
+  WebModulesOnTheEngine.AMessageOfTheContainerReachesThePageScript
+  PROPERTIES COST 500 LABELS "slow;web")
+slow_cases(SandboxWebPagesConsole.ANewUserUsesAModulePageAndRatesTheHall
+  PROPERTIES COST 2000 LABELS "slow;web" TIMEOUT 300)

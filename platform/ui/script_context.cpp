@@ -109,18 +109,23 @@ std::shared_ptr<ScriptObject> ScriptContext::GlobalSlot::object() const { return
 
 void ScriptContext::setObject(std::string name, std::shared_ptr<ScriptObject> object) {
     std::shared_ptr<ScriptObject> previous;  // released outside the lock
-    std::lock_guard lock(mutex_);
-    auto it = globals_.find(name);
-    if (it != globals_.end()) {
-        previous = std::move(it->second);
-        if (!object) {
-            globals_.erase(it);
-            return;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = globals_.find(name);
+        if (it != globals_.end()) {
+            previous = std::move(it->second);
+            if (object) {
+                it->second = object;
+            } else {
+                globals_.erase(it);
+            }
+        } else if (object) {
+            globals_.emplace(name, object);
+        } else {
+            return;  // nothing was there, nothing changes
         }
-        it->second = std::move(object);
-    } else if (object) {
-        globals_.emplace(std::move(name), std::move(object));
     }
+    if (hooks_.objectRegistered) hooks_.objectRegistered(name, object);
 }
 
 std::shared_ptr<ScriptObject> ScriptContext::object(std::string_view name) const {

@@ -79,6 +79,10 @@ struct ScriptPageHooks {
     // The height in points of the page's laid-out content, which reading
     // "document.body.scrollHeight" answers when no page script does.
     std::function<double()> contentHeight;
+    // A native object was registered under `name` (null: the name was
+    // removed), on the registering thread after the context took it; a page
+    // in a browser defines its page object then.
+    std::function<void(const std::string& name, const std::shared_ptr<ScriptObject>& object)> objectRegistered;
 };
 
 // The script world of one loaded page: its global names and the native

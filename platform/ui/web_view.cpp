@@ -22,11 +22,7 @@ namespace {
 using Anchor = std::weak_ptr<WebView*>;
 
 WebError makeError(WebErrorCode code, std::string message, std::string url) {
-    WebError error;
-    error.code = code;
-    error.message = std::move(message);
-    error.url = std::move(url);
-    return error;
+    return WebError::make(code, std::move(message), std::move(url));
 }
 
 bool isDirectory(const std::string& path) {
@@ -48,11 +44,13 @@ WebView::WebView(const Rect& frame)
 WebView::~WebView() {
     anchor_.reset();
     if (load_) load_->task.cancel();
+    setEngineLoading(false);
 }
 
 void WebView::boundsSizeDidChange(Size oldSize) {
     View::boundsSizeDidChange(oldSize);
     scrollView_->setContentSize(bounds().size);
+    if (engine_) engineResized();
 }
 
 void WebView::setScriptedPage(std::shared_ptr<ScriptedPage> page) {
@@ -81,7 +79,10 @@ void WebView::reload() {
     }
 }
 
-void WebView::stop() { cancelRunningLoad(false); }
+void WebView::stop() {
+    if (load_ && load_->engine && engine_) engineStop();
+    cancelRunningLoad(false);
+}
 
 bool WebView::canGoBack() const { return historyIndex_ > 0; }
 
@@ -118,7 +119,7 @@ void WebView::loadEntry(int index, WebViewNavigationType type, Commit commit) {
 }
 
 bool WebView::startLoad(UrlRequest request, WebViewNavigationType type, Commit commit,
-                        std::optional<std::string> html, int historyTarget) {
+                        std::optional<std::string> html, int historyTarget, std::optional<std::string> pausedRequest) {
     auto alive = keepAlive();
     if (auto delegate = this->delegate()) {
         if (!delegate->webViewShouldStartLoadWithRequest(*this, request, type)) return false;
@@ -147,6 +148,11 @@ bool WebView::startLoad(UrlRequest request, WebViewNavigationType type, Commit c
     const std::string scheme = urlScheme(url);
     auto& loop = platform::RunLoop::main();
 
+    if ((pausedRequest || wantsEngine(scheme, html.has_value())) && openEngine()) {
+        load_->pausedRequest = std::move(pausedRequest);
+        startEngineLoad(id);
+        return true;
+    }
     if (html) {
         loop.post([anchor, id, url, text = std::move(*html)] {
             if (auto view = anchor.lock()) (*view)->finishLoad(id, url, text, 0);
@@ -208,12 +214,14 @@ bool WebView::startLoad(UrlRequest request, WebViewNavigationType type, Commit c
     return true;
 }
 
-void WebView::finishLoad(std::uint64_t id, std::string url, std::string html, int status) {
+void WebView::finishLoad(std::uint64_t id, std::string url, std::string html, int status,
+                         std::optional<EnginePage> engine) {
     if (!load_ || load_->id != id) return;  // stopped or replaced meanwhile
     auto alive = keepAlive();
     Load load = std::move(*load_);
     load_.reset();
     loading_ = false;
+    setEngineLoading(false);
 
     HistoryEntry entry{load.request, url, load.html};
     const bool validIndex = historyIndex_ >= 0 && historyIndex_ < static_cast<int>(history_.size());
@@ -226,11 +234,19 @@ void WebView::finishLoad(std::uint64_t id, std::string url, std::string html, in
     }
 
     url_ = url;
-    title_ = htmlTitle(html);
     pageHTML_ = std::move(html);
-    pageText_ = htmlText(pageHTML_);
+    enginePage_ = engine.has_value();
+    if (engine) {
+        title_ = std::move(engine->title);
+        pageText_ = std::move(engine->text);
+        engineHeight_ = engine->height;
+    } else {
+        title_ = htmlTitle(pageHTML_);
+        pageText_ = htmlText(pageHTML_);
+    }
     pageStatus_ = status;
     context_ = makeContext(title_, url);
+    if (engine_) engineTookPage();
 
     if (auto delegate = this->delegate()) delegate->webViewDidFinishLoad(*this);
 }
@@ -240,6 +256,7 @@ void WebView::failLoad(std::uint64_t id, WebError error) {
     auto alive = keepAlive();
     load_.reset();
     loading_ = false;
+    setEngineLoading(false);
     platform::logInfo("web view: load of " + error.url + " failed: " + error.message);
     if (auto delegate = this->delegate()) delegate->webViewDidFailLoadWithError(*this, error);
 }
@@ -249,6 +266,7 @@ void WebView::cancelRunningLoad(bool tellDelegate) {
     Load old = std::move(*load_);
     load_.reset();
     loading_ = false;
+    setEngineLoading(false);
     old.task.cancel();
     if (!tellDelegate) return;
     if (auto delegate = this->delegate()) {
@@ -295,10 +313,21 @@ std::shared_ptr<ScriptContext> WebView::makeContext(const std::string& title, co
         }
         return height;
     };
+    hooks.objectRegistered = [anchor, generation](const std::string& name, const std::shared_ptr<ScriptObject>& object) {
+        auto define = [anchor, generation, name, object] {
+            if (auto view = anchor.lock()) (*view)->engineObjectRegistered(generation, name, object);
+        };
+        if (platform::RunLoop::main().isLoopThread()) {
+            define();
+        } else {
+            platform::RunLoop::main().post(define);
+        }
+    };
     return ScriptContext::create(scriptedPage_, ScriptPageInfo{title, url}, std::move(hooks));
 }
 
 Float WebView::pageContentHeight() const {
+    if (showsEnginePage()) return engineHeight_;
     const Float width = std::max<Float>(0, bounds().width() - 2 * kPageTextInset);
     if (pageText_.empty()) return 0;
     const Rect text = TextMeasurer::shared().boundingRect(pageText_, Font::systemFont(kPageTextFontSize), {width, kFloatMax});
@@ -307,6 +336,7 @@ Float WebView::pageContentHeight() const {
 
 void WebView::draw(Canvas& canvas, const Rect& rect) {
     View::draw(canvas, rect);
+    if (showsEnginePage()) return drawEnginePage(canvas);
     if (pageText_.empty()) return;
     const Rect area(kPageTextInset, kPageTextInset, std::max<Float>(0, bounds().width() - 2 * kPageTextInset),
                     std::max<Float>(0, bounds().height() - 2 * kPageTextInset));
@@ -314,6 +344,10 @@ void WebView::draw(Canvas& canvas, const Rect& rect) {
 }
 
 std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
+    if (showsEnginePage()) {
+        scriptedPage_->recordScript(script);
+        return evaluateInEngine(script).value_or("");
+    }
     auto context = context_;  // the script may lead to another page
     return context->evaluateScript(script).text();
 }

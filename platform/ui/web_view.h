@@ -18,6 +18,16 @@
 namespace ui {
 
 class WebView;
+class Image;
+class WebEngineLink;
+
+// What the page shows that a person can act on (the console's outline).
+struct PageElement {
+    enum class Kind { Link, Button, Field };
+    Kind kind = Kind::Link;
+    std::string text;   // a link's or button's words; a field's label, name or placeholder
+    std::string value;  // a field's text ("" for a password)
+};
 
 // Why a load was asked for.
 enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
@@ -46,6 +56,14 @@ struct WebError {
     std::string message;  // readable, names the cause
     std::string url;      // of the load that failed
     std::optional<platform::HttpError> transport;  // for Transport
+
+    static WebError make(WebErrorCode code, std::string message, std::string url) {
+        WebError error;
+        error.code = code;
+        error.message = std::move(message);
+        error.url = std::move(url);
+        return error;
+    }
 };
 
 // Told of a web view's loads, on the main thread. Optional methods.
@@ -67,13 +85,19 @@ public:
     virtual void webViewRunJavaScriptAlert(WebView& /*webView*/, const std::string& /*message*/) {}
 };
 
-// A page view without a rendering engine: it loads pages for real (HTTP
-// through platform::HttpClient, files, HTML texts), keeps their HTML and
-// title, a back-forward history and a script context, and tells its
-// delegate about every load as the platform's page view does. What the
-// pages' scripts do is scripted (ScriptedPage); tests and the device
+// A page view. With the browser engine on (platform::web::Browser) it shows
+// the page as the browser draws it: one page target per view, sized to the
+// view at the screen's scale; its scripts run, touches, scrolling and keys
+// reach the page, every navigation the page makes is put to the delegate
+// first (refused: no request goes out), and the native objects of the
+// script context are page objects. Without the engine (off, missing or
+// failing to start) it loads pages itself (HTTP through
+// platform::HttpClient, files, HTML texts) and shows their text; what the
+// pages' scripts do is then scripted (ScriptedPage); tests and the device
 // console act as the user on the page through the simulate… entries.
-// Main thread only.
+// Either way it keeps the HTML and title, a back-forward history and a
+// script context, and tells its delegate about every load as the
+// platform's page view does. Main thread only.
 //
 // A load: shouldStart (refused: nothing more) → a load still running is
 // cancelled (didFail with Cancelled) → didStart → later, never inside the
@@ -169,6 +193,35 @@ public:
     // A page script called alert(message).
     void simulatePageAlert(const std::string& message);
 
+    // --- The browser engine ---
+    // Whether the page shown came through the engine (drawn, scripted and
+    // touched in the browser).
+    bool showsEnginePage() const;
+    // How long a script of native code may run in the page.
+    static constexpr double kScriptSeconds = 2;
+    // The links, buttons and fields on the page (at most `limit`); empty
+    // without an engine page.
+    std::vector<PageElement> pageElements(std::size_t limit = 40);
+    // Taps the element that the CSS selector names, else the link, button
+    // or field whose words are `target`: its description, or nullopt with
+    // `why`.
+    std::optional<std::string> tapPageElement(const std::string& target, std::string* why);
+    // Replaces the text of the field that `target` names (as tapPageElement)
+    // with `text`, as typed keys.
+    std::optional<std::string> typeIntoPageElement(const std::string& target, const std::string& text,
+                                                   std::string* why);
+    // Keys for the page's focused field: text, or "Enter", "Backspace".
+    bool pageHasFocusedField();
+    void typeInPage(const std::string& text);
+    void pressKeyInPage(const std::string& key);
+    // Whether a page may still be changing: an engine load runs, or input
+    // reached a page within the last kInputSettleSeconds (what it starts,
+    // such as a form's submission, comes a moment later).
+    static bool enginePagesBusy();
+    static constexpr double kInputSettleSeconds = 0.3;
+    // Engine loads running in the program.
+    static int engineLoadsRunning();
+
     // --- Presentation ---
     bool scalesPageToFit() const { return scalesPageToFit_; }
     void setScalesPageToFit(bool scales) { scalesPageToFit_ = scales; }
@@ -178,7 +231,7 @@ public:
     // page's content size (pages are not laid out).
     const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
 
-    // Draws the page's text (there is no rendering engine for the rest).
+    // Draws the page: the browser's picture of it, else its text.
     void draw(Canvas& canvas, const Rect& rect) override;
 
 protected:
@@ -197,15 +250,54 @@ private:
         Commit commit = Commit::Push;
         std::optional<std::string> html;
         platform::HttpTask task;
+        // Through the engine: the page's document request it holds (a
+        // navigation the page made), the new document's loader, its status.
+        bool engine = false;
+        std::optional<std::string> pausedRequest;
+        std::string loaderId;
+        int status = 0;
+    };
+    // What the engine tells of a page that came in.
+    struct EnginePage {
+        std::string title;
+        std::string text;
+        Float height = 0;
     };
 
     bool startLoad(UrlRequest request, WebViewNavigationType type, Commit commit, std::optional<std::string> html,
-                   int historyTarget = -1);
+                   int historyTarget = -1, std::optional<std::string> pausedRequest = std::nullopt);
     void loadEntry(int index, WebViewNavigationType type, Commit commit);
-    void finishLoad(std::uint64_t id, std::string url, std::string html, int status);
+    void finishLoad(std::uint64_t id, std::string url, std::string html, int status,
+                    std::optional<EnginePage> engine = std::nullopt);
     void failLoad(std::uint64_t id, WebError error);
     void cancelRunningLoad(bool tellDelegate);
     std::shared_ptr<ScriptContext> makeContext(const std::string& title, const std::string& url);
+    // The engine's side (web_view_engine.cpp).
+    friend class WebEngineLink;
+    bool openEngine();
+    bool wantsEngine(const std::string& scheme, bool hasHtml) const;
+    void startEngineLoad(std::uint64_t id);
+    void finishEngineLoad(std::uint64_t id);
+    void engineRequestedNavigation(const std::string& url, const std::string& reason);
+    void engineDocumentRequest(const std::string& requestId, const std::string& url, const std::string& method,
+                               const std::string& body, const std::string& contentType, const std::string& reason,
+                               bool redirect);
+    void engineNavigateAnswered(std::uint64_t id, const std::string& loaderId, const std::string& errorText);
+    void engineCommitted(const std::string& loaderId, const std::string& url, bool failed);
+    void engineResponse(const std::string& loaderId, int status);
+    void engineLoaded(const std::string& loaderId);
+    void engineChanged();
+    void engineEnded();
+    void engineObjectRegistered(std::uint64_t generation, const std::string& name,
+                                const std::shared_ptr<ScriptObject>& object);
+    void engineScrolled();
+    void engineResized();
+    void engineStop();
+    void engineTookPage();
+    void drawEnginePage(Canvas& canvas);
+    void syncScrollFromPage();
+    void setEngineLoading(bool loading);
+    std::optional<std::string> evaluateInEngine(const std::string& script, bool* timedOut = nullptr);
     // Keeps the view alive while a delegate call may let go of it.
     std::shared_ptr<View> keepAlive() { return self(); }
 
@@ -229,6 +321,16 @@ private:
     int pageStatus_ = 0;
     std::vector<HistoryEntry> history_;
     int historyIndex_ = -1;
+
+    std::shared_ptr<WebEngineLink> engine_;
+    bool engineTried_ = false;
+    bool enginePage_ = false;      // the page shown came through the engine
+    bool engineLoading_ = false;   // counted in engineLoadsRunning()
+    Float engineHeight_ = 0;
+    std::shared_ptr<const Image> frame_;  // the browser's latest picture of the page
+    bool frameStale_ = true;
+    std::pair<std::string, int> lastResponse_;  // loader and status the engine reported
+    bool syncingScroll_ = false;
 
     bool scalesPageToFit_ = false;
     DataDetectorTypes dataDetectorTypes_ = DataDetectorTypes::PhoneNumber;

@@ -17,11 +17,11 @@
 #include "platform/value/value.h"
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
-#include "sandbox/core/html_page.h"
 #include "sandbox/core/installer.h"
 #include "sandbox/core/messaging_responder.h"
 #include "sandbox/core/messaging_sync.h"
 #include "sandbox/core/servers.h"
+#include "sandbox/government/evaluation_page.h"
 
 namespace sandbox::government {
 
@@ -113,22 +113,17 @@ std::shared_ptr<void> startHallDesks(Context& context) {
         });
 }
 
-// "web/gov/evaluate.html" with the query the hall screen fills in.
-Reply evaluationPage(const Request& request, Context&) {
-    if (request.path != "/web/gov/evaluate.html") return Reply::text(404, "not found");
-    std::string query;
-    for (const char* name : {"depUserAccount", "fGuid", "fName", "userAccount", "regionId"})
-        query += "<li>" + std::string(name) + ": " +
-                 htmlEscaped(request.query.count(name) ? request.query.at(name) : "") + "</li>";
-    return htmlPage("服务评价", "<h1>服务评价</h1><ul>" + query + "</ul><p>满意 一般 不满意</p>");
-}
-
 }  // namespace
 
 void installHallChats(Installer& installer) {
     installer.messagingSeed("hallChats", seedHallHistory);
     installer.agent(startHallDesks);
-    installer.routes(ServerId::Web).getBelow("/web/gov/", evaluationPage);
+    installer.routes(ServerId::Web).getBelow("/web/gov/", [](const Request& request, Context&) {
+        if (request.path != "/web/gov/evaluate.html") return Reply::text(404, "not found");
+        return evaluationPage(request);
+    });
+    installer.routes(ServerId::Web).post("/web/gov/evaluate.html",
+                                         [](const Request& request, Context&) { return evaluationAnswer(request); });
 }
 
 }  // namespace sandbox::government

@@ -13,6 +13,7 @@
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
 #include "sandbox/core/html_page.h"
+#include "sandbox/government/evaluation_page.h"
 #include "sandbox/core/installer.h"
 #include "sandbox/core/password_hash.h"
 #include "sandbox/core/residents.h"
@@ -276,13 +277,7 @@ Reply phoneList(const Request& request, Context& context) {
 // The evaluation page and the theme icons.
 Reply governmentPage(const Request& request, Context& context) {
     constexpr std::string_view kIcons = "/web/gov/icons/";
-    if (request.path == "/web/gov/evaluate.html") {
-        std::string query;
-        for (const char* name : {"depUserAccount", "fGuid", "fName", "userAccount", "regionId"})
-            query += "<li>" + std::string(name) + ": " + htmlEscaped(request.query.count(name) ? request.query.at(name) : "") +
-                     "</li>";
-        return htmlPage("服务评价", "<h1>服务评价</h1><ul>" + query + "</ul><p>满意 一般 不满意</p>");
-    }
+    if (request.path == "/web/gov/evaluate.html") return evaluationPage(request);
     if (request.path.starts_with(kIcons) && request.path.ends_with(".png")) {
         const std::string unit = request.path.substr(kIcons.size(), request.path.size() - kIcons.size() - 4);
         auto colour = context.db.scalar("SELECT colour FROM hall_themes WHERE unit_name = ?", {unit});
@@ -405,6 +400,8 @@ void installOnlineAffairs(Installer& installer) {
     routes.post("/zwyw/zwgk_bumenInfo", departmentInfo);
     routes.post("/zwyw/zwgk_phoneList", phoneList);
     installer.routes(ServerId::SecondWeb).getBelow("/web/gov/", governmentPage);
+    installer.routes(ServerId::SecondWeb).post("/web/gov/evaluate.html",
+                                               [](const Request& request, Context&) { return evaluationAnswer(request); });
 }
 
 bool hallDepartmentAccount(Context& context, const std::string& unitName, std::string& account, std::string& name) {

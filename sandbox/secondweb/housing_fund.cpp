@@ -2,6 +2,7 @@
 // the page of the resident's own queries.
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
+#include "sandbox/core/html_page.h"
 #include "sandbox/core/installer.h"
 #include "sandbox/core/residents.h"
 #include "sandbox/core/servers.h"
@@ -38,11 +39,28 @@ Reply gjjBalance(const Request& request, Context& context) {
         {{"flag", "1"}, {"data", platform::Value::object({{"spmend", *balance}})}}));
 }
 
-// "/web/myquery/index.html": a small page of the resident's queries.
-Reply myQueryPage(const Request&, Context&) {
-    return Reply::file(R"(<!DOCTYPE html><html><head><meta charset="utf-8"><title>我的查询</title></head>)"
-                       R"(<body><h1>我的查询</h1><p>公积金余额、社保缴纳与个税记录</p></body></html>)",
-                       "text/html; charset=utf-8");
+// "/web/myquery/index.html": the resident's queries, with a balance form;
+// "gjjxx.html": the housing fund's page.
+Reply myQueryPage(const Request& request, Context&) {
+    if (request.path == "/web/myquery/gjjxx.html")
+        return htmlPage("公积金信息", "<h1>公积金信息</h1><p>缴存比例 12%，按月缴存。</p>"
+                                      "<p><a href=\"index.html\">返回我的查询</a></p>");
+    if (request.path != "/web/myquery/index.html") return Reply::text(404, "not found");
+    return htmlPage("我的查询",
+                    "<h1>我的查询</h1><p>公积金余额、社保缴纳与个税记录</p>"
+                    "<ul class=\"links\"><li><a href=\"gjjxx.html\">公积金信息</a></li></ul>"
+                    "<form method=\"post\" action=\"balance.html\"><label for=\"idCard\">身份证号</label>"
+                    "<input id=\"idCard\" name=\"idCard\"><button type=\"submit\">查询余额</button></form>");
+}
+
+// The balance form's answer.
+Reply balancePage(const Request& request, Context& context) {
+    const std::string idCard = request.field("idCard").value_or("");
+    auto balance = idCard.empty() ? std::nullopt
+                                  : context.db.scalar("SELECT balance FROM housing_fund WHERE id_card = ?", {idCard});
+    const std::string answer = balance ? "公积金余额：" + htmlEscaped(*balance) + " 元" : std::string("未查询到公积金账户");
+    return htmlPage("公积金余额", "<h1>我的查询</h1><p class=\"answer\">" + answer +
+                                      "</p><p><a href=\"index.html\">返回</a></p>");
 }
 
 }  // namespace
@@ -52,6 +70,7 @@ void installHousingFund(Installer& installer) {
     installer.seed(seedHousingFund);
     installer.routes(ServerId::SecondWeb).post("/web/query/gjjBalance", gjjBalance);
     installer.routes(ServerId::SecondWeb).getBelow("/web/myquery/", myQueryPage);
+    installer.routes(ServerId::SecondWeb).post("/web/myquery/balance.html", balancePage);
 }
 
 }  // namespace sandbox::secondweb

@@ -1,9 +1,7 @@
-// The weather of the city, the community picture and the web modules' pages
-// that the side menu opens.
+// The weather of the city and the community picture.
 #include "platform/value/value.h"
 #include "sandbox/core/sample_pictures.h"
 #include "sandbox/core/context.h"
-#include "sandbox/core/html_page.h"
 #include "sandbox/core/installer.h"
 #include "sandbox/core/servers.h"
 
@@ -29,22 +27,11 @@ Reply communityPicture(const Request& request, Context&) {
     return Reply::file(std::move(png), "image/png");
 }
 
-// A page standing for each web module: its title and the query it got.
-Reply modulePage(const Request& request, Context&) {
-    std::string query;
-    for (const auto& [name, value] : request.query) query += "<li>" + htmlEscaped(name) + "</li>";
-    return htmlPage("Vimbo", "<h1>" + htmlEscaped(request.path) + "</h1><ul>" + query + "</ul>");
-}
-
 }  // namespace
 
 void installWeather(Installer& installer) {
     installer.routes(ServerId::Web).post("/web/server/weather/getWeather", weather);
     installer.routes(ServerId::Web).getBelow("/web/test", communityPicture);
-    for (const char* folder : {"/web/tongcg/", "/web/myEday/", "/web/qyt/"})
-        installer.routes(ServerId::Web).getBelow(folder, modulePage);
-    for (const char* folder : {"/web/quenm/", "/web/inquiry/"})
-        installer.routes(ServerId::SecondWeb).getBelow(folder, modulePage);
 }
 
 }  // namespace sandbox::web

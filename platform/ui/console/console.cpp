@@ -24,6 +24,7 @@
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_controller.h"
+#include "platform/ui/web_view.h"
 
 namespace ui {
 
@@ -111,6 +112,8 @@ bool Console::isSettled() {
             if (!view->isUserInteractionEnabled()) return false;
     for (const auto& hud : ProgressHUD::visibleHUDs())
         if (hud->mode() == ProgressHUDMode::Indeterminate || hud->mode() == ProgressHUDMode::Determinate) return false;
+    // A page coming into a web view is a screen coming in.
+    if (WebView::enginePagesBusy()) return false;
     return !platform::RunLoop::main().hasDueWork();
 }
 

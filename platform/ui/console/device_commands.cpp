@@ -21,6 +21,7 @@
 #include "platform/runtime/clock.h"
 #include "platform/store/atomic_file.h"
 #include "platform/ui/console/console.h"
+#include "platform/ui/console/web_commands.h"
 #include "platform/ui/driver/view_finder.h"
 #include "platform/ui/map_view.h"
 #include "platform/ui/menu_controller.h"
@@ -196,6 +197,7 @@ void registerDeviceCommands(Console& console) {
                            if (answer.rfind("error: ", 0) == 0) return c.error(answer.substr(7));
                            c.print("hub: " + answer);
                        });
+    registerWebCommands(console);
 }
 
 }  // namespace ui

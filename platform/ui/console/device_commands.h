@@ -11,6 +11,7 @@ class Console;
 //   geocode LAT LON ADDRESS  the reverse geocoder's answer for that point
 //   scan TEXT           a QR code held up to the running camera
 //   hub COMMAND ...     the messaging server (accounts, connections, events)
+//   web tap|type|eval   the page on screen (web_commands.h)
 void registerDeviceCommands(Console& console);
 
 }  // namespace ui

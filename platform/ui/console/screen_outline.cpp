@@ -186,6 +186,15 @@ public:
             if (!web->title().empty()) content += " " + quoted(web->title());
             if (web->url()) content += " " + clean(*web->url());
             line(depth, content);
+            for (const PageElement& element : web->pageElements()) {
+                switch (element.kind) {
+                    case PageElement::Kind::Link: line(depth + 1, "link " + quoted(element.text)); break;
+                    case PageElement::Kind::Button: line(depth + 1, "button " + quoted(element.text)); break;
+                    case PageElement::Kind::Field:
+                        line(depth + 1, "field " + quoted(element.text) + " " + quoted(element.value));
+                        break;
+                }
+            }
             return;
         }
         if (auto picker = std::dynamic_pointer_cast<DatePicker>(view)) {

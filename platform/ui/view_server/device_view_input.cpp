@@ -6,10 +6,12 @@
 #include "platform/runtime/run_loop.h"
 #include "platform/ui/application.h"
 #include "platform/ui/console/console.h"
+#include "platform/ui/console/web_commands.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/responder.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view.h"
+#include "platform/ui/web_view.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -132,10 +134,29 @@ ViewInputResult DeviceViewInput::apply(const WheelEvent& event) {
     return {true, result.description()};
 }
 
+// Keys for a field of the page on screen, which the browser edits.
+ViewInputResult DeviceViewInput::applyToPage(const KeyEvent& event) {
+    auto web = visibleWebView();
+    if (!web || !web->pageHasFocusedField()) return refused("no field is being edited");
+    switch (event.kind) {
+        case KeyEvent::Kind::Text:
+        case KeyEvent::Kind::Paste:
+            web->typeInPage(event.text);
+            return {true, event.kind == KeyEvent::Kind::Text ? "typed" : "pasted"};
+        case KeyEvent::Kind::Backspace:
+            web->pressKeyInPage("Backspace");
+            return {true, "deleted a character"};
+        case KeyEvent::Kind::Return:
+            web->pressKeyInPage("Enter");
+            return {true, "pressed return"};
+    }
+    return refused("no field is being edited");
+}
+
 ViewInputResult DeviceViewInput::apply(const KeyEvent& event) {
     std::shared_ptr<View> field;
     if (auto responder = Keyboard::shared().firstResponder()) field = responder->sharedAs<View>();
-    if (!field) return refused("no field is being edited");
+    if (!field) return applyToPage(event);
     // The answers never repeat the field's text: it may be a password.
     DriveResult result;
     const char* done = "";

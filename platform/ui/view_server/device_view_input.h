@@ -51,6 +51,7 @@ private:
     ViewInputResult apply(const TouchEvent& event);
     ViewInputResult apply(const WheelEvent& event);
     ViewInputResult apply(const KeyEvent& event);
+    ViewInputResult applyToPage(const KeyEvent& event);
     // Whether the event waits for the screen to settle before it applies.
     bool waitsForSettle(const ViewEvent& event) const;
 
