@@ -59,7 +59,13 @@ double fittingZoom(const CoordinateRegion& region, double width, double height) 
 
 std::shared_ptr<MapViewState> MapViewState::create(double widthPoints, double heightPoints) {
     std::shared_ptr<MapViewState> map(new MapViewState(widthPoints, heightPoints));
-    map->emit([](MapViewState& m, MapViewStateDelegate& d) { d.mapViewDidFinishLoading(m); });
+    // Loading finishes for whoever is the delegate by then.
+    std::weak_ptr<MapViewState> weak = map;
+    RunLoop::main().post([weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (auto d = self->delegate_.lock()) d->mapViewDidFinishLoading(*self);
+    });
     return map;
 }
 
@@ -72,11 +78,16 @@ MapViewState::~MapViewState() {
 
 template <typename Event>
 void MapViewState::emit(Event event) {
+    // The delegate of the moment hears the event, and only while it stays
+    // the delegate: a screen that takes the map over later never hears what
+    // happened before it came.
     std::weak_ptr<MapViewState> weak = weak_from_this();
-    RunLoop::main().post([weak, event] {
+    std::weak_ptr<MapViewStateDelegate> then = delegate_;
+    RunLoop::main().post([weak, then, event] {
         auto self = weak.lock();
         if (!self) return;
-        if (auto d = self->delegate_.lock()) event(*self, *d);
+        auto d = then.lock();
+        if (d && d == self->delegate_.lock()) event(*self, *d);
     });
 }
 

@@ -64,8 +64,9 @@ public:
 // round the world. A visible rectangle that is empty or malformed is
 // ignored.
 //
-// Delegate events are delivered on a later turn of the main loop, in
-// order: "will change" and "did change" for every change of the visible
+// Delegate events are delivered on a later turn of the main loop, to the
+// delegate of the moment while it stays the delegate (a screen that takes
+// the map over never hears what came before it), in order: "will change" and "did change" for every change of the visible
 // region, whoever made it (the application, a gesture of the test or
 // console, or tracking the user); "finished loading" once, after creation.
 // The observer (the view) hears every change at once. While it shows the

@@ -91,11 +91,14 @@ template <typename Report>
 void MapView::report(const std::shared_ptr<AnnotationView>& view, Report report) {
     std::weak_ptr<View> weakMap = self();
     std::weak_ptr<AnnotationView> weakView = view;
-    platform::RunLoop::main().post([weakMap, weakView, report] {
+    std::weak_ptr<MapViewDelegate> then = viewDelegate_;
+    platform::RunLoop::main().post([weakMap, weakView, then, report] {
         auto map = std::static_pointer_cast<MapView>(weakMap.lock());
         auto view = weakView.lock();
         if (!map || !view || view->superview().get() != map.get()) return;
-        if (auto delegate = map->viewDelegate()) report(*map, *delegate, *view);
+        // Only the delegate of the moment, while it stays the delegate.
+        auto delegate = then.lock();
+        if (delegate && delegate == map->viewDelegate()) report(*map, *delegate, *view);
     });
 }
 
@@ -206,9 +209,10 @@ void MapView::layoutSubviews() {
     if (added.empty()) return;
     std::weak_ptr<View> weakMap = self();
     std::vector<std::weak_ptr<AnnotationView>> weakViews(added.begin(), added.end());
-    platform::RunLoop::main().post([weakMap, weakViews] {
+    std::weak_ptr<MapViewDelegate> then = viewDelegate_;
+    platform::RunLoop::main().post([weakMap, weakViews, then] {
         auto map = std::static_pointer_cast<MapView>(weakMap.lock());
-        if (!map) return;
+        if (!map || then.lock() != map->viewDelegate()) return;
         std::vector<std::shared_ptr<AnnotationView>> views;
         for (const auto& weak : weakViews)
             if (auto view = weak.lock(); view && view->superview().get() == map.get()) views.push_back(view);

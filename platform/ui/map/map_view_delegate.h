@@ -15,7 +15,8 @@ class OverlayRenderer;
 // MapView::setDelegate (held weakly); the map finds these calls by the
 // delegate's type. Views and renderers are asked for at once; the reports
 // of added, selected and deselected views come on a later turn of the main
-// loop, and only while the view still stands for its annotation.
+// loop, to the delegate of the moment while it stays the delegate, and
+// only while the view still stands for its annotation.
 class MapViewDelegate : public platform::MapViewStateDelegate {
 public:
     // None: the map's own pin.

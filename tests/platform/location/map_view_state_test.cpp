@@ -207,4 +207,17 @@ TEST_F(MapStateTest, TheUserMarkCarriesPositionHeadingAndAccuracy) {
     EXPECT_FALSE(map->userAccuracyCircle());
 }
 
+
+TEST_F(MapStateTest, AScreenThatTakesTheMapOverHearsNothingOfBefore) {
+    auto next = std::make_shared<StateEvents>();
+    map->setCenterCoordinate({30.28, 120.16});
+    map->setDelegate(next);
+    runUntilIdle();
+    EXPECT_TRUE(events->events.empty()) << "the screen that left no longer hears the map";
+    EXPECT_TRUE(next->events.empty()) << "the new screen hears only what comes after it";
+    map->setZoomLevel(16);
+    runUntilIdle();
+    EXPECT_EQ(next->events, std::vector<std::string>{"did"});
+}
+
 }  // namespace
