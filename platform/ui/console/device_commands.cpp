@@ -1,5 +1,7 @@
 #include "platform/ui/console/device_commands.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -68,6 +70,18 @@ void registerDeviceCommands(Console& console) {
                            if (!map) return c.error("no map is on screen");
                            if (!map->state()->userPan(point)) return c.error("the map does not move");
                            c.print("map " + line.args[0] + " " + line.args[1]);
+                       });
+    console.addCommand("zoom", "zoom N", "pinch the map on screen to zoom level N (3 to 21)",
+                       [](Console& c, const ConsoleCommandLine& line) {
+                           if (line.args.size() != 1) return c.error("usage: zoom N");
+                           auto level = parseNumber(line.args[0]);
+                           if (!level || !std::isfinite(*level)) return c.error("not a zoom level: " + line.rest);
+                           auto map = ViewFinder().byClass<MapView>();
+                           if (!map) return c.error("no map is on screen");
+                           if (!map->state()->userZoom(*level)) return c.error("the map does not zoom");
+                           char shown[32];
+                           std::snprintf(shown, sizeof shown, "%g", map->zoomLevel());
+                           c.print(std::string("zoom ") + shown);
                        });
     console.addCommand("geocode", "geocode LAT LON ADDRESS",
                        "the geocoder knows ADDRESS for the point at latitude LAT, longitude LON (within 50 m)",

@@ -24,6 +24,8 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/label.h"
+#include "platform/ui/map/callout_view.h"
+#include "platform/ui/map_view.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/page_control.h"
@@ -177,6 +179,15 @@ public:
             if (bar->showsCancelButton() && bar->cancelButton()) walk(bar->cancelButton(), depth + 1);
             return;
         }
+        if (auto map = std::dynamic_pointer_cast<MapView>(view)) return this->map(map, depth);
+        if (auto marker = std::dynamic_pointer_cast<AnnotationView>(view)) return annotation(marker, depth);
+        if (auto bubble = std::dynamic_pointer_cast<CalloutView>(view)) {
+            std::string content = "bubble " + quoted(bubble->title());
+            if (!bubble->subtitle().empty()) content += " " + quoted(bubble->subtitle());
+            line(depth, content);
+            children(view, depth + 1);
+            return;
+        }
         if (auto table = std::dynamic_pointer_cast<TableView>(view)) return this->table(table, depth);
         if (auto collection = std::dynamic_pointer_cast<CollectionView>(view))
             return this->collection(collection, depth);
@@ -309,6 +320,44 @@ public:
     }
 
 private:
+    // The map: where it looks, what a person reads on it, then its pins.
+    void map(const std::shared_ptr<MapView>& map, int depth) {
+        if (!onScreen(*map)) return;
+        const platform::Coordinate centre = map->centerCoordinate();
+        char head[96];
+        std::snprintf(head, sizeof head, "map %.4f,%.4f zoom %g", centre.latitude, centre.longitude,
+                      std::round(map->zoomLevel() * 10) / 10);
+        std::string content = head;
+        if (map->state()->rotationDegree() != 0) content += " turned " + number(map->state()->rotationDegree()) + "°";
+        if (map->state()->showTraffic()) content += " (traffic)";
+        line(depth, content);
+        const BaseMap::Names names = map->visibleNames();
+        auto list = [&](const char* what, const std::vector<std::string>& items) {
+            if (items.empty()) return;
+            std::string text = what;
+            for (std::size_t i = 0; i < items.size() && i < 8; ++i) text += (i ? ", " : " ") + items[i];
+            if (items.size() > 8) text += ", …";
+            line(depth + 1, text);
+        };
+        list("streets", names.streets);
+        list("water", names.water);
+        list("parks", names.parks);
+        if (!map->state()->overlays().empty())
+            line(depth + 1, "overlays " + std::to_string(map->state()->overlays().size()));
+        if (map->showsUserDot()) line(depth + 1, "your position");
+        map->annotationViews();  // lays the pins out
+        children(map, depth + 1);
+    }
+
+    void annotation(const std::shared_ptr<AnnotationView>& marker, int depth) {
+        if (!onScreen(*marker)) return;
+        std::string content = handle(marker, 'a') + (std::dynamic_pointer_cast<PinAnnotationView>(marker) ? "pin" : "marker");
+        if (const auto& a = marker->annotation(); a && !a->title.empty()) content += " " + quoted(a->title);
+        if (marker->isSelected()) content += " (selected)";
+        line(depth, content);
+        children(marker, depth + 1);
+    }
+
     static std::string flags(const View& view) {
         std::string out;
         if (auto* control = dynamic_cast<const Control*>(&view)) {

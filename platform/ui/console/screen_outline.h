@@ -25,8 +25,10 @@ class ViewController;
 // labels, [s1] switches, [k1] sliders, [g1] segmented controls, [t1]
 // tables, [c1] collections, [v1] other scroll views, [p1] pickers, [i1]
 // images that take taps or carry an accessibility label, [x1] other views
-// with gesture recognisers. A handle stays with its view while the screen
-// (the key window's top controller) stays; a new screen numbers afresh.
+// with gesture recognisers, [a1] pins and other markers of a map (a map
+// lists the streets, water and parks it shows and the user's position).
+// A handle stays with its view while the screen (the key window's top
+// controller) stays; a new screen numbers afresh.
 //
 // Windows are listed back to front (the screen first, alerts last); the
 // first line names the screen:  screen "Title" (ControllerClass).

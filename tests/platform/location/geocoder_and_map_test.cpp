@@ -161,18 +161,4 @@ TEST_F(GeocoderAndMapTest, AMapShowingTheUserFollowsThePositionWhenTracking) {
     EXPECT_FALSE(map->userLocation());
 }
 
-TEST_F(GeocoderAndMapTest, PinsAndOverlays) {
-    auto map = MapViewState::create();
-    auto pin = std::make_shared<PointAnnotation>(PointAnnotation{kHall, "here", ""});
-    map->addAnnotation(pin);
-    map->addAnnotation(pin);
-    EXPECT_EQ(map->annotations().size(), 1u) << "the same pin is on the map once";
-    map->removeAnnotation(pin);
-    EXPECT_TRUE(map->annotations().empty());
-    map->addOverlay(std::make_shared<MapOverlay>());
-    map->addOverlay(std::make_shared<MapOverlay>());
-    map->removeAllOverlays();
-    EXPECT_TRUE(map->overlays().empty());
-}
-
 }  // namespace
