@@ -12,6 +12,7 @@
 #include "platform/value/value.h"
 #include "sandbox/city/phone_book_sample.h"
 #include "sandbox/core/residents.h"
+#include "sandbox/map/traffic.h"
 #include "sandbox/sandbox.h"
 
 namespace {
@@ -31,13 +32,14 @@ std::string defaultDataDir() {
 }
 
 void printHelp() {
-    std::cout << "usage: vimbo-sandbox [--data DIR] [--port N] [--reset] [--settings] [--address-book] [--help]\n"
+    std::cout << "usage: vimbo-sandbox [--data DIR] [--port N] [--reset] [--traffic-at HH:MM] [--settings] [--address-book] [--help]\n"
                  "\n"
                  "Serves the operator's servers (city, identity, web, …) on 127.0.0.1 for Vimbo.\n"
                  "  --data DIR   state folder (default $VIMBO_SANDBOX_DIR or " << defaultDataDir() << ")\n"
                  "  --port N     HTTP port (default " << sandbox::Sandbox::kDefaultPort
               << "; 0 = any free port); the messaging server uses N+1\n"
                  "  --reset      start over with fresh sample data\n"
+                 "  --traffic-at HH:MM  the map service's traffic is that of this time of day (China time)\n"
                  "  --settings   print the settings.json that points Vimbo at this sandbox, and exit\n"
                  "  --address-book  print a sample phone book for a program's home\n"
                  "               (Library/AddressBook/people.json), and exit\n"
@@ -77,6 +79,12 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--data" && i + 1 < argc) {
             options.dataDir = argv[++i];
+        } else if (arg == "--traffic-at" && i + 1 < argc) {
+            options.trafficMinute = sandbox::map::readClockTime(argv[++i]);
+            if (!options.trafficMinute) {
+                std::cerr << "vimbo-sandbox: bad time " << argv[i] << " (HH:MM)\n";
+                return 2;
+            }
         } else if (arg == "--port" && i + 1 < argc) {
             auto port = parsePort(argv[++i]);
             if (!port) {

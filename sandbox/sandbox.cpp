@@ -64,7 +64,7 @@ Sandbox::Sandbox(Options options) : options_(std::move(options)) {
     db_ = std::make_unique<Database>(databasePath());
     files_ = std::make_unique<FileStore>(*db_, (folder / kFilesFolder).string());
     router_ = std::make_unique<Router>();
-    context_ = std::make_unique<Context>(Context{*db_, *files_, hub_, options_.resourceDir});
+    context_ = std::make_unique<Context>(Context{*db_, *files_, hub_, options_.resourceDir, options_.trafficMinute});
 
     Installer installer(*router_);
     installFeatures(installer);

@@ -67,3 +67,5 @@ set_tests_properties(SandboxNoticeDetailConsole.ANewUserReadsANoticeRepliesAndVi
                      SandboxNoticeDetailConsole.TheSecondResidentHasNoMessages PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # Groups through the built program: details, creation, public groups, the QR page; then the second resident.
 set_tests_properties(SandboxGroupsConsole.CreateManageDissolveJoinApplyAndScanAGroup PROPERTIES COST 3000 LABELS slow TIMEOUT 400)
+# Real speech synthesis through espeak-ng.
+set_tests_properties(SpeechTest.EspeakSpeaksMandarinIntoAnEightKilohertzFile PROPERTIES COST 500 LABELS slow)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform::im {
@@ -21,6 +22,9 @@ struct Context {
     std::shared_ptr<platform::im::Hub> hub;
     // The shipped resource folder of the application (regions, version).
     std::string resourceDir;
+    // The map service's traffic clock: minutes after midnight, China time,
+    // pinned by `--traffic-at HH:MM`; unset, the traffic follows the clock.
+    std::optional<int> trafficMinute;
 
     // Makes sure the messaging account exists in the hub (an existing one
     // is left as it is); false when the hub refused it.

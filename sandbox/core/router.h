@@ -27,6 +27,8 @@ public:
     void operation(std::string_view servlet, std::string_view name, Handler handler);
     // A plain POST address.
     void post(std::string_view path, Handler handler);
+    // A plain GET address, its fields in the query.
+    void get(std::string_view path, Handler handler);
     // GET of every path below a folder ("/upload/" serves "/upload/x.png").
     void getBelow(std::string_view folder, Handler handler);
 
@@ -37,6 +39,7 @@ private:
     ServerId id_;
     std::map<std::string, std::map<std::string, Handler, std::less<>>, std::less<>> servlets_;
     std::map<std::string, Handler, std::less<>> posts_;
+    std::map<std::string, Handler, std::less<>> gets_;
     std::vector<std::pair<std::string, Handler>> folders_;
 };
 

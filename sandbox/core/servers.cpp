@@ -21,6 +21,7 @@ constexpr std::array kBases = {
     ServerBase{ServerId::BikePartnerWeb, "/bikepartner", "bikePartnerWebBase", FailureStyle::Flag},
     ServerBase{ServerId::Hospital, "/hospital", "hospitalServiceBase", FailureStyle::Flag},
     ServerBase{ServerId::Framework, "/fw", "frameworkApiHost", FailureStyle::Flag, true},
+    ServerBase{ServerId::Map, "/map", "mapServiceBase", FailureStyle::Status},
 };
 
 }  // namespace
@@ -35,6 +36,7 @@ const ServerBase& serverBase(ServerId id) {
 
 platform::Value failureReply(FailureStyle style, std::string_view message) {
     if (style == FailureStyle::Result) return platform::Value::object({{"result", "1"}, {"message", message}});
+    if (style == FailureStyle::Status) return platform::Value::object({{"status", "0"}, {"info", message}});
     return platform::Value::object({{"flag", "0"}, {"data", message}});
 }
 
