@@ -185,6 +185,7 @@ RoutePath RoutePlanner::describe(const std::vector<std::vector<int>>& legs,
         step.distance = platform::distanceBetween(stops.front(), stops.back());
         step.seconds = step.distance / speedAtEnds;
         step.orientation = orientationOf(bearingBetween(stops.front(), stops.back()));
+        if (mode == TravelMode::Drive && step.distance > 0) step.traffic.push_back({step.distance, kTrafficNone});
         path.steps.push_back(std::move(step));
     }
     std::size_t i = 0;
@@ -196,6 +197,8 @@ RoutePath RoutePlanner::describe(const std::vector<std::vector<int>>& legs,
             step.polyline.push_back(stops.front());
             step.distance += approach;
             step.seconds += approach / speedAtEnds;
+            // Off the road network to its first node: no traffic known.
+            if (mode == TravelMode::Drive && approach > 0) step.traffic.push_back({approach, kTrafficNone});
         }
         step.polyline.push_back(graph.position(edges[all[i]].from));
         for (; i < all.size() && edges[all[i]].road == road; ++i) {
@@ -224,6 +227,7 @@ RoutePath RoutePlanner::describe(const std::vector<std::vector<int>>& legs,
         last.polyline.push_back(stops.back());
         last.distance += departure;
         last.seconds += departure / speedAtEnds;
+        if (mode == TravelMode::Drive && departure > 0) last.traffic.push_back({departure, kTrafficNone});
     }
     for (std::size_t s = 0; s < path.steps.size(); ++s) {
         RouteStep& step = path.steps[s];

@@ -46,7 +46,11 @@ TEST_F(MapServiceTest, DrivingGivesThreeDifferentPathsForEachStrategy) {
             long long total = 0;
             for (const auto& step : path.steps) {
                 total += step.distance;
-                EXPECT_FALSE(step.tmcs.empty()) << step.instruction;
+                // Traffic covers the whole step, the way to and from the road included.
+                long long covered = 0;
+                for (const auto& tmc : step.tmcs) covered += tmc.distance;
+                EXPECT_NEAR(static_cast<double>(covered), static_cast<double>(step.distance), 1 + step.tmcs.size())
+                    << step.instruction;
             }
             EXPECT_NEAR(static_cast<double>(total), static_cast<double>(path.distance), path.steps.size());
         }
@@ -122,11 +126,14 @@ TEST_F(MapServiceTest, AnEndWithNoRoadWithinTwoKilometresFails) {
 }
 
 // The states of 文三路 (a primary road) eastwards at a given time.
+// The known states along a road (the way on and off the road network has
+// none).
 std::vector<int> stretchStates(const RouteResponse& reply, const std::string& road) {
     std::vector<int> states;
     for (const auto& step : reply.paths.front().steps)
         if (step.road == road)
-            for (const auto& tmc : step.tmcs) states.push_back(tmc.status);
+            for (const auto& tmc : step.tmcs)
+                if (tmc.status != 0) states.push_back(tmc.status);
     return states;
 }
 
