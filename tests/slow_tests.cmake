@@ -69,3 +69,7 @@ set_tests_properties(SandboxNoticeDetailConsole.ANewUserReadsANoticeRepliesAndVi
 set_tests_properties(SandboxGroupsConsole.CreateManageDissolveJoinApplyAndScanAGroup PROPERTIES COST 3000 LABELS slow TIMEOUT 400)
 # Real speech synthesis through espeak-ng.
 set_tests_properties(SpeechTest.EspeakSpeaksMandarinIntoAnEightKilohertzFile PROPERTIES COST 500 LABELS slow)
+# Walking guidance through the built program against the sandbox.
+set_tests_properties(SandboxNavigationConsole.WalkToACommunityWithADetourArriveAndClose PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+# Waits for answers that must not come.
+set_tests_properties(NavigationTest.AScreenThatTookTheManagerOverHearsNothingOfAnEarlierRequest PROPERTIES COST 500 LABELS slow)

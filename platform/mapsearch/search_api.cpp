@@ -34,7 +34,7 @@ bool validPage(long long page, long long offset) { return page >= 1 && page <= 1
 
 void markSecretKeys() {
     // Positions are personal: none of them reaches the log.
-    for (const char* name : {"key", "location", "origin", "destination", "waypoints"}) addSecretKey(name);
+    for (const char* name : {"key", "location", "origin", "destination", "waypoints", "rectangle"}) addSecretKey(name);
 }
 
 // Hands the delegate the reading of a reply, or its failure.
@@ -62,6 +62,11 @@ void deliverRoute(SearchDelegate& delegate, const SearchRequest& request, const 
 void deliver(SearchDelegate& d, const DrivingRouteRequest& r, const std::string& body) { deliverRoute(d, r, body); }
 void deliver(SearchDelegate& d, const WalkingRouteRequest& r, const std::string& body) { deliverRoute(d, r, body); }
 void deliver(SearchDelegate& d, const TransitRouteRequest& r, const std::string& body) { deliverRoute(d, r, body); }
+void deliver(SearchDelegate& delegate, const TrafficRectRequest& request, const std::string& body) {
+    auto read = readTrafficReply(body);
+    if (auto* error = std::get_if<SearchError>(&read)) return delegate.onSearchFailed(request, *error);
+    delegate.onTrafficSearchDone(request, std::get<TrafficResponse>(read));
+}
 
 }  // namespace
 
@@ -214,6 +219,18 @@ bool SearchAPI::transitRouteSearch(const TransitRouteRequest& request) {
     return send(copy, "/v1/direction/transit",
                 param("origin", lonLat(request.origin)) + param("destination", lonLat(request.destination)) +
                     param("city", request.city));
+}
+
+bool SearchAPI::trafficRectSearch(const TrafficRectRequest& request) {
+    auto copy = std::make_shared<const TrafficRectRequest>(request);
+    const auto& sw = request.southWest;
+    const auto& ne = request.northEast;
+    if (!sw.isValid() || !ne.isValid() || ne.latitude < sw.latitude || ne.longitude < sw.longitude ||
+        ne.latitude - sw.latitude > 0.2 || ne.longitude - sw.longitude > 0.2) {
+        refuse(copy, {SearchErrorCode::InvalidRequest, "not a rectangle"});
+        return false;
+    }
+    return send(copy, "/v1/traffic/status/rectangle", param("rectangle", lonLat(sw) + ";" + lonLat(ne)));
 }
 
 }  // namespace platform::mapsearch

@@ -18,6 +18,7 @@ public:
     virtual void onPoiSearchDone(const SearchRequest&, const PoiSearchResponse&) {}
     // A driving, walking or bus route.
     virtual void onRouteSearchDone(const SearchRequest&, const RouteResponse&) {}
+    virtual void onTrafficSearchDone(const TrafficRectRequest&, const TrafficResponse&) {}
     virtual void onSearchFailed(const SearchRequest&, const SearchError&) {}
 };
 
@@ -55,6 +56,8 @@ public:
     bool drivingRouteSearch(const DrivingRouteRequest& request);
     bool walkingRouteSearch(const WalkingRouteRequest& request);
     bool transitRouteSearch(const TransitRouteRequest& request);
+    // The traffic layer's states: every road stretch in the rectangle.
+    bool trafficRectSearch(const TrafficRectRequest& request);
 
     // Answers still on their way are dropped.
     void cancelAllRequests();

@@ -275,4 +275,30 @@ Read<RouteResponse> readRouteReply(std::string_view body) {
     return finish(r, std::move(response));
 }
 
+Read<TrafficResponse> readTrafficReply(std::string_view body) {
+    auto root = answer(body);
+    if (auto* error = std::get_if<SearchError>(&root)) return *error;
+    const Value& info = std::get<Value>(root)["trafficinfo"];
+    Reader r;
+    r.object(info);
+    TrafficResponse response;
+    if (!info["roads"].isArray()) r.fail();
+    for (const Value& item : r.list(info["roads"])) {
+        r.object(item);
+        TrafficRoad road;
+        road.id = r.text(item["id"]);
+        road.name = r.text(item["name"]);
+        const std::string direction = r.text(item["direction"]);
+        if (direction != "forward" && direction != "backward") r.fail();
+        road.forward = direction == "forward";
+        const long long status = r.number(item["status"]);
+        if (status < 0 || status > 4) r.fail();
+        road.status = static_cast<int>(status);
+        road.points = r.polyline(item["polyline"], road.polyline);
+        if (road.points.size() < 2) r.fail();
+        response.roads.push_back(std::move(road));
+    }
+    return finish(r, std::move(response));
+}
+
 }  // namespace platform::mapsearch

@@ -19,6 +19,7 @@ using Read = std::variant<T, SearchError>;
 Read<ReverseGeocodeResponse> readReverseGeocodeReply(std::string_view body);
 Read<PoiSearchResponse> readPoiSearchReply(std::string_view body);
 Read<RouteResponse> readRouteReply(std::string_view body);
+Read<TrafficResponse> readTrafficReply(std::string_view body);
 
 // "lon,lat" → a coordinate on the globe; nullopt for anything else.
 std::optional<Coordinate> readLonLat(std::string_view text);

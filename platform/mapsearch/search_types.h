@@ -10,7 +10,7 @@ namespace platform::mapsearch {
 
 // ---- requests ----
 
-enum class SearchKind { ReverseGeocode, Keyword, Around, Driving, Walking, Transit };
+enum class SearchKind { ReverseGeocode, Keyword, Around, Driving, Walking, Transit, Traffic };
 
 // What every request shares; the delegate is handed the request it answers.
 struct SearchRequest {
@@ -67,6 +67,13 @@ struct TransitRouteRequest : SearchRequest {
     Coordinate origin;
     Coordinate destination;
     std::string city;
+};
+
+// The traffic of every road stretch in a rectangle (at most 0.2° a side).
+struct TrafficRectRequest : SearchRequest {
+    SearchKind kind() const override { return SearchKind::Traffic; }
+    Coordinate southWest;
+    Coordinate northEast;
 };
 
 // ---- results ----
@@ -195,6 +202,20 @@ struct RouteResponse {
     Coordinate destination;
     std::vector<RoutePath> paths;    // driving and walking
     std::vector<Transit> transits;   // bus
+};
+
+// One direction of a run of a road with one traffic state.
+struct TrafficRoad {
+    std::string id;    // the road's
+    std::string name;
+    bool forward = true;  // in the direction the road is listed
+    int status = 0;       // 0 none, 1 smooth, 2 slow, 3 congested, 4 blocked
+    std::string polyline;
+    std::vector<Coordinate> points;
+};
+
+struct TrafficResponse {
+    std::vector<TrafficRoad> roads;
 };
 
 enum class SearchErrorCode {

@@ -3,6 +3,7 @@
 // resources/map/city_map.json, with the traffic of the hour. Every reply is
 // JSON with "status" ("1" answered, "0" refused with "info"); every request
 // carries a key the deployment knows. Coordinates travel as "lon,lat".
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -14,6 +15,7 @@
 #include "sandbox/map/map_params.h"
 #include "sandbox/map/places.h"
 #include "sandbox/map/route_planner.h"
+#include "sandbox/map/traffic.h"
 #include "sandbox/map/transit.h"
 
 namespace sandbox::map {
@@ -27,6 +29,7 @@ using platform::Value;
 constexpr const char* kKeySettings[] = {"frameworkMapKey", "appMapKey"};
 constexpr long long kMaxRadius = 5000;
 constexpr std::size_t kMaxWaypoints = 16;
+constexpr double kMaxRectDegrees = 0.2;
 
 Reply refused(std::string_view info, std::string_view code) {
     return Reply::json(Value::object({{"status", "0"}, {"info", info}, {"infocode", code}}));
@@ -328,6 +331,69 @@ Reply transit(const Request& request, Context& context, const CityMap& city) {
     return Reply::json(reply);
 }
 
+// The traffic layer: every drivable stretch with an end in the rectangle,
+// runs of one road, direction and state joined into one line.
+Reply trafficRectangle(const Request& request, Context& context, const CityMap& city) {
+    const auto corners = readLocationList(request.text("rectangle"), 2);
+    if (!corners || corners->size() != 2) return badParameter("rectangle");
+    const platform::Coordinate sw = (*corners)[0], ne = (*corners)[1];
+    if (ne.latitude < sw.latitude || ne.longitude < sw.longitude || ne.latitude - sw.latitude > kMaxRectDegrees ||
+        ne.longitude - sw.longitude > kMaxRectDegrees)
+        return badParameter("rectangle");
+    const auto inside = [&](const platform::Coordinate& p) {
+        return p.latitude >= sw.latitude && p.latitude <= ne.latitude && p.longitude >= sw.longitude &&
+               p.longitude <= ne.longitude;
+    };
+    const RoadGraph& graph = city.graph();
+    const TrafficSchedule schedule(city);
+    const int minute = trafficMinuteNow(context.trafficMinute);
+    // Each road's edges per direction, in the order that direction travels.
+    std::vector<std::vector<int>> ways(graph.roads().size() * 2);
+    for (std::size_t i = 0; i < graph.edges().size(); ++i) {
+        const RoadEdge& edge = graph.edges()[i];
+        if (graph.usable(edge, TravelMode::Drive)) ways[edge.road * 2 + (edge.forward ? 0 : 1)].push_back(static_cast<int>(i));
+    }
+    for (std::size_t w = 1; w < ways.size(); w += 2) std::reverse(ways[w].begin(), ways[w].end());
+    Value roads = Value::array();
+    struct Run {
+        int road = -1;
+        bool forward = true;
+        int state = 0;
+        std::vector<platform::Coordinate> line;
+    } run;
+    const auto flush = [&] {
+        if (run.line.size() >= 2) {
+            const RoadInfo& info = graph.roads()[run.road];
+            roads.push(Value::object({{"id", std::to_string(info.id)},
+                                      {"name", info.name},
+                                      {"direction", run.forward ? "forward" : "backward"},
+                                      {"status", std::to_string(run.state)},
+                                      {"polyline", polyline(run.line)}}));
+        }
+        run = Run{};
+    };
+    for (const auto& way : ways) {
+        for (int index : way) {
+            const RoadEdge& edge = graph.edges()[index];
+            const auto from = graph.position(edge.from), to = graph.position(edge.to);
+            if (!inside(from) && !inside(to)) {
+                flush();
+                continue;
+            }
+            const int state = schedule.state(edge, minute);
+            if (run.road != edge.road || run.forward != edge.forward || run.state != state || !(run.line.back() == from)) {
+                flush();
+                run = Run{edge.road, edge.forward, state, {from}};
+            }
+            run.line.push_back(to);
+        }
+        flush();
+    }
+    Value reply = answered();
+    reply.set("trafficinfo", Value::object({{"roads", roads}}));
+    return Reply::json(reply);
+}
+
 }  // namespace
 
 void installMapService(Installer& installer) {
@@ -338,6 +404,7 @@ void installMapService(Installer& installer) {
     routes.get("/v1/direction/driving", operation(driving));
     routes.get("/v1/direction/walking", operation(walking));
     routes.get("/v1/direction/transit", operation(transit));
+    routes.get("/v1/traffic/status/rectangle", operation(trafficRectangle));
 }
 
 }  // namespace sandbox::map

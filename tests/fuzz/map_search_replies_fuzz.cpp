@@ -38,6 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 for (const auto& line : segment.buslines) checkPoints(line.points);
             }
     }
+    if (auto read = readTrafficReply(body); auto* reply = std::get_if<TrafficResponse>(&read))
+        for (const auto& road : reply->roads) {
+            FUZZ_CHECK(road.status >= 0 && road.status <= 4 && road.points.size() >= 2);
+            checkPoints(road.points);
+        }
     if (auto points = readPolyline(body)) checkPoints(*points);
     return 0;
 }

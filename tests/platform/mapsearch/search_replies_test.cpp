@@ -70,4 +70,27 @@ TEST(MapSearchReplies, AnAddressOutsideTheServiceAreaReadsEmpty) {
     EXPECT_EQ(codeOf(readReverseGeocodeReply(R"({"status":"1"})")), SearchErrorCode::BadReply);
 }
 
+TEST(MapSearchReplies, TrafficRoadsNeedADirectionAStateAndALine) {
+    const std::string good = R"({"status":"1","trafficinfo":{"roads":[{"id":"3","name":"文三路","direction":"backward",
+        "status":"3","polyline":"120.15,30.27;120.16,30.27"}]}})";
+    const auto read = readTrafficReply(good);
+    ASSERT_TRUE(std::holds_alternative<TrafficResponse>(read));
+    const auto& road = std::get<TrafficResponse>(read).roads.at(0);
+    EXPECT_FALSE(road.forward);
+    EXPECT_EQ(road.status, 3);
+    EXPECT_EQ(road.points.size(), 2u);
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"\"backward\"", "\"up\""},                               // no such direction
+             {"\"status\":\"3\"", "\"status\":\"5\""},                // no such state
+             {";120.16,30.27\"", "\""},                                  // a line of one point
+             {"120.16,30.27", "120.16,nan"}}) {                        // not a position
+        std::string bad = good;
+        const auto at = bad.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        bad.replace(at, from.size(), to);
+        EXPECT_EQ(codeOf(readTrafficReply(bad)), SearchErrorCode::BadReply) << to;
+    }
+    EXPECT_EQ(codeOf(readTrafficReply(R"({"status":"1","trafficinfo":{}})")), SearchErrorCode::BadReply);
+}
+
 }  // namespace

@@ -19,7 +19,7 @@ class AnswerRecorder : public platform::mapsearch::SearchDelegate {
 public:
     using Error = platform::mapsearch::SearchError;
     std::optional<std::variant<platform::mapsearch::ReverseGeocodeResponse, platform::mapsearch::PoiSearchResponse,
-                               platform::mapsearch::RouteResponse, Error>>
+                               platform::mapsearch::RouteResponse, platform::mapsearch::TrafficResponse, Error>>
         answer;
     int answers = 0;
 
@@ -29,6 +29,10 @@ public:
         take(r);
     }
     void onRouteSearchDone(const platform::mapsearch::SearchRequest&, const platform::mapsearch::RouteResponse& r) override {
+        take(r);
+    }
+    void onTrafficSearchDone(const platform::mapsearch::TrafficRectRequest&,
+                             const platform::mapsearch::TrafficResponse& r) override {
         take(r);
     }
     void onSearchFailed(const platform::mapsearch::SearchRequest&, const Error& e) override { take(e); }

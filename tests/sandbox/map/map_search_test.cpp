@@ -166,3 +166,55 @@ TEST_F(MapServiceTest, TheGeocoderAsksTheServiceForPointsItsTableDoesNotKnow) {
 }
 
 }  // namespace
+
+namespace {
+
+using platform::mapsearch::TrafficRectRequest;
+using platform::mapsearch::TrafficResponse;
+
+// The states a traffic answer gives one road in one direction.
+std::vector<int> statesOf(const TrafficResponse& reply, const std::string& road, bool forward) {
+    std::vector<int> states;
+    for (const auto& r : reply.roads)
+        if (r.name == road && r.forward == forward) states.push_back(r.status);
+    return states;
+}
+
+TEST_F(MapServiceTest, TheTrafficLayerReadsTheOneScheduleByHour) {
+    TrafficRectRequest request;
+    request.southWest = {30.25, 120.07};
+    request.northEast = {30.30, 120.18};
+    pinTraffic(3, 0);
+    const auto night = ask<TrafficResponse>([&](platform::mapsearch::SearchAPI& a) { a.trafficRectSearch(request); });
+    pinTraffic(8, 15);
+    const auto rush = ask<TrafficResponse>([&](platform::mapsearch::SearchAPI& a) { a.trafficRectSearch(request); });
+    ASSERT_TRUE(night && rush);
+    // The primary road thickens in the rush hour, both ways.
+    for (const bool forward : {true, false}) {
+        const auto quiet = statesOf(*night, "文三路", forward), busy = statesOf(*rush, "文三路", forward);
+        ASSERT_EQ(quiet.size(), 1u);
+        ASSERT_EQ(busy.size(), 1u);
+        EXPECT_EQ(busy[0], std::min(quiet[0] + 1, 3));
+    }
+    // The closed stretch, and the road that reports nothing.
+    EXPECT_NE(std::ranges::count(statesOf(*rush, "天目山路", true), 4), 0);
+    for (const int state : statesOf(*rush, "留和路", true)) EXPECT_EQ(state, 0);
+    EXPECT_FALSE(statesOf(*rush, "留和路", true).empty());
+    // A small rectangle holds only what reaches into it.
+    TrafficRectRequest small;
+    small.southWest = {30.2735, 120.1545};
+    small.northEast = {30.2745, 120.1555};
+    const auto near = ask<TrafficResponse>([&](platform::mapsearch::SearchAPI& a) { a.trafficRectSearch(small); });
+    ASSERT_TRUE(near);
+    EXPECT_LT(near->roads.size(), rush->roads.size());
+    // No rectangle: refused at once.
+    for (const auto& [sw, ne] : std::vector<std::pair<platform::Coordinate, platform::Coordinate>>{
+             {{30.30, 120.07}, {30.25, 120.18}}, {{30.0, 120.0}, {30.5, 120.5}}, {{30.25, 120.07}, {91, 120.18}}}) {
+        TrafficRectRequest bad;
+        bad.southWest = sw;
+        bad.northEast = ne;
+        EXPECT_FALSE(api->trafficRectSearch(bad));
+    }
+}
+
+}  // namespace
