@@ -40,6 +40,14 @@ std::optional<double> number(const std::string& text) {
     return value;
 }
 
+// "LAT LON" of a command line: nullopt when either is no number, a
+// coordinate (maybe off the globe) otherwise.
+std::optional<Coordinate> coordinateOf(const std::string& lat, const std::string& lon) {
+    const auto latitude = number(lat), longitude = number(lon);
+    if (!latitude || !longitude) return std::nullopt;
+    return Coordinate{*latitude, *longitude};
+}
+
 std::string position(const Coordinate& point) {
     char text[64];
     std::snprintf(text, sizeof text, "%.5f %.5f", point.latitude, point.longitude);
@@ -232,12 +240,10 @@ void move(Console& c, const ConsoleCommandLine& line, NavigationSession& session
         for (std::size_t i = 0; i < coordinates.size(); ++i)
             if (along[i] > from) path.push_back(coordinates[i]);
     } else {
-        const auto lat = number(line.args[0]);
-        const auto lon = number(line.args[1]);
-        const Coordinate to{lat.value_or(1000), lon.value_or(1000)};
-        if (!lat || !lon || !to.isValid()) return c.error("not a position: " + line.args[0] + " " + line.args[1]);
+        const auto to = coordinateOf(line.args[0], line.args[1]);
+        if (!to || !to->isValid()) return c.error("not a position: " + line.args[0] + " " + line.args[1]);
         if (!here) return c.error("no position: give one with location LAT LON");
-        path = {here->coordinate, to};
+        path = {here->coordinate, *to};
     }
     Console* console = &c;
     session.mover.start(std::move(path), *kmh / 3.6, name, [console](const std::string& text) { console->print(text); });
@@ -255,12 +261,9 @@ void registerNavigationCommands(Console& console) {
                                return c.error("usage: navigate walk|drive PLACE|LAT LON");
                            const bool drive = line.args[0] == "drive";
                            if (line.args.size() == 3) {
-                               const auto lat = number(line.args[1]);
-                               const auto lon = number(line.args[2]);
-                               const Coordinate to{lat.value_or(1000), lon.value_or(1000)};
-                               if (lat && lon) {
-                                   if (!to.isValid()) return c.error("not a position: " + line.restAfter(1));
-                                   return session->navigate(drive, to);
+                               if (const auto to = coordinateOf(line.args[1], line.args[2])) {
+                                   if (!to->isValid()) return c.error("not a position: " + line.restAfter(1));
+                                   return session->navigate(drive, *to);
                                }
                            }
                            session->navigateToPlace(drive, line.restAfter(1));
