@@ -14,6 +14,7 @@ namespace {
 class SandboxNavigationConsole : public SandboxConsoleFixture {};
 
 TEST_F(SandboxNavigationConsole, WalkToACommunityWithADetourArriveAndClose) {
+    const std::string mapShot = home.file("map.png");
     const std::string shot = home.file("navigation.png");
     const auto run = runProgram(home,
                                 firstRunLogIn("10001", "vimbo-1001") +
@@ -28,6 +29,7 @@ TEST_F(SandboxNavigationConsole, WalkToACommunityWithADetourArriveAndClose) {
                                     "map 30.2890 120.1320\n"
                                     "wait 2\n"
                                     "screen\n"
+                                    "shot " + mapShot + "\n"
                                     "navigate walk 翠苑一区\n"
                                     "wait 5\n"
                                     "screen\n"
@@ -48,6 +50,8 @@ TEST_F(SandboxNavigationConsole, WalkToACommunityWithADetourArriveAndClose) {
     ASSERT_TRUE(run);
     const std::string& out = *run;
     EXPECT_FALSE(contains(out, "error:")) << out;
+    // The map's centre moved to 翠苑一区: the service's address of it.
+    EXPECT_TRUE(contains(screenAt(out, 1), "翠柏路12号翠苑一区")) << screenAt(out, 1);
     // The place found by name, the route planned and the guidance spoken.
     EXPECT_TRUE(contains(out, "navigation: 翠苑一区")) << out;
     EXPECT_TRUE(contains(out, "spoke: 开始导航，全程")) << out;
@@ -63,10 +67,13 @@ TEST_F(SandboxNavigationConsole, WalkToACommunityWithADetourArriveAndClose) {
     EXPECT_FALSE(contains(screenAt(out, 4), "关闭")) << screenAt(out, 4);
     EXPECT_TRUE(contains(screenAt(out, 4), "发送")) << screenAt(out, 4);
 
-    auto png = platform::readFile(shot);
-    ASSERT_TRUE(png);
-    EXPECT_TRUE(platform::decodePNG(std::span<const std::uint8_t>(
-        reinterpret_cast<const std::uint8_t*>(png->data()), png->size())));
+    for (const auto& file : {mapShot, shot}) {
+        auto png = platform::readFile(file);
+        ASSERT_TRUE(png) << file;
+        EXPECT_TRUE(platform::decodePNG(std::span<const std::uint8_t>(
+            reinterpret_cast<const std::uint8_t*>(png->data()), png->size())))
+            << file;
+    }
 }
 
 }  // namespace
