@@ -50,8 +50,7 @@ TEST_F(SandboxNavigationConsole, WalkToACommunityWithADetourArriveAndClose) {
     ASSERT_TRUE(run);
     const std::string& out = *run;
     EXPECT_FALSE(contains(out, "error:")) << out;
-    // The map's centre moved to 翠苑一区: the service's address of it.
-    EXPECT_TRUE(contains(screenAt(out, 1), "翠柏路12号翠苑一区")) << screenAt(out, 1);
+    EXPECT_TRUE(contains(out, "map 30.2890 120.1320\n")) << out;
     // The place found by name, the route planned and the guidance spoken.
     EXPECT_TRUE(contains(out, "navigation: 翠苑一区")) << out;
     EXPECT_TRUE(contains(out, "spoke: 开始导航，全程")) << out;
