@@ -26,7 +26,9 @@
 #include "platform/store/sandbox.h"
 #include "platform/ui/application.h"
 #include "platform/ui/console/console.h"
+#include "platform/speech/speech_synthesizer.h"
 #include "platform/ui/console/device_commands.h"
+#include "platform/ui/console/navigation_commands.h"
 #include "platform/ui/view_server/device_view_server.h"
 #include "platform/web/browser.h"
 
@@ -94,6 +96,7 @@ Arguments readArguments(int argc, char** argv, std::optional<int>& viewPort) {
 // the device view's.
 void addProgramCommands(ui::Console& console) {
     ui::registerDeviceCommands(console);
+    ui::registerNavigationCommands(console);
     registerQRConsoleCommands(console);
     registerWebConsoleCommands(console);
     registerOpenConsoleCommand(console);
@@ -152,6 +155,9 @@ int main(int argc, char** argv) {
     console.setEcho(!interactive);
     console.setQuitHandler([&loop] { loop.stop(); });
     addProgramCommands(console);
+    // What the phone says aloud, the program prints.
+    platform::speech::SpeechSynthesizer::setSpokenObserver(
+        [&console](const std::string& text) { console.print("spoke: " + text); });
 
     std::unique_ptr<ui::DeviceViewServer> view;
     if (viewPort) {

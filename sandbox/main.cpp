@@ -17,6 +17,7 @@
 #include "sandbox/core/admin_token.h"
 #include "sandbox/core/database.h"
 #include "sandbox/core/residents.h"
+#include "sandbox/map/traffic.h"
 #include "sandbox/push/push_queue.h"
 #include "sandbox/sandbox.h"
 
@@ -37,7 +38,7 @@ std::string defaultDataDir() {
 }
 
 void printHelp() {
-    std::cout << "usage: vimbo-sandbox [--data DIR] [--port N] [--reset] [--settings] [--address-book] [--help]\n"
+    std::cout << "usage: vimbo-sandbox [--data DIR] [--port N] [--reset] [--traffic-at HH:MM] [--settings] [--address-book] [--help]\n"
                  "       vimbo-sandbox [--data DIR] --push ACCOUNT CONTENT_TYPE CONTENT\n"
                  "\n"
                  "Serves the operator's servers (city, identity, web, …) on 127.0.0.1 for Vimbo.\n"
@@ -45,6 +46,7 @@ void printHelp() {
                  "  --port N     HTTP port (default " << sandbox::Sandbox::kDefaultPort
               << "; 0 = any free port); the messaging server uses N+1\n"
                  "  --reset      start over with fresh sample data\n"
+                 "  --traffic-at HH:MM  the map service's traffic is that of this time of day (China time)\n"
                  "  --settings   print the settings.json that points Vimbo at this sandbox (with the\n"
                  "               admin token of the data folder, so keep it owner-only), and exit\n"
                  "  --address-book  print a sample phone book for a program's home\n"
@@ -119,6 +121,12 @@ int main(int argc, char** argv) {
             i += 3;
         } else if (arg == "--data" && i + 1 < argc) {
             options.dataDir = argv[++i];
+        } else if (arg == "--traffic-at" && i + 1 < argc) {
+            options.trafficMinute = sandbox::map::readClockTime(argv[++i]);
+            if (!options.trafficMinute) {
+                std::cerr << "vimbo-sandbox: bad time " << argv[i] << " (HH:MM)\n";
+                return 2;
+            }
         } else if (arg == "--port" && i + 1 < argc) {
             auto port = parsePort(argv[++i]);
             if (!port) {

@@ -69,8 +69,8 @@ Sandbox::Sandbox(Options options) : options_(std::move(options)) {
     files_ = std::make_unique<FileStore>(*db_, (folder / kFilesFolder).string());
     router_ = std::make_unique<Router>();
     doorbell_ = std::make_unique<Doorbell>();
-    context_ = std::make_unique<Context>(
-        Context{*db_, *files_, hub_, options_.resourceDir, *doorbell_, deploymentTimeZone(options_.resourceDir)});
+    context_ = std::make_unique<Context>(Context{*db_, *files_, hub_, options_.resourceDir, *doorbell_,
+                                                 deploymentTimeZone(options_.resourceDir), options_.trafficMinute});
 
     Installer installer(*router_);
     installFeatures(installer);

@@ -38,6 +38,8 @@ public:
         std::optional<int> messagingPort;
         bool reset = false;            // start over with fresh sample data
         std::string resourceDir;       // the application's resources; "" = the shipped folder
+        // Minutes after midnight that pin the map service's traffic hour.
+        std::optional<int> trafficMinute;
     };
 
     // Opens (or creates and seeds) the data folder. Throws std::runtime_error

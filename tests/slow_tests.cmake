@@ -117,3 +117,9 @@ slow_cases(
   PROPERTIES COST 500 LABELS "slow;web")
 slow_cases(SandboxWebPagesConsole.ANewUserUsesAModulePageAndRatesTheHall
   PROPERTIES COST 2000 LABELS "slow;web" TIMEOUT 300)
+# Real speech synthesis through espeak-ng.
+slow_cases(SpeechTest.EspeakSpeaksMandarinIntoAnEightKilohertzFile PROPERTIES COST 500 LABELS slow)
+# Walking guidance through the built program against the sandbox.
+slow_cases(SandboxNavigationConsole.WalkToACommunityWithADetourArriveAndClose PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+# Waits for answers that must not come.
+slow_cases(NavigationTest.AScreenThatTookTheManagerOverHearsNothingOfAnEarlierRequest PROPERTIES COST 500 LABELS slow)

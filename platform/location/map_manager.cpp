@@ -1,5 +1,7 @@
 #include "platform/location/map_manager.h"
 
+#include "platform/mapsearch/search_api.h"
+
 #include <algorithm>
 
 #include "platform/runtime/run_loop.h"
@@ -22,6 +24,8 @@ bool MapManager::start(const std::string& key, std::weak_ptr<MapGeneralDelegate>
         started_ = true;
         key_ = key;
     }
+    // The manager's key is the search service's too (the geocoder asks it).
+    mapsearch::SearchServices::setApiKey(key);
     std::weak_ptr<MapManager> weak = weak_from_this();
     RunLoop::main().post([weak, delegate] {
         auto self = weak.lock();

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/mapsearch/search_api.h"
 #include "platform/runtime/run_loop.h"
 #include "platform/store/atomic_file.h"
 #include "platform/value/value.h"
@@ -20,6 +21,55 @@ struct Entry {
 std::mutex g_mutex;
 std::vector<Entry> g_table;
 TimeInterval g_delay = 0;
+
+// Asks the map service for a point the table does not know and hands the
+// answer to `done`; lives until that answer.
+class ServiceLookup : public mapsearch::SearchDelegate {
+public:
+    using Done = std::function<void(const ReverseGeocodeResult&)>;
+
+    static void ask(const Coordinate& point, Done done) {
+        auto lookup = std::make_shared<ServiceLookup>();
+        lookup->self_ = lookup;
+        lookup->point_ = point;
+        lookup->done_ = std::move(done);
+        lookup->api_->setDelegate(lookup);
+        mapsearch::ReverseGeocodeRequest request;
+        request.location = point;
+        request.radius = 200;
+        lookup->api_->reverseGeocodeSearch(request);
+    }
+
+    void onReverseGeocodeDone(const mapsearch::ReverseGeocodeRequest&, const mapsearch::ReverseGeocodeResponse& reply) override {
+        ReverseGeocodeResult result;
+        result.location = point_;
+        const auto& a = reply.addressComponent;
+        if (!reply.formattedAddress.empty()) {
+            result.errorCode = kGeocodeSuccess;
+            result.address = reply.formattedAddress;
+            result.name = !a.neighborhood.empty() ? a.neighborhood : !a.building.empty() ? a.building : reply.formattedAddress;
+            result.components = {a.province, a.city, a.district, a.streetNumber.street, a.streetNumber.number};
+        }
+        finish(result);
+    }
+    void onSearchFailed(const mapsearch::SearchRequest&, const mapsearch::SearchError& error) override {
+        ReverseGeocodeResult result;
+        result.location = point_;
+        result.errorCode = error.code == mapsearch::SearchErrorCode::Network ? kGeocodeNetworkError : kGeocodeNoResult;
+        finish(result);
+    }
+
+private:
+    void finish(const ReverseGeocodeResult& result) {
+        auto keep = std::move(self_);
+        done_(result);
+    }
+
+    std::shared_ptr<mapsearch::SearchAPI> api_ = mapsearch::SearchAPI::create();
+    std::shared_ptr<ServiceLookup> self_;
+    Coordinate point_;
+    Done done_;
+};
 
 }  // namespace
 
@@ -110,12 +160,18 @@ bool ReverseGeocoder::ask(const Coordinate& point, Completion completion) {
     RunLoop::main().postAfter(delay, [weak, generation, point, completion = std::move(completion)] {
         auto self = weak.lock();
         if (!self || self->generation_ != generation) return;
-        --self->pending_;
+        auto deliver = [weak, generation, completion](const ReverseGeocodeResult& result) {
+            auto geocoder = weak.lock();
+            if (!geocoder || geocoder->generation_ != generation) return;
+            --geocoder->pending_;
+            if (completion)
+                completion(result);
+            else if (auto d = geocoder->delegate_.lock())
+                d->reverseGeocoderDidAnswer(*geocoder, result);
+        };
         const ReverseGeocodeResult result = lookUp(point);
-        if (completion)
-            completion(result);
-        else if (auto d = self->delegate_.lock())
-            d->reverseGeocoderDidAnswer(*self, result);
+        if (result.errorCode == kGeocodeSuccess || mapsearch::SearchServices::apiKey().empty()) return deliver(result);
+        ServiceLookup::ask(point, deliver);
     });
     return true;
 }

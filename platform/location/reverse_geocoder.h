@@ -13,6 +13,7 @@ class ReverseGeocoder;
 
 inline constexpr int kGeocodeSuccess = 0;
 inline constexpr int kGeocodeNoResult = 1;   // nothing known at that point
+inline constexpr int kGeocodeNetworkError = 2;  // the map service did not answer
 
 struct AddressComponents {
     std::string province;
@@ -36,10 +37,12 @@ public:
     virtual void reverseGeocoderDidAnswer(ReverseGeocoder&, const ReverseGeocodeResult&) = 0;
 };
 
-// Turns a point into an address from a table that tests and the device
-// console fill (answer(); by default the table is empty and every point
-// answers kGeocodeNoResult). A point matches the nearest entry within that
-// entry's radius. Answers come on a later turn of the main loop (after
+// Turns a point into an address: first from a table that tests and the
+// device console fill (answer(); the nearest entry within that entry's
+// radius), then, once the search service has its key, from the map
+// service's reverse geocoding (outside its districts: kGeocodeNoResult; no
+// answer: kGeocodeNetworkError). Without a key or an entry every point
+// answers kGeocodeNoResult. Answers come on a later turn of the main loop (after
 // answerDelay()), in the order asked; each request gets exactly one answer
 // unless cancel() dropped it. Main loop only, except the table setters.
 class ReverseGeocoder : public std::enable_shared_from_this<ReverseGeocoder> {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform::im {
@@ -26,6 +27,9 @@ struct Context {
     Doorbell& doorbell;
     // The zone of the local times the servers write (see local_time.h).
     std::string timeZone;
+    // The map service's traffic clock: minutes after midnight, China time,
+    // pinned by `--traffic-at HH:MM`; unset, the traffic follows the clock.
+    std::optional<int> trafficMinute;
 
     // Makes sure the messaging account exists in the hub (an existing one
     // is left as it is); false when the hub refused it.

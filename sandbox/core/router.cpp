@@ -17,6 +17,8 @@ void ServerRoutes::operation(std::string_view servlet, std::string_view name, Ha
 
 void ServerRoutes::post(std::string_view path, Handler handler) { posts_[std::string(path)] = std::move(handler); }
 
+void ServerRoutes::get(std::string_view path, Handler handler) { gets_[std::string(path)] = std::move(handler); }
+
 void ServerRoutes::getBelow(std::string_view folder, Handler handler) {
     folders_.emplace_back(std::string(folder), std::move(handler));
 }
@@ -141,6 +143,7 @@ Reply Router::route(const ServerBase& base, Request& request, Context& context) 
             return post->second(request, context);
     }
     if (request.method == "GET") {
+        if (auto get = routes.gets_.find(request.path); get != routes.gets_.end()) return get->second(request, context);
         for (const auto& [folder, handler] : routes.folders_)
             if (request.path.starts_with(folder) && request.path.size() > folder.size())
                 return handler(request, context);

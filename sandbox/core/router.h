@@ -30,6 +30,8 @@ public:
     void operation(std::string_view servlet, std::string_view name, Handler handler);
     // A plain POST address.
     void post(std::string_view path, Handler handler);
+    // A plain GET address, its fields in the query.
+    void get(std::string_view path, Handler handler);
     // GET of every path below a folder ("/upload/" serves "/upload/x.png").
     void getBelow(std::string_view folder, Handler handler);
     // A POST answered once there is news (a long poll). The handler runs
@@ -47,6 +49,7 @@ private:
     ServerId id_;
     std::map<std::string, std::map<std::string, Handler, std::less<>>, std::less<>> servlets_;
     std::map<std::string, Handler, std::less<>> posts_;
+    std::map<std::string, Handler, std::less<>> gets_;
     std::vector<std::pair<std::string, Handler>> folders_;
     struct Poll {
         double maxWait;

@@ -22,6 +22,7 @@ constexpr std::array kBases = {
     ServerBase{ServerId::Hospital, "/hospital", "hospitalServiceBase", FailureStyle::Flag},
     ServerBase{ServerId::Framework, "/fw", "frameworkApiHost", FailureStyle::Flag, true},
     ServerBase{ServerId::Push, "/push", "pushRelayAddress", FailureStyle::Result},
+    ServerBase{ServerId::Map, "/map", "mapServiceBase", FailureStyle::Status},
 };
 
 }  // namespace
@@ -36,6 +37,7 @@ const ServerBase& serverBase(ServerId id) {
 
 platform::Value failureReply(FailureStyle style, std::string_view message) {
     if (style == FailureStyle::Result) return platform::Value::object({{"result", "1"}, {"message", message}});
+    if (style == FailureStyle::Status) return platform::Value::object({{"status", "0"}, {"info", message}});
     return platform::Value::object({{"flag", "0"}, {"data", message}});
 }
 

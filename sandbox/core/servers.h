@@ -24,11 +24,13 @@ enum class ServerId {
     Hospital,
     Framework,
     Push,            // the push service's relay to the devices
+    Map,             // the map service: GET queries, JSON with "status"
 };
 
-// How a server says "no": the city server's {"result":"1","message":…} or
-// the {"flag":"0","data":…} of the others.
-enum class FailureStyle { Result, Flag };
+// How a server says "no": the city server's {"result":"1","message":…},
+// the map service's {"status":"0","info":…} or the {"flag":"0","data":…}
+// of the others.
+enum class FailureStyle { Result, Flag, Status };
 
 struct ServerBase {
     ServerId id;
