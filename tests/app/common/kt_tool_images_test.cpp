@@ -173,7 +173,7 @@ TEST_F(KTToolImages, OnlineStatusMarks) {
         const char* status;
         int r, g, b;
     };
-    for (const Mark& m : {Mark{"dnd", 228, 60, 48}, Mark{"away", 246, 176, 36}}) {
+    for (const Mark& m : {Mark{"dnd", 239, 83, 80}, Mark{"away", 242, 158, 76}}) {
         SCOPED_TRACE(m.status);
         const ImagePtr marked = KTTool::setImage(avatar, m.status);
         ASSERT_TRUE(marked);

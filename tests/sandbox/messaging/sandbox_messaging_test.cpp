@@ -7,8 +7,12 @@
 #include "platform/messaging/client.h"
 #include "platform/messaging/hub.h"
 #include "platform/messaging/socket_transport.h"
+#include "platform/store/atomic_file.h"
 #include "platform/store/secure_store.h"
+#include "platform/text/text_utils.h"
+#include "sandbox/core/admin_token.h"
 #include "tests/platform/messaging/messaging_fixture.h"
+#include "tests/platform/store/file_mode.h"
 #include "tests/support/main_loop_fixture.h"
 #include "tests/support/sandbox_home.h"
 #include "tests/support/sandbox_server.h"
@@ -134,6 +138,54 @@ TEST_F(SandboxRestartTest, TheSessionSurvivesARestartOfTheSandboxTheProgramOrBot
     EXPECT_EQ(log->count("autoLogin"), 1);
     EXPECT_TRUE(again->account().isLoggedIn());
     EXPECT_TRUE(again->account().isAutoLoginEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// The admin token is made once per data folder, readable by its owner alone,
+// and is what the settings hand to a program.
+TEST(SandboxAdminToken, IsMadeOnceKeptOwnerOnlyAndGivenByTheSettings) {
+    SandboxHome home;
+    const std::string data = home.file("sandbox");
+    const std::string file = data + "/admin-token";
+    std::string token;
+    {
+        SandboxServer server(data);
+        ASSERT_TRUE(server.started());
+        token = server.sandbox().adminToken();
+        EXPECT_EQ(token.size(), 64u);
+        EXPECT_EQ(modeOf(file), 0600u);
+        EXPECT_EQ(server.sandbox().settings()["messagingAdminToken"].stringValue(), token);
+    }
+    // A restart, and the settings printed without a running sandbox, keep it.
+    {
+        SandboxServer server(data);
+        EXPECT_EQ(server.sandbox().adminToken(), token);
+    }
+    EXPECT_EQ(sandbox::loadOrMakeAdminToken(data), token);
+
+    struct Case {
+        const char* what;
+        std::string content;
+        mode_t mode;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"widened by a copy", token + "\n", 0644, true},
+        {"not a token", "secret\n", 0600, false},
+        {"empty", "", 0600, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(platform::writeFileAtomically(file, c.content, c.mode));
+        const std::string read = sandbox::loadOrMakeAdminToken(data);
+        EXPECT_EQ(read == token, c.kept);
+        EXPECT_EQ(read.size(), 64u);
+        EXPECT_EQ(modeOf(file), 0600u);
+        EXPECT_EQ(platform::trimWhitespace(platform::readFile(file).value_or("")), read);
+    }
 }
 
 }  // namespace
