@@ -21,6 +21,8 @@
 #include "platform/bundle/settings.h"
 #include "platform/date/time_zone_setting.h"
 #include "platform/location/reverse_geocoder.h"
+#include "platform/map/traffic_source.h"
+#include "platform/mapsearch/service_traffic.h"
 #include "platform/runtime/line_input.h"
 #include "platform/runtime/run_loop.h"
 #include "platform/store/sandbox.h"
@@ -141,6 +143,8 @@ int main(int argc, char** argv) {
     // (the console's `geocode` adds more).
     if (auto table = platform::Bundle::main().pathForResource("geocode_table", "json"))
         platform::ReverseGeocoder::loadAnswers(*table);
+    // Maps showing traffic ask the map service for the states in sight.
+    platform::map::TrafficSource::setShared(platform::mapsearch::ServiceTrafficSource::create());
 
     auto& application = ui::Application::shared();
     application.setDelegate(std::make_shared<AppDelegate>());
@@ -189,6 +193,7 @@ int main(int argc, char** argv) {
         [&console] { console.endOfInput(); });
     loop.run();
     view.reset();
+    platform::map::TrafficSource::setShared(nullptr);
     application.terminate();
     // The browser and its profile go with the program.
     platform::web::Browser::shutDown();

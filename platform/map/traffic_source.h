@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <memory>
 
+#include "platform/location/location.h"
+
 namespace platform::map {
 
 enum class TrafficState { None = 0, Smooth = 1, Slow = 2, Congested = 3, Blocked = 4 };
@@ -15,6 +17,9 @@ class TrafficSource {
 public:
     virtual ~TrafficSource() = default;
     virtual TrafficState stateOf(long long roadId, std::size_t stretch, bool forward) const = 0;
+    // A map is about to draw the traffic of this region: a source that asks
+    // a service for its states may ask for the region here.
+    virtual void regionInSight(const Coordinate& /*southWest*/, const Coordinate& /*northEast*/) {}
 
     // What maps without a source of their own show; none at first, which
     // shows no traffic.

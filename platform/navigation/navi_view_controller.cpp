@@ -5,10 +5,13 @@
 #include <cstdio>
 
 #include "platform/location/map_view_state.h"
+#include "platform/map/overlay.h"
 #include "platform/ui/button.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
 #include "platform/ui/label.h"
+#include "platform/ui/map/map_view_delegate.h"
+#include "platform/ui/map/overlay_renderer.h"
 #include "platform/ui/map_view.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view.h"
@@ -28,7 +31,28 @@ std::shared_ptr<ui::Label> panelLabel(const ui::Rect& frame, double size) {
     return label;
 }
 
+const ui::Color kRouteColor = ui::Color::rgb(33, 150, 243);
+constexpr double kRouteWidth = 8;
+
 }  // namespace
+
+// Draws the route's line on the borrowed map; nothing else of the map's
+// events concerns the guidance view.
+class NaviViewController::RouteLineDelegate : public ui::MapViewDelegate {
+public:
+    std::shared_ptr<ui::OverlayRenderer> mapViewRendererForOverlay(
+        ui::MapView&, const std::shared_ptr<platform::map::Overlay>& overlay) override {
+        auto line = std::dynamic_pointer_cast<platform::map::Polyline>(overlay);
+        if (!line || line != route) return nullptr;
+        auto renderer = std::make_shared<ui::PolylineRenderer>(line);
+        renderer->setStrokeColor(kRouteColor);
+        renderer->setLineWidth(kRouteWidth);
+        renderer->setLineJoin(ui::OverlayLineJoin::Round);
+        renderer->setLineCap(ui::OverlayLineCap::Round);
+        return renderer;
+    }
+    std::shared_ptr<platform::map::Polyline> route;
+};
 
 std::string distanceText(long long metres) {
     if (metres < 1000) return std::to_string(std::max(0LL, metres)) + "米";
@@ -107,6 +131,10 @@ void NaviViewController::borrowMap() {
     root->insertSubview(mapView_, 0);
     mapView_->setFrame(ui::Rect(0, kPanelHeight, root->bounds().width(), root->bounds().height() - kPanelHeight));
     mapView_->setShowsUserLocation(true);
+    mapDelegate_ = mapView_->state()->delegate();
+    if (!lineDelegate_) lineDelegate_ = std::make_shared<RouteLineDelegate>();
+    lineDelegate_->route = overlay_;
+    mapView_->setDelegate(lineDelegate_);
     if (overlay_) mapView_->state()->addOverlay(overlay_);
     frameMap();
 }
@@ -115,6 +143,8 @@ void NaviViewController::returnMap() {
     if (!mapView_ || !borrowed_) return;
     borrowed_ = false;
     if (overlay_) mapView_->state()->removeOverlay(overlay_);
+    mapView_->setDelegate(mapDelegate_);
+    mapDelegate_.reset();
     mapView_->removeFromSuperview();
     mapView_->setFrame(mapFrame_);
     if (auto home = mapHome_.lock()) home->insertSubview(mapView_, mapIndex_);
@@ -147,8 +177,8 @@ void NaviViewController::frameMap() {
 void NaviViewController::showRoute(const NaviRoute& route) {
     route_ = route;
     if (mapView_ && borrowed_ && overlay_) mapView_->state()->removeOverlay(overlay_);
-    overlay_ = std::make_shared<MapOverlay>();
-    overlay_->points = route.routeCoordinates;
+    overlay_ = platform::map::Polyline::withCoordinates(route.routeCoordinates);
+    if (lineDelegate_) lineDelegate_->route = overlay_;
     if (mapView_ && borrowed_) mapView_->state()->addOverlay(overlay_);
     if (!manoeuvre_) return;
     const std::string first = route.routeGuides.empty() ? std::string("到达目的地") : route.routeGuides.front().action;

@@ -15,8 +15,11 @@ class View;
 }  // namespace ui
 
 namespace platform {
-struct MapOverlay;
+class MapViewStateDelegate;
+namespace map {
+class Polyline;
 }
+}  // namespace platform
 
 namespace platform::navigation {
 
@@ -73,7 +76,12 @@ private:
     std::shared_ptr<ui::Label> road_;
     std::shared_ptr<ui::Label> remain_;
     std::shared_ptr<ui::Button> close_;
-    std::shared_ptr<MapOverlay> overlay_;
+    // The route's line, drawn while the view holds the map; the map's own
+    // delegate is kept aside meanwhile and given back with the map.
+    class RouteLineDelegate;
+    std::shared_ptr<platform::map::Polyline> overlay_;
+    std::shared_ptr<RouteLineDelegate> lineDelegate_;
+    std::weak_ptr<platform::MapViewStateDelegate> mapDelegate_;
     std::optional<NaviRoute> route_;
     std::optional<Coordinate> position_;
     // Where the map was before the view took it.

@@ -267,7 +267,20 @@ void MapView::draw(Canvas& canvas, const Rect& rect) {
     base.drawAreas(canvas);
     base.drawRoads(canvas);
     if (state_->showTraffic())
-        if (auto traffic = traffic_ ? traffic_ : platform::map::TrafficSource::shared()) base.drawTraffic(canvas, *traffic);
+        if (auto traffic = traffic_ ? traffic_ : platform::map::TrafficSource::shared()) {
+            // The corners of what is in sight, whatever the map's rotation.
+            double south = 90, north = -90, west = 180, east = -180;
+            for (const Point corner : {Point(0, 0), Point(area.width(), 0), Point(0, area.height()),
+                                       Point(area.width(), area.height())}) {
+                const auto at = coordinateForPoint(corner);
+                south = std::min(south, at.latitude);
+                north = std::max(north, at.latitude);
+                west = std::min(west, at.longitude);
+                east = std::max(east, at.longitude);
+            }
+            if (south <= north && west <= east) traffic->regionInSight({south, west}, {north, east});
+            base.drawTraffic(canvas, *traffic);
+        }
     drawOverlays(canvas, projector, platform::map::OverlayLevel::AboveRoads);
     base.drawLabels(canvas, area);
     drawOverlays(canvas, projector, platform::map::OverlayLevel::AboveLabels);

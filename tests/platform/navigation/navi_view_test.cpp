@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/location/map_view_state.h"
+#include "platform/map/overlay.h"
+#include "platform/ui/map/map_view_delegate.h"
+#include "platform/ui/map/overlay_renderer.h"
 #include "platform/navigation/navi_manager.h"
 #include "platform/ui/driver/driver.h"
 #include "platform/ui/map_view.h"
@@ -70,6 +73,29 @@ TEST_F(NaviViewTest, TheViewBorrowsTheMapOverTheScreenAndGivesItBackWhereItWas) 
     EXPECT_EQ(screen->view()->subviews()[1], map);
     EXPECT_EQ(map->frame(), ui::Rect(0, 64, 320, 200));
     EXPECT_TRUE(map->state()->overlays().empty());
+}
+
+TEST_F(NaviViewTest, TheRouteIsDrawnOnTheBorrowedMapWhoseOwnDelegateComesBackAfter) {
+    auto owner = std::make_shared<ui::MapViewDelegate>();
+    map->setDelegate(owner);
+    auto navi = std::make_shared<NaviViewController>(map, recorder);
+    platform::navigation::NaviRoute route;
+    route.routeCoordinates = {{30.2741, 120.1551}, {30.2760, 120.1551}, {30.2760, 120.1580}};
+    navi->showRoute(route);
+    ASSERT_TRUE(manager->presentNaviViewController(navi, false));
+    advance(ui::ViewController::kTransitionDuration);
+
+    ASSERT_EQ(map->state()->overlays().size(), 1u);
+    auto line = std::dynamic_pointer_cast<platform::map::Polyline>(map->state()->overlays().front());
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->points().size(), 3u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ui::PolylineRenderer>(map->rendererForOverlay(line)));
+    EXPECT_NE(map->state()->delegate().lock(), owner);
+
+    manager->dismissNaviViewController(false);
+    advance(ui::ViewController::kTransitionDuration);
+    EXPECT_TRUE(map->state()->overlays().empty());
+    EXPECT_EQ(map->state()->delegate().lock(), owner);
 }
 
 TEST_F(NaviViewTest, ThePanelShowsTheManoeuvreTheRoadAndWhatIsLeft) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/sandbox/map/map_search_client.h"
+#include "platform/map/city_map.h"
+#include "platform/mapsearch/service_traffic.h"
 
 using namespace platform::mapsearch;
 
@@ -215,6 +217,48 @@ TEST_F(MapServiceTest, TheTrafficLayerReadsTheOneScheduleByHour) {
         bad.northEast = ne;
         EXPECT_FALSE(api->trafficRectSearch(bad));
     }
+}
+
+// The map's traffic layer fed by the service: states per stretch matched to
+// the city's map, asked again only once a minute has passed.
+TEST_F(MapServiceTest, TheMapTrafficSourceKeepsTheServiceStatesPerStretch) {
+    const auto city = platform::map::CityMap::shared();
+    const auto road = std::find_if(city->roads.begin(), city->roads.end(),
+                                   [](const platform::map::CityRoad& r) { return r.name == "文三路"; });
+    ASSERT_NE(road, city->roads.end());
+    TrafficRectRequest request;
+    request.southWest = {30.25, 120.07};
+    request.northEast = {30.30, 120.18};
+    auto expected = [&](bool forward) {
+        const auto reply = ask<TrafficResponse>([&](platform::mapsearch::SearchAPI& a) { a.trafficRectSearch(request); });
+        const auto states = reply ? statesOf(*reply, "文三路", forward) : std::vector<int>{};
+        return states.empty() ? -1 : states.front();
+    };
+    pinTraffic(3, 0);
+    const int quietForward = expected(true), quietBack = expected(false);
+    pinTraffic(8, 15);
+    const int busyForward = expected(true);
+    ASSERT_NE(quietForward, busyForward);
+
+    pinTraffic(3, 0);
+    auto source = platform::mapsearch::ServiceTrafficSource::create(city);
+    source->regionInSight(request.southWest, request.northEast);
+    ASSERT_TRUE(runUntil([&] { return source->knownStretches() > 0; }, 10.0));
+    const auto last = road->nodes.size() - 2;
+    for (const std::size_t stretch : {std::size_t{0}, last}) {
+        EXPECT_EQ(static_cast<int>(source->stateOf(road->id, stretch, true)), quietForward);
+        EXPECT_EQ(static_cast<int>(source->stateOf(road->id, stretch, false)), quietBack);
+    }
+    EXPECT_EQ(source->stateOf(road->id, road->nodes.size(), true), platform::map::TrafficState::None);
+
+    // Within the minute the region is not asked again.
+    pinTraffic(8, 15);
+    source->regionInSight(request.southWest, request.northEast);
+    runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(static_cast<int>(source->stateOf(road->id, 0, true)), quietForward);
+    advance(platform::mapsearch::ServiceTrafficSource::kRefreshSeconds + 1);
+    source->regionInSight(request.southWest, request.northEast);
+    EXPECT_TRUE(runUntil([&] { return static_cast<int>(source->stateOf(road->id, 0, true)) == busyForward; }, 10.0));
 }
 
 }  // namespace

@@ -22,6 +22,10 @@ public:
         if (roadId == 3) return forward ? TrafficState::Slow : TrafficState::Blocked;
         return TrafficState::None;
     }
+    void regionInSight(const platform::Coordinate& southWest, const platform::Coordinate& northEast) override {
+        asked.emplace_back(southWest, northEast);
+    }
+    std::vector<std::pair<platform::Coordinate, platform::Coordinate>> asked;
 };
 
 class MapPictureTest : public MapViewFixture {
@@ -107,7 +111,8 @@ TEST_F(MapPictureTest, RoadsAndLabelsFollowTheZoom) {
 }
 
 TEST_F(MapPictureTest, TrafficColoursEachDirectionOnItsSide) {
-    map->setTrafficSource(std::make_shared<FixedTraffic>());
+    auto traffic = std::make_shared<FixedTraffic>();
+    map->setTrafficSource(traffic);
     map->setZoomLevel(16);
     map->setCenterCoordinate({30.2725, 120.1480});
     auto strokesIn = [&](const ui::Color& colour) {
@@ -120,8 +125,16 @@ TEST_F(MapPictureTest, TrafficColoursEachDirectionOnItsSide) {
     };
     const ui::Color congested = ui::BaseMap::trafficColor(TrafficState::Congested);
     EXPECT_TRUE(strokesIn(congested).empty()) << "no traffic until the layer is switched on";
+    EXPECT_TRUE(traffic->asked.empty());
     map->state()->setShowTraffic(true);
     const auto forward = strokesIn(congested);
+    // The source hears the region in sight, the map's centre inside it.
+    ASSERT_FALSE(traffic->asked.empty());
+    const auto [southWest, northEast] = traffic->asked.back();
+    EXPECT_LT(southWest.latitude, 30.2725);
+    EXPECT_GT(northEast.latitude, 30.2725);
+    EXPECT_LT(southWest.longitude, 120.1480);
+    EXPECT_GT(northEast.longitude, 120.1480);
     const auto back = strokesIn(ui::BaseMap::trafficColor(TrafficState::Smooth));
     ASSERT_FALSE(forward.empty());
     ASSERT_EQ(forward.size(), back.size());
