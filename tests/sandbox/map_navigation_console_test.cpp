@@ -26,6 +26,7 @@ TEST_F(SandboxNavigationConsole, WalkToACommunityWithADetourArriveAndClose) {
                                     "tap 位置\n"
                                     "wait 2\n"
                                     "screen\n"
+                                    "zoom 15\n"
                                     "map 30.2890 120.1320\n"
                                     "wait 2\n"
                                     "screen\n"
@@ -50,6 +51,7 @@ TEST_F(SandboxNavigationConsole, WalkToACommunityWithADetourArriveAndClose) {
     ASSERT_TRUE(run);
     const std::string& out = *run;
     EXPECT_FALSE(contains(out, "error:")) << out;
+    EXPECT_TRUE(contains(out, "zoom 15\n")) << out;
     EXPECT_TRUE(contains(out, "map 30.2890 120.1320\n")) << out;
     // The place found by name, the route planned and the guidance spoken.
     EXPECT_TRUE(contains(out, "navigation: 翠苑一区")) << out;
