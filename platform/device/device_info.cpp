@@ -30,6 +30,16 @@ void DeviceInfo::setUserInterfaceIdiom(UserInterfaceIdiom idiom) {
     idiom_ = idiom;
 }
 
+DeviceOrientation DeviceInfo::orientation() const {
+    std::lock_guard lock(mutex_);
+    return orientation_;
+}
+
+void DeviceInfo::setOrientation(DeviceOrientation orientation) {
+    std::lock_guard lock(mutex_);
+    orientation_ = orientation;
+}
+
 double DeviceInfo::versionNumber(const std::string& version) {
     // Only the leading "digits[.digits]" counts, as a decimal number: the
     // second dot of "7.1.2" ends it.
@@ -52,6 +62,7 @@ void DeviceInfo::reset() {
     std::lock_guard lock(mutex_);
     systemVersion_ = kDefaultSystemVersion;
     idiom_ = UserInterfaceIdiom::Phone;
+    orientation_ = DeviceOrientation::Portrait;
 }
 
 }  // namespace platform

@@ -8,6 +8,11 @@ namespace platform {
 // What kind of device the interface runs on.
 enum class UserInterfaceIdiom { Unspecified, Phone, Pad };
 
+// How the device is held, by the values screens set to turn the interface
+// (landscape, then portrait again, brings it back upright).
+enum class DeviceOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4,
+                               FaceUp = 5, FaceDown = 6 };
+
 // The device's identity as the application sees it: the operating system's
 // version text and the interface idiom. Defaults stand
 // for a current phone; tests and the device console change them. Any thread.
@@ -22,6 +27,9 @@ public:
     void setSystemVersion(std::string version);
     UserInterfaceIdiom userInterfaceIdiom() const;
     void setUserInterfaceIdiom(UserInterfaceIdiom idiom);
+    // Portrait until a screen sets another; the interface itself stays portrait.
+    DeviceOrientation orientation() const;
+    void setOrientation(DeviceOrientation orientation);
 
     // The version read as a decimal number the way a text's leading number
     // is read: "7.1.2" → 7.1, "8" → 8, anything unreadable → 0.
@@ -35,6 +43,7 @@ private:
     mutable std::mutex mutex_;
     std::string systemVersion_ = kDefaultSystemVersion;
     UserInterfaceIdiom idiom_ = UserInterfaceIdiom::Phone;
+    DeviceOrientation orientation_ = DeviceOrientation::Portrait;
 };
 
 }  // namespace platform
