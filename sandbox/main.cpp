@@ -16,6 +16,7 @@
 #include "sandbox/city/phone_book_sample.h"
 #include "sandbox/core/admin_token.h"
 #include "sandbox/core/database.h"
+#include "sandbox/core/peer_keys.h"
 #include "sandbox/core/residents.h"
 #include "sandbox/push/push_queue.h"
 #include "sandbox/sandbox.h"
@@ -135,7 +136,9 @@ int main(int argc, char** argv) {
     try {
         if (printSettings) {
             const std::string token = sandbox::loadOrMakeAdminToken(options.dataDir);
-            std::cout << sandbox::Sandbox::settingsFor(options.port, sandbox::Sandbox::defaultMessagingPort(options.port), token)
+            const auto keys = sandbox::loadOrMakePeerKeys(options.dataDir);
+            std::cout << sandbox::Sandbox::settingsFor(options.port, sandbox::Sandbox::defaultMessagingPort(options.port),
+                                                       token, &keys)
                              .toJSON(true)
                       << "\n";
             return 0;

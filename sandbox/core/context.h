@@ -12,6 +12,7 @@ namespace sandbox {
 class Database;
 class Doorbell;
 class FileStore;
+struct PeerKeys;
 
 // What an operation may use: the state, the stored files and the messaging
 // hub. Handed to every handler and seeder; the router runs one request at a
@@ -26,6 +27,8 @@ struct Context {
     Doorbell& doorbell;
     // The zone of the local times the servers write (see local_time.h).
     std::string timeZone;
+    // The data folder's keys of the enciphering servers.
+    const PeerKeys& keys;
 
     // Makes sure the messaging account exists in the hub (an existing one
     // is left as it is); false when the hub refused it.
