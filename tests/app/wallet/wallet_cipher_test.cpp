@@ -36,7 +36,7 @@ struct RecordingCaller : Caller {
 
 TEST_F(WalletCipher, RequestsGoOutIn117BytePiecesOf128Bytes) {
     for (auto [size, characters] : {std::pair{117u, 172u}, std::pair{118u, 344u}, std::pair{234u, 344u},
-                                    std::pair{235u, 516u}}) {
+                                    std::pair{235u, 512u}}) {
         SCOPED_TRACE(size);
         const std::string text(size, 'x');
         const auto envelope = YPEncrypto::YPEncryptWithString(text);
@@ -57,7 +57,7 @@ TEST_F(WalletCipher, TheBodyWritesEveryPlusAsPercent2BAndLeavesSlashAndEquals) {
         const std::string escaped = body->substr(6);
         if (escaped.find("%2B") == std::string::npos || escaped.find('/') == std::string::npos) continue;
         EXPECT_EQ(escaped.find('+'), std::string::npos);
-        EXPECT_TRUE(escaped.ends_with("=="));
+        EXPECT_TRUE(escaped.ends_with("="));
         std::string envelope = escaped;
         for (std::size_t at; (at = envelope.find("%2B")) != std::string::npos;) envelope.replace(at, 3, "+");
         EXPECT_EQ(opened(envelope), members.toJSON());

@@ -43,7 +43,9 @@ TEST_F(WalletReplies, OnlyFlag1WithDataThatDeciphersIsAnAnswer) {
         const auto reply = WalletReply::read(c.body);
         EXPECT_EQ(reply.outcome, c.outcome);
         EXPECT_EQ(reply.message, c.message);
-        if (c.outcome == Outcome::Succeeded) EXPECT_EQ(reply.answer["custNo"].text(), "C1");
+        if (c.outcome == Outcome::Succeeded) {
+            EXPECT_EQ(reply.answer["custNo"].text(), "C1");
+        }
     }
     // A deletion's answer is a plain text.
     const auto text = WalletReply::read(FakeWalletServer::sealed("删除成功"), WalletReply::Shape::Text);
