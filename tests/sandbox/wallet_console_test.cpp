@@ -58,10 +58,10 @@ TEST_F(SandboxWalletConsole, TheHubShowsEachResidentsOwnWalletAndTheRealNameForm
                                            "type f3 6228480010003333", "tap 下一步", "wait 2", "screen"},
                                           "(RZVC)");
     EXPECT_FALSE(contains(after, "alert")) << after;
-    EXPECT_EQ(db.scalar("SELECT auth_flag FROM residents WHERE account = '10002'"), "00");
     program.send("quit");
     EXPECT_EQ(program.finish(30), 0);
     EXPECT_EQ(storedDefault(home, "authFlag"), "00");
+    EXPECT_EQ(db.scalar("SELECT auth_flag FROM residents WHERE account = '10002'"), "00");
 }
 
 }  // namespace
