@@ -101,3 +101,6 @@ slow_cases(SandboxRestartConsole.AResidentStaysSignedInAcrossARestartOfTheProgra
 slow_cases(SandboxHallHead.OnlineAffairsOpenFromTheHallsHead PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 slow_cases(SandboxPictureConsole.APictureArrivesInTheOpenChatAndOpensInTheBrowser
                      PROPERTIES COST 2000 LABELS slow TIMEOUT 400)
+# The wallet road: two residents, the hub, the real-name form.
+slow_cases(SandboxWalletConsole.TheHubShowsEachResidentsOwnWalletAndTheRealNameFormStoresTheFlag
+           PROPERTIES COST 2000 LABELS slow TIMEOUT 300)

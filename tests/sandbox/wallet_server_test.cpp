@@ -202,6 +202,63 @@ TEST_F(SandboxWalletTest, AClosedOrderNeverPaysAndFiveWrongPasswordsLock) {
     EXPECT_EQ(stored.find(Helper::md5("135790")), std::string::npos);
 }
 
+TEST_F(SandboxWalletTest, CardsCodesMerchantsActivitiesAndPasswordsAnswerInTheirShapes) {
+    ASSERT_TRUE(signIn("10004", "vimbo-1004"));
+    using Shape = WalletReply::Shape;
+    // The sample bank knows its cards; binding takes the holder's own data.
+    auto bin = call("/pay/queryCardBinProcess", withToken({{"bankCardNo", "6222021001100055"}, {"userPhone", ""}}));
+    ASSERT_TRUE(bin.succeeded());
+    EXPECT_EQ(bin.answer["bankName"].text(), "维萨银行");
+    EXPECT_EQ(call("/pay/queryCardBinProcess", withToken({{"bankCardNo", "4000"}})).message, "暂不支持该银行卡");
+    const auto resident = sandbox::residentByAccount(db(), "10004");
+    auto bind = [&](const std::string& name) {
+        return call("/pay/bankCardHandleProcess",
+                    withToken({{"bankCardNo", "6222021001100055"}, {"mobileNo", resident->phone}, {"cardType", "0"},
+                               {"custName", name}, {"certNo", sandbox::residentIdCard(*resident)},
+                               {"bankName", "维萨银行"}, {"handleType", "0"}}));
+    };
+    EXPECT_EQ(bind("林晓").message, "持卡人信息与银行预留信息不符");
+    EXPECT_TRUE(bind(resident->name).succeeded());
+    EXPECT_EQ(bind(resident->name).message, "该银行卡已绑定");
+    // A pay code for the balance and for the bound card; none for another's.
+    auto code = call("/user/random", withToken({{"cardNum", "01"}, {"cardNo", "6222021001100055"}, {"cardName", "维萨银行"}}));
+    ASSERT_TRUE(code.succeeded());
+    EXPECT_EQ(code.answer["payCode"].text().size(), 18u);
+    EXPECT_EQ(call("/user/random", withToken({{"cardNum", "01"}, {"cardNo", "6222021001100011"}})).message,
+              "银行卡未绑定");
+    EXPECT_TRUE(call("/pay/unbankCardHandleProcess", withToken({{"cardNo", "6222021001100055"}}), Shape::Text).succeeded());
+    EXPECT_EQ(call("/pay/unbankCardHandleProcess", withToken({{"cardNo", "6222021001100055"}}), Shape::Text).message,
+              "银行卡未绑定");
+
+    // The merchant and its shop, an activity, a receipt order.
+    auto stores = call("/user/storeInfos", Value::object({{"acceptBizNo", "M1002,S1002"}}));
+    ASSERT_TRUE(stores.succeeded());
+    ASSERT_EQ(stores.answer.count(), 2u);
+    EXPECT_EQ(stores.answer[1]["store_name"].text(), "澄岚咖啡（西溪店）");
+    EXPECT_TRUE(stores.answer[1]["store_logo"].text().ends_with("/wallet/logos/merchant_cafe.png"));
+    EXPECT_EQ(call("/user/storeInfos", Value::object({{"acceptBizNo", "M1002,S1001"}})).message, "不能识别的商户");
+    EXPECT_EQ(call("/act/get", withToken({{"type", "7"}})).answer["mark"].text(), "-1");
+    auto receipt = call("/pay/toReceiptProces", withToken({{"acceptBizNo", "M1002"}, {"subBizNo", "S1002"},
+                                                           {"txAmt", "9.90"}, {"discAmt", "9.90"}, {"actType", "7"}}));
+    ASSERT_TRUE(receipt.succeeded());
+    EXPECT_EQ(receipt.answer["txAmt"].text(), "9.90");
+    EXPECT_EQ(call("/act/get", withToken({{"type", "7"}})).answer["mark"].text(), "0");
+    EXPECT_TRUE(call("/act/add", withToken({{"type", "7"}})).succeeded());
+    EXPECT_EQ(call("/act/get", withToken({{"type", "7"}})).answer["mark"].text(), "1");
+    EXPECT_EQ(call("/pay/reChargeProcess", withToken({{"txAmt", "1.234"}, {"discAmt", "1.234"}})).message, "充值金额有误");
+    EXPECT_EQ(call("/pay/toReceiptProcesBank", withToken({})).answer["txAmt"].text(), "1.01");
+
+    // The payment password changes only with the old one.
+    auto modify = [&](const char* old) {
+        return call("/user/modifyTxPasswordProcess",
+                    withToken({{"oldPassword", Helper::md5(old)}, {"newPassword", Helper::md5("123123")}}), Shape::Text);
+    };
+    EXPECT_EQ(modify("000000").message, "原支付密码错误");
+    EXPECT_EQ(modify("246810").text, "支付密码修改成功");
+    EXPECT_EQ(call("/user/setTxPasswordProcess", withToken({{"password", "135790"}}), Shape::Text).message,
+              "支付密码格式错误");
+}
+
 TEST_F(SandboxWalletTest, TheLedgerKeysEveryMovementByItsOrderNumber) {
     auto& database = db();
     ledger::openAccount(database, "test:a", 1000);
