@@ -16,10 +16,12 @@
 #include "sandbox/city/phone_book_sample.h"
 #include "sandbox/core/admin_token.h"
 #include "sandbox/core/database.h"
+#include "sandbox/core/peer_keys.h"
 #include "sandbox/core/residents.h"
 #include "sandbox/map/traffic.h"
 #include "sandbox/push/push_queue.h"
 #include "sandbox/sandbox.h"
+#include "sandbox/wallet/wallet_server.h"
 
 namespace {
 
@@ -59,6 +61,22 @@ void printHelp() {
                  "Sample residents (account / phone / password):\n";
     for (const auto& r : sandbox::sampleResidents())
         std::cout << "  " << r.account << " / " << r.phone << " / " << r.password << "  " << r.name << "\n";
+    std::cout << "\nSample wallets (account / balance / payment password / cards):\n";
+    for (const auto& w : sandbox::wallet::sampleWallets())
+        std::cout << "  " << w.account << " / " << (w.balance.empty() ? "-" : w.balance) << " / "
+                  << (w.payPassword.empty() ? "-" : w.payPassword) << " / " << w.cards << "\n";
+    std::cout << "The sample bank (card / bank / holder / funds); the holder's identity number is the resident's:\n";
+    for (const auto& c : sandbox::wallet::sampleBankCards())
+        std::cout << "  " << c.cardNo << " / " << c.bankName << " / " << c.holderAccount << " / " << c.funds << "\n";
+    // The sample residents are the first rows of a fresh folder, in this order.
+    std::cout << "Identity numbers:";
+    long long id = 0;
+    for (const auto& r : sandbox::sampleResidents()) {
+        sandbox::Resident resident;
+        resident.id = ++id;
+        std::cout << " " << r.account << " " << sandbox::residentIdCard(resident);
+    }
+    std::cout << "\nMerchants (merchant,shop): M1001,S1001 / M1002,S1002 / M1003,S1003; 林晓's unpaid offer OFFER10001 (12.80).\n";
     std::cout << "\nNo SMS leaves the sandbox: every verification code it sends is 123456.\n"
                  "A house's application code (\"我的小区\" → a community → \"申请开通\") is written to the\n"
                  "sandbox's log as the owner's SMS.\n";
@@ -143,7 +161,9 @@ int main(int argc, char** argv) {
     try {
         if (printSettings) {
             const std::string token = sandbox::loadOrMakeAdminToken(options.dataDir);
-            std::cout << sandbox::Sandbox::settingsFor(options.port, sandbox::Sandbox::defaultMessagingPort(options.port), token)
+            const auto keys = sandbox::loadOrMakePeerKeys(options.dataDir);
+            std::cout << sandbox::Sandbox::settingsFor(options.port, sandbox::Sandbox::defaultMessagingPort(options.port),
+                                                       token, &keys)
                              .toJSON(true)
                       << "\n";
             return 0;

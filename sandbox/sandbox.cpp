@@ -8,6 +8,7 @@
 #include "platform/log/log.h"
 #include "platform/log/redactor.h"
 #include "platform/messaging/hub.h"
+#include "sandbox/core/peer_keys.h"
 #include "sandbox/core/admin_token.h"
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
@@ -55,6 +56,7 @@ Sandbox::Sandbox(Options options) : options_(std::move(options)) {
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
     if (options_.reset) removeState(folder);
     adminToken_ = loadOrMakeAdminToken(options_.dataDir);
+    keys_ = std::make_unique<PeerKeys>(loadOrMakePeerKeys(options_.dataDir));
 
     // The version check sends the token as "model.myinvitation".
     platform::Redactor::shared().addSecretKey("myinvitation");
@@ -70,7 +72,7 @@ Sandbox::Sandbox(Options options) : options_(std::move(options)) {
     router_ = std::make_unique<Router>();
     doorbell_ = std::make_unique<Doorbell>();
     context_ = std::make_unique<Context>(Context{*db_, *files_, hub_, options_.resourceDir, *doorbell_,
-                                                 deploymentTimeZone(options_.resourceDir), options_.trafficMinute});
+                                                 deploymentTimeZone(options_.resourceDir), options_.trafficMinute, *keys_});
 
     Installer installer(*router_);
     installFeatures(installer);
@@ -139,18 +141,23 @@ int Sandbox::messagingPort() const {
 
 std::string Sandbox::address() const { return "http://127.0.0.1:" + std::to_string(port()); }
 
-platform::Value Sandbox::settings() const { return settingsFor(port(), messagingPort(), adminToken_); }
+platform::Value Sandbox::settings() const { return settingsFor(port(), messagingPort(), adminToken_, keys_.get()); }
 
-platform::Value Sandbox::settingsFor(int port, int messagingPort, const std::string& adminToken) {
+platform::Value Sandbox::settingsFor(int port, int messagingPort, const std::string& adminToken, const PeerKeys* keys) {
     platform::Value settings = platform::Value::object();
     const std::string host = "127.0.0.1:" + std::to_string(port);
     for (const auto& base : serverBases()) {
         if (base.settingKey.empty()) continue;
         settings.set(base.settingKey, base.settingIsHost ? host + std::string(base.prefix)
-                                                         : "http://" + host + std::string(base.prefix));
+                                                         : "http://" + host + std::string(base.prefix) +
+                                                               std::string(base.contextPath));
     }
     if (messagingPort > 0) settings.set("messagingServerAddress", "127.0.0.1:" + std::to_string(messagingPort));
     if (!adminToken.empty()) settings.set("messagingAdminToken", adminToken);
+    if (keys) addPeerKeySettings(settings, *keys);
+    // The wallet's real-name operation has an address of its own.
+    settings.set("walletRealNameAddress", "http://" + host + std::string(serverBase(ServerId::Wallet).prefix) +
+                                              "/pay/user/realNameAuthentication");
     return settings;
 }
 

@@ -19,6 +19,7 @@ class Doorbell;
 class FileStore;
 class HttpService;
 class MessagingServer;
+struct PeerKeys;
 class Router;
 struct Context;
 
@@ -64,7 +65,9 @@ public:
     platform::Value settings() const;
     // The same for a sandbox on the given ports (no messaging address for 0)
     // and token (none when empty).
-    static platform::Value settingsFor(int port, int messagingPort, const std::string& adminToken);
+    // The keys' settings are added when `keys` is given.
+    static platform::Value settingsFor(int port, int messagingPort, const std::string& adminToken,
+                                       const PeerKeys* keys = nullptr);
     // What a "hubCommand" to the messaging server must carry (kept in the
     // data folder, made at its first start).
     const std::string& adminToken() const { return adminToken_; }
@@ -85,6 +88,7 @@ public:
 private:
     Options options_;
     std::string adminToken_;
+    std::unique_ptr<PeerKeys> keys_;
     std::shared_ptr<platform::im::Hub> hub_;
     std::unique_ptr<Database> db_;
     std::unique_ptr<Doorbell> doorbell_;

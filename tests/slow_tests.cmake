@@ -123,3 +123,6 @@ slow_cases(SpeechTest.EspeakSpeaksMandarinIntoAnEightKilohertzFile PROPERTIES CO
 slow_cases(SandboxNavigationConsole.WalkToACommunityWithADetourArriveAndClose PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # Waits for answers that must not come.
 slow_cases(NavigationTest.AScreenThatTookTheManagerOverHearsNothingOfAnEarlierRequest PROPERTIES COST 500 LABELS slow)
+# The wallet road: two residents, the hub, the real-name form.
+slow_cases(SandboxWalletConsole.TheHubShowsEachResidentsOwnWalletAndTheRealNameFormStoresTheFlag
+           PROPERTIES COST 2000 LABELS slow TIMEOUT 300)

@@ -11,6 +11,7 @@
 #include "app/shell/shell_notifications.h"
 #include "app/shell/update_prompt.h"
 #include "app/shell/version_compare.h"
+#include "app/wallet/yp_user_info.h"
 #include "platform/bundle/bundle.h"
 #include "platform/bundle/localization.h"
 #include "platform/log/log.h"
@@ -145,6 +146,8 @@ void LoginSequence::save2File(const platform::Value& reply) {
     if (password_) info.mwPassword = *password_;
     info.isUpdate = isUpdate_;
     UserUtils::setUserInfo(info);
+    // Nothing of an earlier user's wallet stays for the one who signed in.
+    YPUserInfo::setNull();
 }
 
 // --- Messaging login ----------------------------------------------------------------------

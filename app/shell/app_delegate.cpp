@@ -10,6 +10,7 @@
 #include "app/shell/shell_notifications.h"
 #include "app/shell/ui_manager.h"
 #include "app/wallet/gateway/ruvo_payment.h"
+#include "app/wallet/wallet_services.h"
 #include "framework/core/zk_pub_shared_service.h"
 #include "platform/bundle/bundle.h"
 #include "platform/bundle/settings.h"
@@ -80,6 +81,8 @@ void AppDelegate::installStartupWiring() {
     });
     // --- The features' screens in the opener table ---
     installAccountSettingsScreens(ScreenOpeners::shared());
+    // --- The wallet's part of the push router ---
+    WalletServices::installPushHooks(UIManager::sharedInstance()->hooks());
 }
 
 bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& app, const platform::Value& options) {

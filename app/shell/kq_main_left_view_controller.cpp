@@ -348,9 +348,8 @@ std::shared_ptr<ui::TableViewCell> KQ_MainLeftViewController::detailCell(ui::Tab
     if (section == Wallet && row == 1) {
         auto cell = std::make_shared<MyWalletCell>();
         auto wallet = YPUserInfo::sharedYPUser();
-        const auto& balances = wallet->accBalList();
-        cell->MWAccountLabel->setText(balances.empty() ? std::string("0.00元")
-                                                       : format("%.2f元", balances.front().consAcBal));
+        const auto balance = wallet->spendableBalance();
+        cell->MWAccountLabel->setText(WalletMoney::fixedText(balance.value_or(0)) + "元");
         cell->MWCardLabel->setText(format("%lu张", static_cast<unsigned long>(wallet->cardListArr().size())));
         on(cell->MWLeftBtn, [](KQ_MainLeftViewController& me) {
             me.push(ScreenOpeners::make(ScreenOpeners::shared().walletBalance, "ZodOze_BalanceVC"));

@@ -27,18 +27,6 @@ std::optional<platform::Value> paymentRequest(std::string_view plain) {
     return request;
 }
 
-std::optional<float> decimal(const std::string& text) {
-    auto begin = text.data();
-    auto end = text.data() + text.size();
-    while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
-    while (end > begin && (end[-1] == ' ' || end[-1] == '\t')) --end;
-    if (begin < end && *begin == '+') ++begin;
-    float value = 0;
-    auto [stop, error] = std::from_chars(begin, end, value);
-    if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
 std::optional<unsigned long long> cardIndex(const std::string& text) {
     if (text.empty()) return std::nullopt;
     unsigned long long value = 0;

@@ -12,9 +12,6 @@ namespace PushContent {
 
 // The request: none unless the text is a JSON object.
 std::optional<platform::Value> paymentRequest(std::string_view plain);
-// A decimal text as single precision ("txAmt", a balance); none unless the
-// whole text (blanks around it aside) is a finite number.
-std::optional<float> decimal(const std::string& text);
 // A card position counted from 1 ("cardNum"); none unless the text is all digits.
 std::optional<unsigned long long> cardIndex(const std::string& text);
 // The gateway's order parameter, keys in the gateway's order; none when the

@@ -18,6 +18,7 @@
 #include "app/shell/kq_city_selection_view_controller.h"
 #include "app/shell/kq_main_left_view_controller.h"
 #include "app/shell/kq_main_slide_view_controller.h"
+#include "app/wallet/wallet_services.h"
 #include "platform/log/log.h"
 #include "platform/ui/driver/driver.h"
 #include "platform/ui/navigation_controller.h"
@@ -50,6 +51,7 @@ void installShellScreens(ScreenOpeners& openers) {
     installNotificationScreens(openers);
     installMessagingFrameScreens(openers);
     installNoticeDetailScreens(openers);
+    WalletServices::installScreens(openers);
 }
 
 // The personal hub of the logged-in frame on screen, if there is one: the

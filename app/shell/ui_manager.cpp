@@ -10,6 +10,7 @@
 #include "app/shell/kq_main_slide_view_controller.h"
 #include "app/shell/kq_new_features.h"
 #include "app/shell/push_content.h"
+#include "app/wallet/wallet_money.h"
 #include "platform/bundle/localization.h"
 #include "platform/bundle/settings.h"
 #include "platform/log/log.h"
@@ -302,8 +303,9 @@ void UIManager::payFromBalance(const platform::Value& request) {
         platform::logWarning("UIManager: the wallet user has no balance; payment request ignored");
         return;
     }
-    const auto amount = PushContent::decimal(request["txAmt"].stringValue());
-    const auto balance = PushContent::decimal(*wallet.firstBalance);
+    // Amounts compare in whole cents, never as floating point.
+    const auto amount = WalletMoney::cents(request["txAmt"]);
+    const auto balance = WalletMoney::centsFromText(*wallet.firstBalance);
     if (!amount || !balance) {
         platform::logWarning("UIManager: payment amount or balance is not a number; payment request ignored");
         return;

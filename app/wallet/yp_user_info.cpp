@@ -1,23 +1,16 @@
 #include "app/wallet/yp_user_info.h"
 
 #include "app/shell/ui_manager.h"
+#include "app/wallet/wallet_reply.h"
+#include "app/wallet/wallet_request.h"
 #include "platform/log/log.h"
+#include "platform/ui/view_controller.h"
 
 namespace {
 
 std::shared_ptr<YPUserInfo>& sharedSlot() {
     static std::shared_ptr<YPUserInfo> user;
     return user;
-}
-
-YPUserInfo::Loader& loaderSlot() {
-    static YPUserInfo::Loader loader;
-    return loader;
-}
-
-bool& notBuiltLogged() {
-    static bool logged = false;
-    return logged;
 }
 
 }  // namespace
@@ -30,20 +23,71 @@ std::shared_ptr<YPUserInfo> YPUserInfo::sharedYPUser() {
 
 void YPUserInfo::setNull() { sharedSlot().reset(); }
 
-void YPUserInfo::setLoader(Loader loader) {
-    loaderSlot() = std::move(loader);
-    notBuiltLogged() = false;
+std::optional<WalletMoney::Cents> YPUserInfo::spendableBalance() const {
+    if (accBalList_.empty()) return std::nullopt;
+    return accBalList_.front().consAcBal;
 }
 
 void YPUserInfo::YPLoadUserInfo() {
-    if (auto& loader = loaderSlot()) {
-        loader(*this);
+    openedThisLoad_ = false;
+    requestAccountInfo();
+}
+
+void YPUserInfo::requestAccountInfo() {
+    WalletRequest::send(WalletRequest::address(kAccountInfoPath),
+                        platform::Value::object({{"userToken", WalletRequest::userToken()}, {"acType", ""}}),
+                        shared_from_this(), kAccountInfoAction);
+}
+
+void YPUserInfo::YPCreateAccountData() {
+    openedThisLoad_ = true;
+    WalletRequest::send(
+        WalletRequest::address(kOpenAccountPath),
+        platform::Value::object({{"userToken", WalletRequest::userToken()}, {"proPhone", ""}, {"identifySign", ""}}),
+        shared_from_this(), kOpenAccountAction);
+}
+
+void YPUserInfo::finishLoadData(std::optional<std::string> data, int action) {
+    if (action == kAccountInfoAction) accountInfoReply(data);
+    else if (action == kOpenAccountAction) openingReply(data);
+}
+
+void YPUserInfo::accountInfoReply(const std::optional<std::string>& data) {
+    const auto reply = WalletReply::read(data);
+    if (reply.refused()) {
+        if (auto d = delegate()) d->YPUserInfoFailedRequestUserInfoWithStr(reply.message);
+        if (reply.message.find("令牌") != std::string::npos) reLoginAlert()->show();
         return;
     }
-    if (!notBuiltLogged()) {
-        notBuiltLogged() = true;
-        platform::logInfo("YPUserInfo: the wallet is not built yet: the wallet stays not loaded");
+    if (!reply.succeeded() || !reply.answer.isObject()) return failed();
+    const auto& answer = reply.answer;
+    if (answer["openAccFlag"].asString() == std::optional<std::string>("1")) {
+        if (openedThisLoad_) {
+            platform::logWarning("YPUserInfo: the wallet account is still not open after opening it");
+            return failed();
+        }
+        YPCreateAccountData();
+        return;
     }
+    accBalList_ = readCustNos(answer["accBalList"]);
+    type_ = walletMemberText(answer["type"]);
+    openAccFlag_ = walletMemberText(answer["openAccFlag"]);
+    cardListArr_ = readCards(answer["userInfos"]);
+    userInfoOK_ = true;
+    if (auto d = delegate()) d->YPUserInfoFinishRequestUserInfo();
+}
+
+void YPUserInfo::openingReply(const std::optional<std::string>& data) {
+    const auto reply = WalletReply::read(data);
+    if (!reply.succeeded() || !reply.answer.isObject()) return failed();
+    auto custNo = walletMemberText(reply.answer["custNo"]);
+    if (!custNo) return failed();
+    custNo_ = std::move(custNo);
+    requestAccountInfo();
+}
+
+void YPUserInfo::failed() {
+    if (auto d = delegate()) d->YPUserInfoFailedRequestUserInfo();
 }
 
 std::shared_ptr<ui::AlertView> YPUserInfo::reLoginAlert() {
@@ -55,23 +99,4 @@ std::shared_ptr<ui::AlertView> YPUserInfo::reLoginAlert() {
 
 void YPUserInfo::alertViewClickedButtonAtIndex(ui::AlertView& /*alert*/, int buttonIndex) {
     if (buttonIndex == 1) UIManager::sharedInstance()->showLoginPage(true);
-}
-
-void YPUserInfo::storeAccountInfo(std::vector<YPCustNo> balances, std::string type, std::string openAccFlag,
-                                  std::vector<YPCardModel> cards) {
-    accBalList_ = std::move(balances);
-    type_ = std::move(type);
-    openAccFlag_ = std::move(openAccFlag);
-    cardListArr_ = std::move(cards);
-    userInfoOK_ = true;
-    if (auto d = delegate()) d->YPUserInfoFinishRequestUserInfo();
-}
-
-void YPUserInfo::reportFailure() {
-    if (auto d = delegate()) d->YPUserInfoFailedRequestUserInfo();
-}
-
-void YPUserInfo::reportFailure(const std::string& message) {
-    if (auto d = delegate()) d->YPUserInfoFailedRequestUserInfoWithStr(message);
-    if (message.find("令牌") != std::string::npos) reLoginAlert()->show();
 }

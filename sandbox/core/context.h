@@ -13,6 +13,7 @@ namespace sandbox {
 class Database;
 class Doorbell;
 class FileStore;
+struct PeerKeys;
 
 // What an operation may use: the state, the stored files and the messaging
 // hub. Handed to every handler and seeder; the router runs one request at a
@@ -30,6 +31,8 @@ struct Context {
     // The map service's traffic clock: minutes after midnight, China time,
     // pinned by `--traffic-at HH:MM`; unset, the traffic follows the clock.
     std::optional<int> trafficMinute;
+    // The data folder's keys of the enciphering servers.
+    const PeerKeys& keys;
 
     // Makes sure the messaging account exists in the hub (an existing one
     // is left as it is); false when the hub refused it.

@@ -13,7 +13,7 @@ constexpr std::array kBases = {
     ServerBase{ServerId::Identity, "/ca", "identityServiceBase", FailureStyle::Flag},
     ServerBase{ServerId::Government, "/qnmp", "governmentServerBase", FailureStyle::Flag},
     ServerBase{ServerId::Web, "/www", "webServerBase", FailureStyle::Flag},
-    ServerBase{ServerId::Wallet, "/wallet", "walletServerBase", FailureStyle::Flag},
+    ServerBase{ServerId::Wallet, "/wallet", "walletServerBase", FailureStyle::Flag, false, "/pay"},
     ServerBase{ServerId::Gateway, "/gateway", "", FailureStyle::Flag},
     ServerBase{ServerId::School, "/school", "schoolServerBase", FailureStyle::Flag},
     ServerBase{ServerId::Bike, "/bike", "bikeServerBase", FailureStyle::Flag},

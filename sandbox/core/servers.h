@@ -39,6 +39,9 @@ struct ServerBase {
     FailureStyle failure;
     // The setting holds a host (with port) instead of an address.
     bool settingIsHost = false;
+    // The server's own context path, which the setting's address ends in
+    // (the wallet's "/pay").
+    std::string_view contextPath = "";
 };
 
 std::span<const ServerBase> serverBases();

@@ -13,6 +13,7 @@
 #include "app/shell/screen_openers.h"
 #include "app/shell/shell_notifications.h"
 #include "app/shell/ui_manager.h"
+#include "app/wallet/yp_user_info.h"
 #include "platform/bundle/localization.h"
 #include "platform/bundle/settings.h"
 #include "platform/messaging/client.h"
@@ -32,6 +33,8 @@ constexpr ui::Color kTitleColour = ui::Color::rgb(73, 73, 73);
 
 void finishLocalLogout() {
     UserUtils::setUserInfo(UserInfo{});
+    // The wallet in memory belongs to the user who leaves.
+    YPUserInfo::setNull();
     UserUtils::setLogin(false);
     platform::im::Client::shared()->account().setAutoLoginEnabled(false);
     UIManager::sharedInstance()->showLoginPage(true);

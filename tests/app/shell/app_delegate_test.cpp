@@ -214,9 +214,9 @@ TEST_F(AppDelegateLaunch, TheLaunchStepsRunInTheirOrder) {
     EXPECT_EQ(checkpoints[2], all);
 }
 
-// The program installs no route hooks of its own (the wallet and the rental
-// pages are not part of it): pushes of every route reach the router, which
-// says what it lacks and leaves the screen as it is.
+// The program installs the wallet's hooks only (the rental pages are not part
+// of it): pushes of every route reach the router, which says what it lacks or
+// what it could not read and leaves the screen as it is.
 TEST_F(AppDelegateLaunch, PushRoutesWithTheHooksTheProgramInstallsLeaveTheScreen) {
     restartWithAutomaticLogin("13800000001");
     // A region is stored, so the home page opens no region chooser over the frame.
@@ -233,8 +233,8 @@ TEST_F(AppDelegateLaunch, PushRoutesWithTheHooksTheProgramInstallsLeaveTheScreen
     };
     const Case cases[] = {
         {"msg_type_9", R"({"orderNo":"B1"})", "no rental result page installed"},
-        {"msg_type_10", "cipher-text", "no wallet envelope installed"},
-        {"msg_type_10", "", "no wallet envelope installed"},
+        {"msg_type_10", "cipher-text", "payment request cannot be deciphered"},
+        {"msg_type_10", "", "payment request cannot be deciphered"},
         {"msg_type_3", "hello", "tuisong=hello"},
     };
     for (const auto& c : cases) {

@@ -16,6 +16,7 @@
 #include "platform/text/utf16.h"
 #include "platform/ui/navigation_controller.h"
 #include "tests/app/shell/shell_fixture.h"
+#include "tests/support/fake_wallet_server.h"
 
 // The violation service's work as a test scripts it: the cars, and how the
 // answer to a plate comes (at once, from a worker thread, or held until the
@@ -82,12 +83,17 @@ protected:
         ShellTest::SetUp();
         ScreenOpeners::resetShared();
         YPUserInfo::setNull();
-        YPUserInfo::setLoader({});
         ZKIllegalSharedObject::setBackend({});
         auto& settings = platform::Settings::shared();
         settings.setOverride("schoolServerBase", web.baseUrl() + "/school");
         settings.setOverride("secondWebServerBase", web.baseUrl());
         settings.setOverride("governmentServerBase", web.baseUrl() + "/qnmp");
+        // The wallet server answers an empty wallet unless a test says more.
+        walletServer.pointSettings();
+        walletServer.answer("/user/accountUserInfoProcess",
+                            platform::Value::parseJSON(
+                                R"({"openAccFlag":"0","type":"0","accBalList":[{"consAcBal":"0.00"}],"userInfos":[]})")
+                                .value());
         UserInfo user;
         user.userid = "42";
         user.useraccount = "13800000001";
@@ -119,7 +125,6 @@ protected:
         page.reset();
         waitForRequestsToEnd();
         ZKIllegalSharedObject::setBackend({});
-        YPUserInfo::setLoader({});
         YPUserInfo::setNull();
         ScreenOpeners::resetShared();
         ShellTest::TearDown();
@@ -201,6 +206,7 @@ protected:
     void installOpeners();
 
     FakeHttpServer web;
+    FakeWalletServer walletServer;
     std::mutex mutex;
     std::map<std::string, FakeHttpReply> cityReplies;
     std::shared_ptr<FakeViolationBackend> backend;

@@ -447,13 +447,14 @@ TEST_F(HubTest, EachShowingRefreshesInOrderAndEachReplyTouchesOnlyItsFields) {
 // --- Wallet ---
 
 TEST_F(HubTest, TheWalletRowShowsTheBalanceAndCardsAndItsHalvesOpenTheirScreens) {
-    int loads = 0;
-    YPUserInfo::setLoader([&](YPUserInfo& user) {
-        ++loads;
-        user.storeAccountInfo({YPCustNo{12.345}, YPCustNo{99}}, "1", "0", {YPCardModel{}, YPCardModel{}, YPCardModel{}});
-    });
+    walletServer.answer("/user/accountUserInfoProcess",
+                        platform::Value::parseJSON(R"({"openAccFlag":"0","type":"1",
+                            "accBalList":[{"consAcBal":12.345},{"consAcBal":"99"}],
+                            "userInfos":[{"cardNo":"6222021001100011"},{"cardNo":"6222021001100022"},
+                                         {"cardNo":"6222021001100033"}]})")
+                            .value());
     showPage();
-    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(walletServer.requests("/user/accountUserInfoProcess").size(), 1u);
     tapRow(4, 0);
     auto wallet = cellAs<MyWalletCell>(4, 1);
     ASSERT_TRUE(wallet);
@@ -461,7 +462,7 @@ TEST_F(HubTest, TheWalletRowShowsTheBalanceAndCardsAndItsHalvesOpenTheirScreens)
     EXPECT_EQ(wallet->MWCardLabel->text(), "3张");
     // Loaded once: later showings do not ask again.
     showAgain();
-    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(walletServer.requests("/user/accountUserInfoProcess").size(), 1u);
     ASSERT_TRUE(driver.tap(cellAs<MyWalletCell>(4, 1)->MWLeftBtn).ok());
     EXPECT_EQ(topName(), "ZodOze_BalanceVC");
     popToHub();
@@ -470,30 +471,22 @@ TEST_F(HubTest, TheWalletRowShowsTheBalanceAndCardsAndItsHalvesOpenTheirScreens)
 }
 
 TEST_F(HubTest, WalletFailuresShowTheirMessage) {
-    // Not built: nothing loaded, logged once.
-    auto sink = std::make_shared<platform::MemoryLogSink>();
-    auto guard = platform::installLogSink(sink);
+    // No answer that reads: nothing loaded, the failure toast.
+    walletServer.reply("/user/accountUserInfoProcess", FakeHttpReply::text(502, "<html>Bad Gateway</html>", "text/html"));
     showPage();
     tapRow(4, 0);
     EXPECT_EQ(cellAs<MyWalletCell>(4, 1)->MWAccountLabel->text(), "0.00元");
     EXPECT_EQ(cellAs<MyWalletCell>(4, 1)->MWCardLabel->text(), "0张");
-    EXPECT_TRUE(sink->contains("the wallet is not built yet"));
-
-    std::string failure;
-    YPUserInfo::setLoader([&](YPUserInfo& user) {
-        if (failure.empty())
-            user.reportFailure();
-        else
-            user.reportFailure(failure);
-    });
-    showAgain();
     EXPECT_EQ(ui::Toast::visibleTexts(), std::vector<std::string>{"获取钱包信息失败"});
     ui::Toast::hideAll();
 
-    failure = "用户令牌失效";
+    // A revoked token: the prompt, shown once though both the wallet user and
+    // the hub show it.
+    walletServer.refuse("/user/accountUserInfoProcess", "令牌失效，请重新登录");
     showAgain();
     auto alert = YPUserInfo::sharedYPUser()->reLoginAlert();
     EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
     EXPECT_EQ(alert->title(), "用户令牌失效，请重新登录");
     EXPECT_TRUE(ui::Toast::visibleTexts().empty());
 }

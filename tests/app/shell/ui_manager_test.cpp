@@ -355,9 +355,11 @@ TEST_F(UIManagerTest, ABalancePaymentIsCheckedAgainstTheFirstBalance) {
         {"10.00", "10.00", "1", "payValidate"},  // equal is paid
         {"9.5", "10", "0", "setPassword"},
         {"10.01", "10", "1", nullptr},
-        // Read in single precision, a difference below its resolution is no
-        // difference.
+        // Amounts compare in whole cents: below a cent is no difference, and a
+        // cent more than a large balance is one (single precision saw none).
         {"10.0000001", "10", "1", "payValidate"},
+        {"16777216.01", "16777216", "1", nullptr},
+        {"0.3", "0.30", "1", "payValidate"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.amount) + " of " + c.balance);

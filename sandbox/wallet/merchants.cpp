@@ -1,0 +1,110 @@
+// The wallet server's merchants: the lookup of a scanned merchant and its
+// shop ("/user/storeInfos"), their logos, and the activities a payment may
+// take part in ("/act/get", "/act/add").
+#include <array>
+
+#include "sandbox/core/context.h"
+#include "sandbox/core/database.h"
+#include "sandbox/core/installer.h"
+#include "sandbox/core/sample_pictures.h"
+#include "sandbox/wallet/wallet_server.h"
+
+namespace sandbox::wallet {
+
+namespace {
+
+constexpr const char* kLogoFolder = "/logos/";
+
+void seedMerchants(Context& context) {
+    struct Store {
+        const char* merchant;
+        const char* merchantName;
+        const char* shop;
+        const char* shopName;
+        const char* logo;
+    };
+    constexpr std::array kStores = {
+        Store{"M1001", "维萨便民连锁", "S1001", "维萨便民超市（文三路店）", "merchant_grocery"},
+        Store{"M1002", "澄岚咖啡", "S1002", "澄岚咖啡（西溪店）", "merchant_cafe"},
+        Store{"M1003", "安康大药房", "S1003", "安康大药房（学院路店）", "merchant_pharmacy"},
+    };
+    context.db.run("INSERT OR IGNORE INTO wallet_stores (store_no, store_name, store_logo) VALUES ('YP0001', "
+                   "'钱包充值', '')");
+    for (const auto& store : kStores) {
+        context.db.run("INSERT OR IGNORE INTO wallet_stores (store_no, store_name, store_logo) VALUES (?, ?, ?)",
+                       {std::string(store.merchant), std::string(store.merchantName), std::string(store.logo)});
+        context.db.run(
+            "INSERT OR IGNORE INTO wallet_stores (store_no, store_name, store_logo, parent_no) VALUES (?, ?, ?, ?)",
+            {std::string(store.shop), std::string(store.shopName), std::string(store.logo),
+             std::string(store.merchant)});
+    }
+}
+
+platform::Value storeRecord(const Database::Row& row, const std::string& origin) {
+    const std::string logo = row[2].value_or("");
+    return platform::Value::object({{"store_no", row[0].value_or("")},
+                                    {"store_name", row[1].value_or("")},
+                                    {"store_logo", logo.empty() ? logo : origin + "/wallet" + kLogoFolder + logo + ".png"}});
+}
+
+// "/user/storeInfos": "acceptBizNo" is "<merchant>,<shop>"; the answer lists
+// the merchant, then the shop.
+Reply storeInfos(const Call& call, Context& context) {
+    const std::string numbers = call.text("acceptBizNo");
+    const auto comma = numbers.find(',');
+    if (comma == std::string::npos) return refuse("不能识别的商户");
+    const std::string merchant = numbers.substr(0, comma);
+    const std::string shop = numbers.substr(comma + 1);
+    const auto merchantRows = context.db.query(
+        "SELECT store_no, store_name, store_logo FROM wallet_stores WHERE store_no = ? AND parent_no IS NULL",
+        {merchant});
+    const auto shopRows = context.db.query(
+        "SELECT store_no, store_name, store_logo FROM wallet_stores WHERE store_no = ? AND parent_no = ?",
+        {shop, merchant});
+    if (merchantRows.empty() || shopRows.empty()) return refuse("不能识别的商户");
+    return answer(context, platform::Value::array({storeRecord(merchantRows[0], call.origin),
+                                                   storeRecord(shopRows[0], call.origin)}));
+}
+
+// "/act/get": "-1" not taken part yet, "0" an unpaid order of the activity
+// waits, "1" taken part.
+Reply activityCheck(const Call& call, Context& context) {
+    const std::string type = call.text("type");
+    const std::string& account = call.resident->account;
+    std::string mark = "-1";
+    if (context.db.scalar("SELECT 1 FROM wallet_activities WHERE account = ? AND type = ?", {account, type}))
+        mark = "1";
+    else if (!type.empty() && context.db.scalar("SELECT 1 FROM wallet_orders WHERE account = ? AND act_type = ? AND "
+                                                "status = '01' AND kind = 'receipt' AND deleted = 0",
+                                                {account, type}))
+        mark = "0";
+    return answer(context, platform::Value::object({{"mark", mark}}));
+}
+
+// "/act/add": the resident has taken part in the activity.
+Reply activityAdd(const Call& call, Context& context) {
+    context.db.run("INSERT OR IGNORE INTO wallet_activities (account, type) VALUES (?, ?)",
+                   {call.resident->account, call.text("type")});
+    return answer(context, platform::Value::object({{"mark", "1"}}));
+}
+
+Reply logo(const Request& request, Context&) {
+    std::string name = request.path.substr(request.path.rfind('/') + 1);
+    if (name.size() > 4 && name.ends_with(".png")) name.resize(name.size() - 4);
+    if (!name.starts_with("merchant_")) return Reply::text(404, "");
+    std::string bytes = samplePicture(name);
+    if (bytes.empty()) return Reply::text(404, "");
+    return Reply::file(std::move(bytes), "image/png");
+}
+
+}  // namespace
+
+void installWalletMerchants(Installer& installer) {
+    installer.seed(seedMerchants);
+    addOperation(installer, "/user/storeInfos", Token::None, storeInfos);
+    addOperation(installer, "/act/get", Token::Required, activityCheck);
+    addOperation(installer, "/act/add", Token::Required, activityAdd);
+    installer.routes(ServerId::Wallet).getBelow(kLogoFolder, logo);
+}
+
+}  // namespace sandbox::wallet
