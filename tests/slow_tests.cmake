@@ -101,3 +101,5 @@ slow_cases(SandboxRestartConsole.AResidentStaysSignedInAcrossARestartOfTheProgra
 slow_cases(SandboxHallHead.OnlineAffairsOpenFromTheHallsHead PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 slow_cases(SandboxPictureConsole.APictureArrivesInTheOpenChatAndOpensInTheBrowser
                      PROPERTIES COST 2000 LABELS slow TIMEOUT 400)
+slow_cases(SandboxSchoolConsole.AParentAddsAndDeletesAChildAndFindsActivitiesAndTheSchoolBus
+  PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
