@@ -39,7 +39,7 @@ void KQ_FoundActivityController::viewDidLoad() {
                                                  ui::TableViewStyle::Plain);
     tableView_->setBackgroundColor(ui::Color::rgb(238, 238, 238));
     tableView_->setTableFooterView(std::make_shared<ui::View>());
-    tableView_->registerCellClass<KQ_FoundActivityCell>(KQ_FoundActivityCell::kReuseIdentifier);
+    tableView_->registerClass<KQ_FoundActivityCell>(KQ_FoundActivityCell::kReuseIdentifier);
     tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
     tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
     view()->addSubview(tableView_);

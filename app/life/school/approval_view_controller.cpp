@@ -271,14 +271,14 @@ void ApprovalViewController::finishDelete(const std::string& pkid, const std::op
         return;
     }
     const auto at = std::find_if(tiles_.begin(), tiles_.end(), [&](const auto& tile) { return tile->pikId() == pkid; });
-    if (at != tiles_.end()) removeTile(*at);
+    if (at != tiles_.end()) removeTile(*at);  // a copy: the list changes under it
     std::erase_if(data_, [&](const platform::Value& record) { return modelText(record, "pkid") == pkid; });
     platform::Value remaining = platform::Value::array();
     for (const auto& record : data_) remaining.push(record);
     platform::NotificationCenter::defaultCenter().post(kDeletedNotification, remaining);
 }
 
-void ApprovalViewController::removeTile(const std::shared_ptr<UIImageViewCustom>& tile) {
+void ApprovalViewController::removeTile(std::shared_ptr<UIImageViewCustom> tile) {
     const auto at = std::find(tiles_.begin(), tiles_.end(), tile);
     if (at == tiles_.end()) return;
     const ui::Float shift = tile->frame().width() + kGap;

@@ -69,7 +69,7 @@ private:
     void firstLoad(std::vector<platform::Value> records);
     void addRecords(std::vector<platform::Value> records);
     void finishDelete(const std::string& pkid, const std::optional<std::string>& body);
-    void removeTile(const std::shared_ptr<UIImageViewCustom>& tile);
+    void removeTile(std::shared_ptr<UIImageViewCustom> tile);
     std::shared_ptr<UIImageViewCustom> makeChildTile(const platform::Value& record, ui::Float x);
     void showInPageArea(const std::shared_ptr<ui::ViewController>& page);
     void setContentWidth();

@@ -18,7 +18,7 @@ std::shared_ptr<SchoolListTable> SchoolListTable::create(const ui::Rect& frame, 
     list->host_ = std::move(host);
     list->tableView_ = std::make_shared<ui::TableView>(frame, ui::TableViewStyle::Plain);
     list->tableView_->setTableFooterView(std::make_shared<ui::View>());
-    list->tableView_->registerCellClass<ZVQ_detailVcCell>(ZVQ_detailVcCell::kReuseIdentifier);
+    list->tableView_->registerClass<ZVQ_detailVcCell>(ZVQ_detailVcCell::kReuseIdentifier);
     list->tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(list));
     list->tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(list));
     list->footer_ = std::make_shared<ui::RefreshControl>(ui::RefreshControlPosition::Bottom);

@@ -24,7 +24,7 @@ void ZVQ_detailVc2::viewDidLoad() {
     const ui::Rect screen = ui::Screen::main().bounds();
     tableView_ = std::make_shared<ui::TableView>(ui::Rect(0, 0, screen.width(), screen.height() - 64),
                                                  ui::TableViewStyle::Plain);
-    tableView_->registerCellClass<ui::TableViewCell>("cell");
+    tableView_->registerClass<ui::TableViewCell>("cell");
     tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
     tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
     view()->addSubview(tableView_);

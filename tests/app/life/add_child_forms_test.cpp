@@ -11,6 +11,7 @@
 #include "platform/log/log.h"
 #include "platform/log/memory_log_sink.h"
 #include "platform/ui/alert_view.h"
+#include "platform/ui/web_view.h"
 #include "tests/app/life/school_fixture.h"
 
 namespace {
@@ -174,7 +175,7 @@ TEST_F(LifeAddChildSubmission, LeavingTheFormWithinTheSecondCancelsTheReturn) {
     auto children = std::make_shared<ApprovalViewController>();
     host(children);
     settle();
-    filledForm();
+    auto form = filledForm();  // kept alive: only the stack tells it is gone
     NotificationCount added(ApplyViewController::kAddedNotification);
     submit();
     navigation->popToRootViewController(false);

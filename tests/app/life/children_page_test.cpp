@@ -6,6 +6,7 @@
 #include "app/common/ui_image_view_custom.h"
 #include "app/life/school/apply_view_controller.h"
 #include "app/life/school/approval_view_controller.h"
+#include "app/life/school/zvq_school_vc.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -22,7 +23,7 @@ std::string child(int pkid, const char* name, const char* state, const char* sex
 std::string childrenReply(int count) {
     std::string data = "[";
     for (int i = 1; i <= count; ++i) data += (i > 1 ? "," : "") + child(i, "孩子", "1", "0");
-    return R"({"flag":1,"data":)" + (count ? data + "]" : std::string(R"(""")")) + "}";
+    return R"({"flag":1,"data":)" + (count ? data + "]" : std::string(R"("")")) + "}";
 }
 
 class LifeChildrenPage : public SchoolScreenTest {
@@ -31,6 +32,14 @@ protected:
         page = std::make_shared<ApprovalViewController>();
         host(page);
         settle();
+        return page;
+    }
+    // The same for a load that must arrive: a kept-alive connection the
+    // server side closed fails a POST once (it is never sent twice), so such
+    // a page is opened again.
+    std::shared_ptr<ApprovalViewController> openLoaded() {
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if (open()->addTile()->isUserInteractionEnabled()) break;
         return page;
     }
     std::shared_ptr<ApprovalViewController> page;
@@ -42,7 +51,7 @@ TEST_F(LifeChildrenPage, StripGeometryForNoneOneAndFiveChildren) {
     for (int count : {0, 1, 5}) {
         route("home/index", FakeHttpReply::json(childrenReply(count)));
         route("Home/School/getSchByPage", FakeHttpReply::json(R"({"flag":1,"data":""})"));
-        open();
+        openLoaded();
         ASSERT_EQ(static_cast<int>(page->tiles().size()), count);
         for (int i = 0; i < count; ++i) {
             const ui::Rect frame = page->tiles()[static_cast<std::size_t>(i)]->frame();
@@ -57,7 +66,7 @@ TEST_F(LifeChildrenPage, StripGeometryForNoneOneAndFiveChildren) {
         EXPECT_DOUBLE_EQ(page->strip()->contentSize().width, addX + 2 * w) << count;
         // Normal mode: the school list fills the page area.
         EXPECT_EQ(page->currentVC(), page->schoolList());
-        EXPECT_EQ(page->schoolList()->view()->superview(), page->pageArea().get());
+        EXPECT_EQ(page->schoolList()->view()->superview(), page->pageArea());
     }
 }
 
@@ -65,7 +74,7 @@ TEST_F(LifeChildrenPage, TilesShowNameAndStatePicture) {
     route("home/index", FakeHttpReply::json(std::string(R"({"flag":"1","data":[)") + child(1, "林小满", "1", "0") + "," +
                                             child(2, "林小禾", "0", "1") + "," + child(3, "周一诺", "2", "1") +
                                             R"(,{"stu_name":"无编号"}]})"));
-    open();
+    openLoaded();
     ASSERT_EQ(page->tiles().size(), 3u);
     const char* pictures[] = {"verify_boy.png", "zvq_user_ing_female.png", "zvq_user_cry.png"};
     for (std::size_t i = 0; i < 3; ++i)
@@ -106,14 +115,14 @@ TEST_F(LifeChildrenPage, TwoAdditionNoticesAddOneTile) {
                                               : std::string(R"({"flag":1,"data":[)") + child(1, "孩子", "1", "0") +
                                                     "," + child(9, "林小溪", "0", "1") + "]}");
     });
-    open();
+    openLoaded();
     platform::NotificationCenter::defaultCenter().post(ApplyViewController::kAddedNotification);
     platform::NotificationCenter::defaultCenter().post(ApplyViewController::kAddedNotification);
     ASSERT_TRUE(runUntil([&] { return loads == 3; }));
     settle();
     ASSERT_EQ(page->tiles().size(), 2u);
     EXPECT_EQ(page->tiles()[1]->pikId(), "9");
-    EXPECT_EQ(page->tiles()[1]->superview(), page->strip().get());
+    EXPECT_EQ(page->tiles()[1]->superview(), page->strip());
     const ui::Float w = (ui::Screen::main().bounds().width() - 40) / 4;
     EXPECT_DOUBLE_EQ(page->tiles()[1]->frame().minX(), page->tiles()[0]->frame().maxX() + 10);
     EXPECT_DOUBLE_EQ(page->addTile()->frame().minX(), page->tiles()[1]->frame().maxX() + 10);
@@ -124,12 +133,13 @@ TEST_F(LifeChildrenPage, TwoAdditionNoticesAddOneTile) {
 TEST_F(LifeChildrenPage, DeletionRemovesTheTileOnlyWhenTheServerDid) {
     route("home/index", FakeHttpReply::json(std::string(R"({"flag":1,"data":[)") + child(1, "林小满", "1", "0") + "," +
                                             child(2, "林小禾", "0", "1") + "]}"));
-    open();
+    openLoaded();
     NotificationCount deleted(ApprovalViewController::kDeletedNotification);
 
     // Refused: the tile stays, the record too, and the page says so.
     route("home/index/deleteChilds", FakeHttpReply::json(R"({"flag":0,"data":"no"})"));
-    ASSERT_TRUE(driver.longPress(page->tiles()[0]).ok());
+    const auto pressed = driver.longPress(page->tiles()[0]);
+    ASSERT_TRUE(pressed.ok()) << pressed.description();
     EXPECT_FALSE(page->marker()->isHidden());
     ASSERT_TRUE(driver.pressAlertButton("确定").ok());
     settle();
@@ -143,7 +153,7 @@ TEST_F(LifeChildrenPage, DeletionRemovesTheTileOnlyWhenTheServerDid) {
     route("home/index/deleteChilds", FakeHttpReply::json(R"({"flag":"1","data":"删除成功"})"));
     const ui::Float addX = page->addTile()->frame().minX();
     const ui::Float shift = page->tiles()[0]->frame().width() + 10;
-    ASSERT_TRUE(driver.longPress(page->tiles()[0]).ok());
+    ASSERT_TRUE(driver.longPress(page->tiles()[0]).ok()) << driver.longPress(page->tiles()[0]).description();
     ASSERT_TRUE(driver.pressAlertButton("确定").ok());
     settle();
     ASSERT_EQ(page->tiles().size(), 1u);
@@ -157,7 +167,7 @@ TEST_F(LifeChildrenPage, DeletionRemovesTheTileOnlyWhenTheServerDid) {
     EXPECT_TRUE(page->marker()->isHidden() || !page->marker()->superview());
 
     // "取消" keeps everything.
-    ASSERT_TRUE(driver.longPress(page->tiles()[0]).ok());
+    ASSERT_TRUE(driver.longPress(page->tiles()[0]).ok()) << driver.longPress(page->tiles()[0]).description();
     ASSERT_TRUE(driver.pressAlertButton("取消").ok());
     settle();
     EXPECT_EQ(page->tiles().size(), 1u);

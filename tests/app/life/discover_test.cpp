@@ -49,7 +49,10 @@ TEST_F(LifeDiscover, BadgeWidensWithItsText) {
     badge->setFont(ui::Font::systemFont(11));
     KQ_FoundViewController::showBadge(*badge, "2");
     EXPECT_DOUBLE_EQ(badge->frame().width(), 20);
+    // Three digits of 11 points fit in 20; four do not.
     KQ_FoundViewController::showBadge(*badge, "100");
+    EXPECT_DOUBLE_EQ(badge->frame().width(), 20);
+    KQ_FoundViewController::showBadge(*badge, "1000");
     EXPECT_GT(badge->frame().width(), 20);
     EXPECT_LE(badge->frame().width(), 50);
     KQ_FoundViewController::showBadge(*badge, "123456789012");

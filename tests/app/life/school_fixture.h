@@ -73,11 +73,11 @@ protected:
         runUntilIdle();
     }
     // Lets every open request finish and its answer be handled, and the
-    // animations it started end.
+    // animations it started end (the strip's take half a second).
     void settle() {
         runUntil([] { return platform::HttpClient::shared().runningCount() == 0; }, 5.0);
         runUntilIdle();
-        advance(1.0);
+        advance(0.6);
     }
     std::string topName() const {
         auto top = navigation ? navigation->topViewController() : nullptr;
