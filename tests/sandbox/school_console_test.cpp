@@ -57,7 +57,7 @@ TEST_F(SandboxSchoolConsole, AParentAddsAndDeletesAChildAndFindsActivitiesAndThe
         "screen\n"
         "wait 3\n"
         "screen\n"
-        "press 林小溪\n"
+        "press i4\n"
         "alert 确定\n"
         "wait 2\n"
         "screen\n"
@@ -108,7 +108,7 @@ TEST_F(SandboxSchoolConsole, AParentAddsAndDeletesAChildAndFindsActivitiesAndThe
     const std::string added = screens(7);
     EXPECT_TRUE(contains(added, "(ApprovalViewController)")) << added;
     EXPECT_TRUE(contains(added, "林小溪")) << added;
-    EXPECT_FALSE(contains(screens(8), "林小溪")) << screens(8);
+    EXPECT_FALSE(contains(screens(8), "林小溪")) << between(out, "press i4", "tap 我的生活");
     EXPECT_TRUE(contains(screens(9), "正在审核中，请等候！")) << screens(9);
     EXPECT_TRUE(contains(screens(10), "(KQ_FoundActivityController)")) << screens(10);
     EXPECT_TRUE(contains(screens(10), "冬季亲子阅读月")) << screens(10);
