@@ -5,7 +5,7 @@
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string body = fuzz::text(data, size);
+    const std::string body(fuzz::text(data, size));
     (void)ActivityReplies::readSum(body);
     const auto list = ActivityReplies::readList(body);
     if (!list) return 0;
@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& activity : *list) {
         const auto address = ActivityReplies::pageAddress(activity, kToken, kBase);
         if (!address) continue;
-        if (address->find(kToken) != std::string::npos) FUZZ_CHECK(isSameServer(*address, kBase));
+        // The page's own address is kept as it came; only what follows it is ours.
+        FUZZ_CHECK(address->rfind(activity.url, 0) == 0);
+        if (address->find(kToken, activity.url.size()) != std::string::npos) FUZZ_CHECK(isSameServer(*address, kBase));
     }
     return 0;
 }

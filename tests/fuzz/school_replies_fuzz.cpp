@@ -9,7 +9,7 @@
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string body = fuzz::text(data, size);
+    const std::string body(fuzz::text(data, size));
     const auto reply = SchoolReply::parse(body);
     if (reply.succeeded()) FUZZ_CHECK(reply.root().isObject());
     std::size_t objects = 0;
