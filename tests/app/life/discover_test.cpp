@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/common/web_modles_vc.h"
+#include "app/contacts/chat_db_manager.h"
+#include "app/contacts/kq_apply_view_controller.h"
 #include "app/life/discover/kq_found_activity_controller.h"
 #include "app/life/discover/kq_found_view_controller.h"
 #include "app/life/life_screens.h"
@@ -42,6 +44,28 @@ TEST_F(LifeDiscover, ActivityBadgeFollowsTheSum) {
         EXPECT_EQ(!tab->activityLabel()->isHidden(), c.shown) << c.body;
         if (!c.shown) tab->activityLabel()->setHidden(true);  // an unparsable reply leaves it
     }
+}
+
+// Pending applications less the handled requests of the user.
+TEST_F(LifeDiscover, NewFriendsBadgeCountsWhatIsStillToHandle) {
+    auto& db = ChatDBManager::getChatDBManager();
+    db.initDB();
+    auto applications = KQ_ApplyViewController::shareController();
+    applications->clear();
+    for (const char* who : {"20001", "20002", "20003"})
+        applications->addNewApply(platform::Value::object({{"username", who}, {"applyStyle", 0}}));
+    db.insertNotification({"h1", "", "H1", "", "0", "1024"});
+    sum(R"({"data":{"sum":0}})");
+    auto tab = std::make_shared<KQ_FoundViewController>();
+    host(tab);
+    settle();
+    EXPECT_FALSE(tab->unapplyCountLabel()->isHidden());
+    EXPECT_EQ(tab->unapplyCountLabel()->text(), "2");
+    for (const char* handled : {"h2", "h3", "h4", "h5"}) db.insertNotification({handled, "", "H", "", "1", "1024"});
+    tab->reloadApplyView();
+    EXPECT_TRUE(tab->unapplyCountLabel()->isHidden());
+    applications->clear();
+    for (const char* handled : {"h1", "h2", "h3", "h4", "h5"}) db.deleteNotiByUserAccount(std::string(handled));
 }
 
 TEST_F(LifeDiscover, BadgeWidensWithItsText) {
