@@ -12,11 +12,8 @@
 namespace LifeScreens {
 
 void install(ScreenOpeners& openers) {
-    openers.school = []() -> ScreenOpeners::Screen {
-        auto home = std::make_shared<PommetVC>();
-        home->setHidesBottomBarWhenPushed(true);
-        return home;
-    };
+    // The opener sets the title and hides the bottom bar.
+    openers.school = []() -> ScreenOpeners::Screen { return std::make_shared<PommetVC>(); };
     openers.children = [](bool isHide, std::vector<ChildDataModel> children) -> ScreenOpeners::Screen {
         auto page = std::make_shared<ApprovalViewController>();
         page->setIsHide(isHide);
