@@ -4,9 +4,13 @@
 #include "app/common/web_modles_vc.h"
 #include "app/contacts/chat_db_manager.h"
 #include "app/contacts/kq_apply_view_controller.h"
+#include "app/life/discover/activity.h"
+#include "app/life/discover/activity_table_view_cell.h"
 #include "app/life/discover/kq_found_activity_controller.h"
 #include "app/life/discover/kq_found_view_controller.h"
 #include "app/life/life_screens.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "tests/app/life/school_fixture.h"
 
@@ -66,6 +70,24 @@ TEST_F(LifeDiscover, NewFriendsBadgeCountsWhatIsStillToHandle) {
     EXPECT_TRUE(tab->unapplyCountLabel()->isHidden());
     applications->clear();
     for (const char* handled : {"h1", "h2", "h3", "h4", "h5"}) db.deleteNotiByUserAccount(std::string(handled));
+}
+
+// The stored record and the card cell no screen uses.
+TEST_F(LifeDiscover, ActivityRecordAndCard) {
+    const auto activity = Activity::initWithDataDict(
+        platform::Value::object({{"pkid", "9"}, {"model.title", "冬季亲子阅读月"}, {"model.fdate", "2026-12-01"}}));
+    EXPECT_EQ(activity.pkId, "9");
+    EXPECT_EQ(activity.title, "冬季亲子阅读月");
+    EXPECT_EQ(activity.fdate, "2026-12-01");
+    EXPECT_EQ(Activity::initWithDataDict(platform::Value("x")).pkId, "");
+    ActivityTableViewCell card(ui::TableViewCellStyle::Default, "card");
+    const ui::Float s = ui::Screen::main().bounds().width();
+    const ui::Size cart = ui::Image::named("shopChart.png")->size();
+    EXPECT_DOUBLE_EQ(card.imageView()->frame().width(), s - 10);
+    EXPECT_DOUBLE_EQ(card.buttonView()->frame().minX(), card.titleView()->frame().maxX());
+    EXPECT_DOUBLE_EQ(card.buttonView()->frame().width(), cart.width);
+    EXPECT_DOUBLE_EQ(card.backTitle()->frame().width(), s - cart.width - 10);
+    EXPECT_DOUBLE_EQ(card.timeView()->frame().minY(), card.fenleiLabelView()->frame().maxY() + 5);
 }
 
 TEST_F(LifeDiscover, BadgeWidensWithItsText) {
