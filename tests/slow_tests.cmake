@@ -126,3 +126,5 @@ slow_cases(NavigationTest.AScreenThatTookTheManagerOverHearsNothingOfAnEarlierRe
 # The wallet road: two residents, the hub, the real-name form.
 slow_cases(SandboxWalletConsole.TheHubShowsEachResidentsOwnWalletAndTheRealNameFormStoresTheFlag
            PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+slow_cases(SandboxSchoolConsole.AParentAddsAndDeletesAChildAndFindsActivitiesAndTheSchoolBus
+  PROPERTIES COST 2000 LABELS slow TIMEOUT 300)

@@ -15,3 +15,18 @@ ChildDataModel ChildDataModel::initWithDictionary(const platform::Value& dict) {
     m.stu_pic = modelText(dict, "stu_pic");
     return m;
 }
+
+bool ChildDataModel::isGirl() const { return platform::Value(stu_sex).integerValue() != 0; }
+
+std::optional<std::string> ChildDataModel::statePictureName() const {
+    switch (platform::Value(approve_state).integerValue()) {
+    case 0:
+        return isGirl() ? "zvq_user_ing_female.png" : "zvq_user_ing_male.png";
+    case 1:
+        return isGirl() ? "verify_girl.png" : "verify_boy.png";
+    case 2:
+        return "zvq_user_cry.png";
+    default:
+        return std::nullopt;
+    }
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/value/value.h"
@@ -17,10 +18,17 @@ public:
     std::string stu_class_id;
     std::string stu_name;
     std::string stu_school_id;
-    std::string stu_sex;  // "0" one sex, anything else the other (see the state pictures)
+    std::string stu_sex;  // "0" a boy, any other code a girl (see isGirl)
     std::string school_name;
     std::string class_name;
     std::string stu_pic;
+
+    // The school server's one reading of "stu_sex" (a number or a digit
+    // text): 0 a boy, anything else a girl.
+    bool isGirl() const;
+    // The tile and row picture of the review state: waiting and approved by
+    // the child's sex, "zvq_user_cry.png" when rejected, none otherwise.
+    std::optional<std::string> statePictureName() const;
 
     bool operator==(const ChildDataModel&) const = default;
 };

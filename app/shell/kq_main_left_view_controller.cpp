@@ -140,15 +140,9 @@ void KQ_MainLeftViewController::reloadTable() {
 // --- Helpers other screens share ---
 
 std::optional<std::string> KQ_MainLeftViewController::childIconName(const ChildDataModel& child) {
-    const bool sexZero = platform::Value(child.stu_sex).integerValue() == 0;
-    switch (platform::Value(child.approve_state).integerValue()) {
-    case 1:
-        return sexZero ? "verify_boy.png" : "verify_girl.png";
-    case 0:
-        return sexZero ? "zvq_user_ing_female.png" : "zvq_user_ing_male.png";
-    default:
-        return std::nullopt;
-    }
+    // A rejected child's row has no icon (the children page shows one).
+    if (platform::Value(child.approve_state).integerValue() == 2) return std::nullopt;
+    return child.statePictureName();
 }
 
 // --- Table ---

@@ -8,6 +8,7 @@
 #include "app/contacts/groups/group_screens.h"
 #include "app/hall/departments_delegate.h"
 #include "app/hall/hall_screens.h"
+#include "app/life/life_screens.h"
 #include "app/news/news_screens.h"
 #include "app/notices/community_screens.h"
 #include "app/notices/notice_detail_screens.h"
@@ -52,6 +53,7 @@ void installShellScreens(ScreenOpeners& openers) {
     installMessagingFrameScreens(openers);
     installNoticeDetailScreens(openers);
     WalletServices::installScreens(openers);
+    LifeScreens::install(openers);
 }
 
 // The personal hub of the logged-in frame on screen, if there is one: the
@@ -124,6 +126,14 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
                         if (screen) screen->setTitle("Pommet");
                         return screen;
                     }},
+        // The life services no screen opens: the discover tab, its
+        // activities and the school-bus page.
+        TitledEntry{"发现", "KQ_FoundViewController",
+                    [factory = discover] {
+                        return make(factory, "KQ_FoundViewController", std::weak_ptr<KQ_FoundViewControllerDelegate>());
+                    }},
+        plain("活动", "KQ_FoundActivityController", activities),
+        plain("平安校车页", "SafeSchoolBusViewController", schoolBus),
         TitledEntry{"扫码租车", "Bike_BarScannerVC",
                     [factory = bikeScanner] {
                         return make(factory, "Bike_BarScannerVC", std::string("扫码租车"),

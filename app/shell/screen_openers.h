@@ -178,6 +178,11 @@ struct ScreenOpeners {
     std::function<Screen()> bicycleMap;                         // ZKBikeViewController (pushOrPopView set)
     std::function<Screen()> addChild;                           // P_ApplyViewController
     std::function<Screen(bool isHide, std::vector<ChildDataModel> children)> children;  // ApprovalViewController
+    // A child's classroom camera page, VideoViewController with pikd and
+    // approState (isDefaule NO), installed by the classroom camera.
+    std::function<Screen(const std::string& pkid, const std::string& approState)> classCamera;
+    std::function<Screen()> activities;                         // KQ_FoundActivityController
+    std::function<Screen()> schoolBus;                          // SafeSchoolBusViewController
     std::function<Screen()> health;                             // MyLifeHealthVC
     std::function<Screen()> conversationList;                   // KQ_ConversationViewController
     std::function<Screen(std::weak_ptr<KQ_FoundViewControllerDelegate> delegate)> discover;  // KQ_FoundViewController

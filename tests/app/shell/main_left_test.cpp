@@ -738,6 +738,7 @@ TEST_F(HubTest, ChildrenAreListedReplacedAndAskedForAgain) {
     EXPECT_EQ(topName(), "P_ApplyViewController");
 }
 
+// One reading of the sex code for both states: 0 a boy, anything else a girl.
 TEST_F(HubTest, ChildIconsFollowTheirStateAndSex) {
     struct Case {
         const char* state;
@@ -745,8 +746,8 @@ TEST_F(HubTest, ChildIconsFollowTheirStateAndSex) {
         std::optional<std::string> icon;
     };
     for (const Case& c : {Case{"1", "1", "verify_girl.png"}, Case{"1", "0", "verify_boy.png"},
-                         Case{"0", "1", "zvq_user_ing_male.png"}, Case{"0", "0", "zvq_user_ing_female.png"},
-                         Case{"2", "0", std::nullopt}, Case{"", "1", "zvq_user_ing_male.png"},
+                         Case{"0", "1", "zvq_user_ing_female.png"}, Case{"0", "0", "zvq_user_ing_male.png"},
+                         Case{"2", "0", std::nullopt}, Case{"", "1", "zvq_user_ing_female.png"},
                          Case{"7", "1", std::nullopt}}) {
         ChildDataModel child;
         child.approve_state = c.state;
