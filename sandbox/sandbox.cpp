@@ -17,6 +17,7 @@
 #include "sandbox/core/installer.h"
 #include "sandbox/core/local_time.h"
 #include "sandbox/core/messaging_sync.h"
+#include "sandbox/core/residents.h"
 #include "sandbox/core/router.h"
 #include "sandbox/core/servers.h"
 #include "sandbox/messaging/messaging_server.h"
@@ -106,6 +107,8 @@ bool Sandbox::start() {
     if (!http_->start(options_.port)) return false;
     MessagingServer::Options messaging;
     messaging.adminToken = adminToken_;
+    // The city gives its residents their numbers and their messaging accounts.
+    messaging.mayRegister = [](const std::string& name) { return !isResidentNumber(name); };
     messaging.port = options_.messagingPort ? *options_.messagingPort
                                             : (options_.port == 0 ? 0 : defaultMessagingPort(http_->port()));
     std::string why;
@@ -156,7 +159,12 @@ platform::Value Sandbox::settingsFor(int port, int messagingPort, const std::str
 
 bool Context::ensureMessagingAccount(const std::string& username, const std::string& password) const {
     if (!hub || username.empty() || password.empty()) return false;
-    if (hub->hasAccount(username)) return true;
+    if (hub->hasAccount(username)) {
+        if (hub->checkPassword(username, password)) return true;
+        // Made by someone else (an older server's open registration): the city owns the name.
+        platform::logWarning("sandbox: a messaging account the city did not make was taken back");
+        hub->removeAccount(username);
+    }
     return !hub->registerAccount(username, password);
 }
 
