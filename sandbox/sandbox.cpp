@@ -95,7 +95,15 @@ Sandbox::Sandbox(Options options) : options_(std::move(options)) {
     }
 
     agentFactories_ = installer.agents();
-    http_ = std::make_unique<HttpService>(*router_, *context_);
+    // Each worker of the front reads and writes through a connection of its own.
+    http_ = std::make_unique<HttpService>(*router_, [this, filesFolder = (folder / kFilesFolder).string()] {
+        auto worker = std::make_unique<WorkerContext>();
+        worker->db = std::make_unique<Database>(databasePath());
+        worker->files = std::make_unique<FileStore>(*worker->db, filesFolder);
+        worker->context = std::make_unique<Context>(Context{*worker->db, *worker->files, hub_, context_->resourceDir,
+                                                            *doorbell_, context_->timeZone});
+        return worker;
+    });
 }
 
 Sandbox::~Sandbox() { stop(); }

@@ -493,6 +493,7 @@ std::vector<std::string> Hub::accounts() const {
 
 bool Hub::setConnectionState(const std::string& username, bool up) {
     std::shared_ptr<HubLink> link;
+    Outbox out;
     {
         std::lock_guard l(mutex_);
         auto si = state_->sessions.find(username);
@@ -502,7 +503,9 @@ bool Hub::setConnectionState(const std::string& username, bool up) {
         if (ci->second.up == up) return true;
         ci->second.up = up;
         link = ci->second.link.lock();
+        if (!up) state_->endCallsOf(out, username);
     }
+    deliver(out);
     if (link) link->linkStateChanged(up);
     return true;
 }

@@ -14,8 +14,12 @@ class Doorbell;
 class FileStore;
 
 // What an operation may use: the state, the stored files and the messaging
-// hub. Handed to every handler and seeder; the router runs one request at a
-// time, so handlers need no locking of their own.
+// hub. Handed to every handler and seeder. Handlers run at the same time on
+// the HTTP front's workers, each worker with a context of its own: its own
+// SQLite connection to the state's file (WAL: readers never wait, one
+// writer at a time), so what a handler reads and then writes in one go it
+// wraps in a Database::Transaction, kept short (no key stretching inside).
+// The hub and the doorbell are shared and safe from any thread.
 struct Context {
     Database& db;
     FileStore& files;

@@ -121,8 +121,10 @@ struct Connection final : im::HubLink {
         {
             std::lock_guard l(mutex);
             if (cut) return;
-            if (!shared->take(bytes.size())) {
-                cutLocked("a client that does not read its pushes passed the memory budget; its pushes stay kept");
+            // The one that falls behind goes, before it takes what the others need.
+            bool behind = outbox.size() - sent + bytes.size() > shared->budget / 4;
+            if (behind || !shared->take(bytes.size())) {
+                cutLocked("a client that does not read fell behind the memory budget; its pushes stay kept");
             } else {
                 outbox += bytes;
             }
@@ -130,10 +132,14 @@ struct Connection final : im::HubLink {
         shared->wantWrite(key);
     }
 
+    // What waits unsent is never written now: its room goes back at once.
     void cutLocked(std::string reason) {
         if (cut) return;
         cut = true;
         why = std::move(reason);
+        shared->give(outbox.size() - sent);
+        outbox.clear();
+        sent = 0;
     }
 
     void deliverPush(const im::Push& push) override {
@@ -411,10 +417,7 @@ void MessagingServer::Impl::close(const std::shared_ptr<Connection>& c, const st
     {
         std::lock_guard l(c->mutex);
         if (reason.empty()) reason = c->why;
-        c->cut = true;
-        shared->give(c->outbox.size() - c->sent);
-        c->outbox.clear();
-        c->sent = 0;
+        c->cutLocked({});
         c->fd.reset();  // leaves the epoll set with it
     }
     if (!reason.empty()) platform::logWarning("messaging server: " + reason);
