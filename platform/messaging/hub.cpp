@@ -22,6 +22,9 @@ namespace platform::im {
 namespace {
 
 constexpr size_t kMaxFileBytes = 64u << 20;
+// What one sync hands over at most (a frame's worth, well within the
+// server's buffers); the rest follows a page at a time as the client confirms.
+constexpr size_t kSyncPageBytes = 4u << 20;
 constexpr int kHashIterations = 2000;
 
 struct Account {
@@ -718,19 +721,28 @@ Response opLogoff(Context& c) {
     return Response::ok();
 }
 
-// Hands over the kept pushes that are not on their way already; they stay
-// kept until the client confirms them.
+// The next page of kept pushes not on their way yet, now on their way to
+// the context's connection (they stay kept until the client confirms them).
+template <typename Take>
+void nextPage(Context& c, Take take) {
+    auto it = c.s.pending.find(c.user);
+    if (it == c.s.pending.end()) return;
+    size_t bytes = 0;
+    for (auto& q : it->second) {
+        if (q.connection != 0) continue;
+        if (bytes > 0 && bytes + q.bytes > kSyncPageBytes) break;
+        bytes += q.bytes;
+        q.connection = c.connection;
+        take(q.push);
+    }
+}
+
+// Hands over the first page of the kept pushes that are not on their way.
 Response opSync(Context& c) {
     Value pushes = Value::array();
-    auto it = c.s.pending.find(c.user);
-    if (it != c.s.pending.end()) {
-        for (auto& q : it->second) {
-            if (q.connection != 0) continue;
-            q.connection = c.connection;
-            pushes.push(Value::object({{"event", q.push.event}, {"payload", q.push.payload},
-                                       {"seq", static_cast<unsigned long long>(q.push.seq)}}));
-        }
-    }
+    nextPage(c, [&](const Push& p) {
+        pushes.push(Value::object({{"event", p.event}, {"payload", p.payload}, {"seq", static_cast<unsigned long long>(p.seq)}}));
+    });
     return Response::ok(Value::object({{"pushes", pushes}}));
 }
 
@@ -753,6 +765,10 @@ Response opConfirm(Context& c) {
     if (q.empty()) {
         c.s.pending.erase(it);
         c.s.pendingBytes.erase(c.user);
+    } else if (std::uint64_t live = c.s.liveConnection(c.user); live == c.connection) {
+        // What a sync left for later follows, a page per confirmation.
+        auto link = c.s.connections[live].link;
+        nextPage(c, [&](const Push& p) { c.out.emplace_back(link, p); });
     }
     return Response::ok();
 }

@@ -93,7 +93,7 @@ struct Shared {
 // One client's connection; the hub reaches it as its link.
 struct Connection final : im::HubLink {
     Connection(std::uint64_t k, UniqueFd socket, size_t maxFrame, std::shared_ptr<Shared> s, double now)
-        : key(k), fd(std::move(socket)), reader(maxFrame), shared(std::move(s)), opened(now), lastFrame(now) {}
+        : key(k), fd(std::move(socket)), shared(std::move(s)), reader(maxFrame), opened(now), lastFrame(now) {}
 
     const std::uint64_t key;
     UniqueFd fd;
@@ -121,8 +121,10 @@ struct Connection final : im::HubLink {
         {
             std::lock_guard l(mutex);
             if (cut) return;
-            // The one that falls behind goes, before it takes what the others need.
-            bool behind = outbox.size() - sent + bytes.size() > shared->budget / 4;
+            // The one that falls behind goes, before it takes what the others need
+            // (one large reply alone is no falling behind).
+            const size_t unsent = outbox.size() - sent;
+            bool behind = unsent > 0 && unsent + bytes.size() > shared->budget / 4;
             if (behind || !shared->take(bytes.size())) {
                 cutLocked("a client that does not read fell behind the memory budget; its pushes stay kept");
             } else {

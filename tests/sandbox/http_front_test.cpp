@@ -3,6 +3,8 @@
 // they arrive whatever their encoding.
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <future>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -65,8 +67,8 @@ TEST(SandboxHttpFront, ARequestIsServedWhileAnotherOneWorks) {
     EXPECT_FALSE(slowDone) << "the second request waited for the first";
     release.set_value();
     slow.join();
-    ASSERT_TRUE(fast && fast->response);
-    EXPECT_EQ(fast->response->body, "fast");
+    ASSERT_TRUE(fast.response);
+    EXPECT_EQ(fast.response->body, "fast");
     EXPECT_NE(slowDatabase.load(), fastDatabase.load()) << "two workers shared one connection";
     http.stop();
 }

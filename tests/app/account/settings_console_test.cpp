@@ -93,7 +93,7 @@ TEST_F(SettingsConsole, AResidentEditsTheProfileChangesThePasswordAndLogsInAgain
           std::pair{"/city/vurizado/mobile/wapuser.cw?operate=regcode",
                     std::vector<platform::FormField>{{"model.phone", "13800000001"}, {"model.remark", "123456"}}}}) {
         auto result = platform::HttpClient::sendSync(platform::HttpRequest::postForm(server.address() + operation, fields));
-        ASSERT_TRUE(result && result->response && result->response->status == 200) << operation;
+        ASSERT_TRUE(result.response && result.response->status == 200) << operation;
     }
     step(program, {"tap 修改密码", "wait 1", "screen"}, "(KQ_SettingPassWordViewController)");
     step(program, {"type f1 vimbo-1001", "type f2 n3wPass1", "type f3 n3wPass1", "tap 完成", "wait 0.5", "screen"},

@@ -2,6 +2,7 @@
 // half-written connections, frames too large before a login, a reader that
 // falls behind, a receiver whose kept pushes reach their budget; and that a
 // turn's operations share one commit that comes before their answers.
+#include <algorithm>
 #include <atomic>
 
 #include "platform/messaging/message.h"
@@ -80,7 +81,7 @@ TEST_F(MessagingServerLimitsTest, FramesBeforeALoginAreAFewKiBAtMost) {
 // when his unsent pushes pass the budget, and every message Alice was told
 // was sent reaches him at his next login.
 TEST_F(MessagingServerLimitsTest, AReaderThatFallsBehindIsCutAndItsPushesStayKept) {
-    serverOptions.memoryBudget = 256 * 1024;
+    serverOptions.memoryBudget = 32u << 20;  // a connection's share: 8 MiB
     stopServer();
     startServer();
     ASSERT_FALSE(hub->registerAccount("bob", "bob-pw"));
@@ -91,8 +92,9 @@ TEST_F(MessagingServerLimitsTest, AReaderThatFallsBehindIsCutAndItsPushesStayKep
     ASSERT_TRUE(connectionsBecome(2));
 
     std::vector<std::string> delivered;
-    const std::string filler(8 * 1024, 'm');
-    for (int i = 0; i < 600 && server().connectionCount() == 2; ++i) {
+    // More than the kernel's socket buffers and the share take in.
+    const std::string filler(64 * 1024, 'm');
+    for (int i = 0; i < 400 && server().connectionCount() == 2; ++i) {
         auto m = sendText(alice, "bob", std::to_string(i) + filler);
         if (m->deliveryState() == im::DeliveryState::Delivered) delivered.push_back(textOf(m));
     }
@@ -102,7 +104,9 @@ TEST_F(MessagingServerLimitsTest, AReaderThatFallsBehindIsCutAndItsPushesStayKep
     auto bob = device("bob");
     auto log = watch(bob);
     ASSERT_FALSE(login(bob, "bob", "bob-pw"));
+    // A page at the login's sync, the rest as Bob confirms.
     ASSERT_TRUE(runUntil([&] { return log->offline.size() + log->received.size() >= delivered.size(); }, 20));
+    EXPECT_LT(log->offline.size(), delivered.size());
     std::vector<std::string> got;
     for (const auto& list : {log->offline, log->received})
         for (const auto& m : list) got.push_back(textOf(m));
@@ -163,9 +167,9 @@ TEST_F(MessagingServerLimitsTest, PipelinedSendsShareACommitThatComesBeforeTheir
     ASSERT_TRUE(counted) << error;
     ASSERT_FALSE(counted->registerAccount("alice", "alice-pw"));
     ASSERT_FALSE(counted->registerAccount("bob", "bob-pw"));
-    auto server = sandbox::MessagingServer::start(counted, {}, &error);
-    ASSERT_TRUE(server) << error;
-    RawMessagingClient alice(server->port());
+    auto countedServer = sandbox::MessagingServer::start(counted, {}, &error);
+    ASSERT_TRUE(countedServer) << error;
+    RawMessagingClient alice(countedServer->port());
     ASSERT_TRUE(alice.request(1, "login", loginArgs("alice")));
     ASSERT_TRUE(answered(alice.reply(1)));
 
@@ -173,6 +177,7 @@ TEST_F(MessagingServerLimitsTest, PipelinedSendsShareACommitThatComesBeforeTheir
     std::string burst;
     for (int i = 0; i < kSends; ++i) {
         auto m = im::Message::create("bob", {im::MessageBody::text("burst " + std::to_string(i))});
+        m->setFrom("alice");
         burst += platform::im::wire::frame(platform::im::wire::requestMessage(
             100 + i, im::Request{"send", Value::object({{"message", m->toValue(false)}})}));
     }
@@ -180,7 +185,7 @@ TEST_F(MessagingServerLimitsTest, PipelinedSendsShareACommitThatComesBeforeTheir
     ASSERT_TRUE(alice.send(burst));
     for (int i = 0; i < kSends; ++i) {
         auto reply = alice.reply(100 + i);
-        ASSERT_TRUE(answered(reply)) << i;
+        ASSERT_TRUE(answered(reply)) << i << " " << (reply ? reply->description() : std::string("none"));
         // Bob is away: each accepted send is a kept push, in the store before "ok".
         EXPECT_GE(store->queued.load(), static_cast<size_t>(i + 1));
     }
