@@ -1,5 +1,6 @@
 #include "sandbox/core/http_service.h"
 
+#include <charconv>
 #include <chrono>
 #include <sys/socket.h>
 #include <thread>
@@ -102,8 +103,12 @@ HttpService::HttpService(Router& router, WorkerContextFactory makeContext)
     // misses a chunked one.
     auto handlePost = [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
         std::string body;
-        bool tooLarge = false;
-        bool read = reader([&](const char* data, size_t length) {
+        // A length said in advance past the limit is refused before a byte is read.
+        const std::string declared = req.get_header_value("Content-Length");
+        unsigned long long length = 0;
+        auto [end, error] = std::from_chars(declared.data(), declared.data() + declared.size(), length);
+        bool tooLarge = !declared.empty() && (error != std::errc() || end != declared.data() + declared.size() || length > kMaxBody);
+        bool read = !tooLarge && reader([&](const char* data, size_t length) {
             if (body.size() + length > kMaxBody) {
                 tooLarge = true;
                 return false;
