@@ -101,3 +101,8 @@ slow_cases(SandboxRestartConsole.AResidentStaysSignedInAcrossARestartOfTheProgra
 slow_cases(SandboxHallHead.OnlineAffairsOpenFromTheHallsHead PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 slow_cases(SandboxPictureConsole.APictureArrivesInTheOpenChatAndOpensInTheBrowser
                      PROPERTIES COST 2000 LABELS slow TIMEOUT 400)
+# The sandbox under load: a stalled reader filled past its share of the
+# messaging server's budget, and request bodies past the HTTP front's limit.
+slow_cases(MessagingServerLimitsTest.AReaderThatFallsBehindIsCutAndItsPushesStayKept
+           SandboxHttpFront.ABodyPastTheLimitIsRefusedAsItArrivesWhateverItsEncoding
+           PROPERTIES COST 1000 LABELS slow TIMEOUT 120)
