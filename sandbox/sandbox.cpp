@@ -18,6 +18,7 @@
 #include "sandbox/core/installer.h"
 #include "sandbox/core/local_time.h"
 #include "sandbox/core/messaging_sync.h"
+#include "sandbox/core/residents.h"
 #include "sandbox/core/router.h"
 #include "sandbox/core/servers.h"
 #include "sandbox/messaging/messaging_server.h"
@@ -71,8 +72,9 @@ Sandbox::Sandbox(Options options) : options_(std::move(options)) {
     files_ = std::make_unique<FileStore>(*db_, (folder / kFilesFolder).string());
     router_ = std::make_unique<Router>();
     doorbell_ = std::make_unique<Doorbell>();
+    trafficMinute_ = options_.trafficMinute.value_or(-1);
     context_ = std::make_unique<Context>(Context{*db_, *files_, hub_, options_.resourceDir, *doorbell_,
-                                                 deploymentTimeZone(options_.resourceDir), options_.trafficMinute, *keys_});
+                                                 deploymentTimeZone(options_.resourceDir), trafficMinute_, *keys_});
 
     Installer installer(*router_);
     installFeatures(installer);
@@ -96,7 +98,15 @@ Sandbox::Sandbox(Options options) : options_(std::move(options)) {
     }
 
     agentFactories_ = installer.agents();
-    http_ = std::make_unique<HttpService>(*router_, *context_);
+    // Each worker of the front reads and writes through a connection of its own.
+    http_ = std::make_unique<HttpService>(*router_, [this, filesFolder = (folder / kFilesFolder).string()] {
+        auto worker = std::make_unique<WorkerContext>();
+        worker->db = std::make_unique<Database>(databasePath());
+        worker->files = std::make_unique<FileStore>(*worker->db, filesFolder);
+        worker->context = std::make_unique<Context>(Context{*worker->db, *worker->files, hub_, context_->resourceDir,
+                                                            *doorbell_, context_->timeZone, trafficMinute_, *keys_});
+        return worker;
+    });
 }
 
 Sandbox::~Sandbox() { stop(); }
@@ -108,6 +118,8 @@ bool Sandbox::start() {
     if (!http_->start(options_.port)) return false;
     MessagingServer::Options messaging;
     messaging.adminToken = adminToken_;
+    // The city gives its residents their numbers and their messaging accounts.
+    messaging.mayRegister = [](const std::string& name) { return !isResidentNumber(name); };
     messaging.port = options_.messagingPort ? *options_.messagingPort
                                             : (options_.port == 0 ? 0 : defaultMessagingPort(http_->port()));
     std::string why;
@@ -163,7 +175,12 @@ platform::Value Sandbox::settingsFor(int port, int messagingPort, const std::str
 
 bool Context::ensureMessagingAccount(const std::string& username, const std::string& password) const {
     if (!hub || username.empty() || password.empty()) return false;
-    if (hub->hasAccount(username)) return true;
+    if (hub->hasAccount(username)) {
+        if (hub->checkPassword(username, password)) return true;
+        // Made by someone else (an older server's open registration): the city owns the name.
+        platform::logWarning("sandbox: a messaging account the city did not make was taken back");
+        hub->removeAccount(username);
+    }
     return !hub->registerAccount(username, password);
 }
 

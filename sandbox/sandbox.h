@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <functional>
@@ -89,6 +90,7 @@ private:
     Options options_;
     std::string adminToken_;
     std::unique_ptr<PeerKeys> keys_;
+    std::atomic<int> trafficMinute_{-1};
     std::shared_ptr<platform::im::Hub> hub_;
     std::unique_ptr<Database> db_;
     std::unique_ptr<Doorbell> doorbell_;

@@ -128,3 +128,8 @@ slow_cases(SandboxWalletConsole.TheHubShowsEachResidentsOwnWalletAndTheRealNameF
            PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 slow_cases(SandboxSchoolConsole.AParentAddsAndDeletesAChildAndFindsActivitiesAndTheSchoolBus
   PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+# The sandbox under load: a stalled reader filled past its share of the
+# messaging server's budget, and request bodies past the HTTP front's limit.
+slow_cases(MessagingServerLimitsTest.AReaderThatFallsBehindIsCutAndItsPushesStayKept
+           SandboxHttpFront.ABodyPastTheLimitIsRefusedAsItArrivesWhateverItsEncoding
+           PROPERTIES COST 1000 LABELS slow TIMEOUT 120)

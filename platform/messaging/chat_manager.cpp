@@ -418,6 +418,7 @@ bool ChatManager::handlePush(const Push& push, std::vector<std::shared_ptr<Messa
             b->setThumbnail(none);
         }
     if (m->isCommand()) {
+        if (!store->noteHandledCommand(m->messageId())) return true;  // delivered twice
         if (offlineCommands) offlineCommands->push_back(m);
         else core_.chatDelegates.notify([m](ChatDelegate& d) { d.didReceiveCommandMessage(m); });
         return true;

@@ -17,7 +17,12 @@ constexpr const char* kSchema =
     "timestamp INTEGER NOT NULL, is_read INTEGER NOT NULL, data TEXT NOT NULL);"
     "CREATE INDEX IF NOT EXISTS messages_by_chatter ON messages(chatter, timestamp);"
     "CREATE TABLE IF NOT EXISTS conversations(chatter TEXT PRIMARY KEY, is_group INTEGER NOT NULL, ext TEXT);"
-    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL);";
+    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS handled_commands(n INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE);";
+
+// A redelivered command comes among the pushes its server did not see
+// confirmed, so the latest few thousand ids are enough to know it again.
+constexpr long long kKeptCommandIds = 5000;
 
 }  // namespace
 
@@ -198,6 +203,18 @@ bool ChatStore::setConversationExt(const std::string& chatter, const Value& ext)
     std::lock_guard l(mutex_);
     SqlValue stored = ext.isObject() ? SqlValue(ext.archive()) : SqlValue(nullptr);
     return db_->run("UPDATE conversations SET ext = ? WHERE chatter = ?", {stored, chatter}) && db_->changes() > 0;
+}
+
+bool ChatStore::noteHandledCommand(const std::string& id) {
+    if (id.empty()) return true;
+    std::lock_guard l(mutex_);
+    if (!db_->run("INSERT OR IGNORE INTO handled_commands(id) VALUES(?)", {id})) {
+        logError("messaging store: cannot note a command: " + db_->lastError());
+        return true;  // better handled twice than never
+    }
+    if (db_->changes() == 0) return false;
+    db_->run("DELETE FROM handled_commands WHERE n <= (SELECT MAX(n) FROM handled_commands) - ?", {kKeptCommandIds});
+    return true;
 }
 
 Value ChatStore::value(const std::string& key) {

@@ -62,6 +62,10 @@ public:
     bool removeConversation(const std::string& chatter, bool deleteMessages);
     bool setConversationExt(const std::string& chatter, const Value& ext);
 
+    // Notes that the command message `id` is being handled; false when it
+    // was noted before (a push the server sent again).
+    bool noteHandledCommand(const std::string& id);
+
     // Cached account data.
     Value value(const std::string& key);
     bool setValue(const std::string& key, const Value& value);

@@ -25,6 +25,7 @@ std::string describe(ErrorCode code) {
     case ErrorCode::NotGroupMember: return "Not a member of the group";
     case ErrorCode::GroupFull: return "The group is full";
     case ErrorCode::AlreadyMember: return "Already a member of the group";
+    case ErrorCode::ReceiverQueueFull: return "The receiver has too many unread messages waiting";
     case ErrorCode::StoreFailed: return "The local store failed";
     case ErrorCode::FileFailed: return "The file could not be read or written";
     case ErrorCode::DownloadFailed: return "The download failed";

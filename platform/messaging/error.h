@@ -22,6 +22,7 @@ enum class ErrorCode : int {
     NotGroupMember = 1202,
     GroupFull = 1203,
     AlreadyMember = 1204,
+    ReceiverQueueFull = 1205,     // the receiver keeps as much unread as the server holds for one account
     StoreFailed = 1300,           // the local store could not be read or written
     FileFailed = 1301,            // an attachment file could not be read or written
     DownloadFailed = 1400,

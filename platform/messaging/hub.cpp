@@ -1,6 +1,7 @@
 #include "platform/messaging/hub.h"
 
 #include <algorithm>
+#include <thread>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -11,6 +12,7 @@
 #include "platform/log/log.h"
 #include "platform/messaging/account_name.h"
 #include "platform/messaging/buddy.h"
+#include "platform/messaging/call_session.h"
 #include "platform/messaging/hub_store.h"
 #include "platform/messaging/message.h"
 #include "platform/text/uuid.h"
@@ -19,8 +21,10 @@ namespace platform::im {
 
 namespace {
 
-constexpr size_t kMaxPending = 5000;
 constexpr size_t kMaxFileBytes = 64u << 20;
+// What one sync hands over at most (a frame's worth, well within the
+// server's buffers); the rest follows a page at a time as the client confirms.
+constexpr size_t kSyncPageBytes = 4u << 20;
 constexpr int kHashIterations = 2000;
 
 struct Account {
@@ -36,14 +40,18 @@ struct Session {
 struct Queued {
     Push push;
     std::uint64_t connection = 0;
+    size_t bytes = 0;  // what it counts against the account's budget
 };
 // What the operation under way changed, for the store.
 struct Dirty {
-    std::set<std::string> accounts, groups, queues, sessions;
+    std::set<std::string> accounts, groups, sessions, droppedQueues;
+    std::vector<HubQueuedPush> queued;
+    std::vector<std::pair<std::string, std::uint64_t>> confirmed;
     std::vector<std::string> files;
     bool counters = false;
     bool empty() const {
-        return accounts.empty() && groups.empty() && queues.empty() && sessions.empty() && files.empty() && !counters;
+        return accounts.empty() && groups.empty() && sessions.empty() && droppedQueues.empty() && queued.empty() &&
+               confirmed.empty() && files.empty() && !counters;
     }
 };
 struct Connection {
@@ -88,6 +96,11 @@ Bytes hashPassword(const std::string& password, const Bytes& salt) {
     return out;
 }
 
+bool passwordMatches(const Account& account, const std::string& password) {
+    Bytes hash = hashPassword(password, account.salt);
+    return hash.size() == account.hash.size() && CRYPTO_memcmp(hash.data(), account.hash.data(), hash.size()) == 0;
+}
+
 std::string text(const Value& args, const char* key) { return args[key].stringValue(); }
 
 std::vector<std::string> textList(const Value& args, const char* key) {
@@ -120,6 +133,8 @@ struct Hub::State {
     std::map<std::uint64_t, Connection> connections;
     std::uint64_t nextConnection = 1;
     std::map<std::string, std::deque<Queued>> pending;
+    std::map<std::string, size_t> pendingBytes;
+    size_t queueBudget = Hub::kDefaultQueueBudget;
     std::map<std::string, std::map<std::string, Relation>> relations;
     std::map<std::string, std::set<std::string>> requests;  // target -> requesters
     std::map<std::string, std::vector<std::string>> blocked;
@@ -135,6 +150,8 @@ struct Hub::State {
     int downloads = 0;
     std::shared_ptr<HubStore> store;
     Dirty dirty;
+    // The thread whose operations wait for Hub::commitHeld (none when empty).
+    std::optional<std::thread::id> holder;
 
     // The account's live connection, or 0.
     std::uint64_t liveConnection(const std::string& account) const {
@@ -148,23 +165,44 @@ struct Hub::State {
     // Sends a push to the account's live connection. A kept push is queued
     // as well, until the client confirms it; a push of the moment is sent
     // only when the account is reachable.
-    void route(Outbox& out, const std::string& account, Push push, bool keep = true) {
+    // `archived` is the payload's archive form when the caller has it already.
+    void route(Outbox& out, const std::string& account, Push push, bool keep = true, std::string archived = {}) {
         if (!accounts.count(account)) return;
         std::uint64_t live = liveConnection(account);
         // A push to a link that never confirms is not kept (it would come again at every login).
         if (live && keep) keep = connections[live].confirms;
         if (keep) {
-            auto& q = pending[account];
-            if (q.size() >= kMaxPending) {
-                q.pop_front();
-                logWarning("messaging hub: pending queue full for an account; the oldest push was dropped");
-            }
             push.seq = nextSeq++;
             dirty.counters = true;
-            dirty.queues.insert(account);
-            q.push_back(Queued{push, live});
+            if (archived.empty()) archived = push.payload.archive();
+            size_t bytes = queuedSize(push, archived);
+            pending[account].push_back(Queued{push, live, bytes});
+            pendingBytes[account] += bytes;
+            dirty.queued.push_back(HubQueuedPush{account, push, std::move(archived)});
         }
         if (live) out.emplace_back(connections[live].link, std::move(push));
+    }
+
+    static size_t queuedSize(const Push& push, const std::string& archivedPayload) {
+        return push.event.size() + archivedPayload.size();
+    }
+
+    // True when `bytes` more fit in the account's kept pushes.
+    bool hasRoom(const std::string& account, size_t bytes) const {
+        auto it = pendingBytes.find(account);
+        size_t used = it == pendingBytes.end() ? 0 : it->second;
+        return used + bytes <= queueBudget;
+    }
+
+    // Every kept push of the account is gone (the account is).
+    void dropQueue(const std::string& account) {
+        pending.erase(account);
+        pendingBytes.erase(account);
+        auto& q = dirty.queued;
+        q.erase(std::remove_if(q.begin(), q.end(), [&](const HubQueuedPush& p) { return p.account == account; }), q.end());
+        auto& c = dirty.confirmed;
+        c.erase(std::remove_if(c.begin(), c.end(), [&](const auto& e) { return e.first == account; }), c.end());
+        dirty.droppedQueues.insert(account);
     }
 
     // Kept pushes on their way to `connection` (to any when 0) wait for the
@@ -224,11 +262,17 @@ struct Hub::State {
         return Value::object({{"group", rec.group.toValue()}, {"applications", apps}});
     }
 
-    // Hands what changed to the store, if there is one.
+    // Hands what changed to the store, if there is one, unless this thread
+    // holds its commits.
     void commit() {
+        if (holder && *holder == std::this_thread::get_id()) return;
+        flush();
+    }
+
+    bool flush() {
         if (!store || dirty.empty()) {
             dirty = Dirty{};
-            return;
+            return true;
         }
         HubChanges changes;
         for (const auto& name : dirty.accounts) {
@@ -240,11 +284,9 @@ struct Hub::State {
             auto it = groups.find(id);
             changes.groups[id] = it == groups.end() ? std::nullopt : std::optional<Value>(groupData(it->second));
         }
-        for (const auto& name : dirty.queues) {
-            auto& list = changes.queues[name];
-            if (auto it = pending.find(name); it != pending.end())
-                for (const auto& q : it->second) list.push_back(q.push);
-        }
+        changes.droppedQueues = std::move(dirty.droppedQueues);
+        changes.queued = std::move(dirty.queued);
+        changes.confirmed = std::move(dirty.confirmed);
         for (const auto& name : dirty.sessions) {
             auto it = sessions.find(name);
             changes.sessions[name] = it == sessions.end() ? std::nullopt : std::optional<Bytes>(it->second.tokenDigest);
@@ -254,7 +296,9 @@ struct Hub::State {
         if (dirty.counters)
             changes.counters = Value::object({{"nextGroup", nextGroup}, {"nextSeq", static_cast<unsigned long long>(nextSeq)}});
         dirty = Dirty{};
-        if (!store->save(changes)) logError("messaging hub: the changes could not be kept; they last until the server stops");
+        if (store->save(changes)) return true;
+        logError("messaging hub: the changes could not be kept; they last until the server stops");
+        return false;
     }
 
     void restore(HubSnapshot& snapshot) {
@@ -277,7 +321,9 @@ struct Hub::State {
             auto& q = pending[name];
             for (auto& push : list) {
                 nextSeq = std::max(nextSeq, push.seq + 1);
-                q.push_back(Queued{std::move(push), 0});
+                size_t bytes = queuedSize(push, push.payload.archive());
+                pendingBytes[name] += bytes;
+                q.push_back(Queued{std::move(push), 0, bytes});
             }
         }
         files = std::move(snapshot.files);
@@ -296,6 +342,18 @@ struct Hub::State {
         auto bg = blockedGroups.find(user);
         v.isBlocked = bg != blockedGroups.end() && bg->second.count(g.groupId);
         return v;
+    }
+
+    void endCallsOf(Outbox& out, const std::string& account) {
+        for (auto it = calls.begin(); it != calls.end();) {
+            if (it->second.caller != account && it->second.callee != account) {
+                ++it;
+                continue;
+            }
+            Value p = Value::object({{"sessionId", it->first}, {"state", 0}, {"reason", static_cast<int>(CallEndReason::Failure)}});
+            route(out, it->second.caller == account ? it->second.callee : it->second.caller, Push{"callState", p}, false);
+            it = calls.erase(it);
+        }
     }
 
     std::string activeCallOf(const std::string& account) const {
@@ -370,7 +428,6 @@ bool Hub::removeAccount(const std::string& username) {
         // Relations to the account are everywhere: keep every record anew.
         for (const auto& [name, a] : s.accounts) s.dirty.accounts.insert(name);
         for (const auto& [id, g] : s.groups) s.dirty.groups.insert(id);
-        s.dirty.queues.insert(username);
         s.dirty.sessions.insert(username);
         if (auto si = s.sessions.find(username); si != s.sessions.end()) {
             auto ci = s.connections.find(si->second.connection);
@@ -403,7 +460,7 @@ bool Hub::removeAccount(const std::string& username) {
         s.relations.erase(username);
         s.requests.erase(username);
         s.blocked.erase(username);
-        s.pending.erase(username);
+        s.dropQueue(username);
         s.pushOptions.erase(username);
         s.ignoredGroups.erase(username);
         s.blockedGroups.erase(username);
@@ -419,6 +476,17 @@ bool Hub::hasAccount(const std::string& username) const {
     return state_->accounts.count(username) > 0;
 }
 
+bool Hub::checkPassword(const std::string& username, const std::string& password) const {
+    Account account;
+    {
+        std::lock_guard l(mutex_);
+        auto it = state_->accounts.find(username);
+        if (it == state_->accounts.end()) return false;
+        account = it->second;
+    }
+    return passwordMatches(account, password);
+}
+
 std::vector<std::string> Hub::accounts() const {
     std::lock_guard l(mutex_);
     std::vector<std::string> out;
@@ -428,6 +496,7 @@ std::vector<std::string> Hub::accounts() const {
 
 bool Hub::setConnectionState(const std::string& username, bool up) {
     std::shared_ptr<HubLink> link;
+    Outbox out;
     {
         std::lock_guard l(mutex_);
         auto si = state_->sessions.find(username);
@@ -437,7 +506,9 @@ bool Hub::setConnectionState(const std::string& username, bool up) {
         if (ci->second.up == up) return true;
         ci->second.up = up;
         link = ci->second.link.lock();
+        if (!up) state_->endCallsOf(out, username);
     }
+    deliver(out);
     if (link) link->linkStateChanged(up);
     return true;
 }
@@ -479,6 +550,22 @@ size_t Hub::pendingCount(const std::string& username) const {
     return static_cast<size_t>(std::count_if(it->second.begin(), it->second.end(), [](const Queued& q) { return q.connection == 0; }));
 }
 
+void Hub::setQueueBudget(size_t bytes) {
+    std::lock_guard l(mutex_);
+    state_->queueBudget = bytes;
+}
+
+void Hub::holdCommits() {
+    std::lock_guard l(mutex_);
+    state_->holder = std::this_thread::get_id();
+}
+
+bool Hub::commitHeld() {
+    std::lock_guard l(mutex_);
+    state_->holder.reset();
+    return state_->flush();
+}
+
 std::optional<Group> Hub::group(const std::string& groupId) const {
     std::lock_guard l(mutex_);
     auto it = state_->groups.find(groupId);
@@ -497,18 +584,26 @@ std::uint64_t Hub::attach(std::weak_ptr<HubLink> link) {
 }
 
 void Hub::detach(std::uint64_t connection) {
-    std::lock_guard l(mutex_);
-    auto ci = state_->connections.find(connection);
-    if (ci == state_->connections.end()) return;
-    // The session survives (its pushes queue) until it logs in elsewhere;
-    // what was on its way here and not confirmed waits for the next sync.
-    if (auto si = state_->sessions.find(ci->second.account);
-        si != state_->sessions.end() && si->second.connection == connection)
-        si->second.connection = 0;
-    for (auto& [account, queue] : state_->pending)
-        for (auto& q : queue)
-            if (q.connection == connection) q.connection = 0;
-    state_->connections.erase(ci);
+    Outbox out;
+    {
+        std::lock_guard l(mutex_);
+        auto& s = *state_;
+        auto ci = s.connections.find(connection);
+        if (ci == s.connections.end()) return;
+        // The session survives (its pushes queue) until it logs in elsewhere;
+        // what was on its way here and not confirmed waits for the next sync.
+        const std::string account = ci->second.account;
+        bool holdsSession = false;
+        if (auto si = s.sessions.find(account); si != s.sessions.end() && si->second.connection == connection) {
+            si->second.connection = 0;
+            holdsSession = true;
+        }
+        s.release(account, connection);
+        s.connections.erase(ci);
+        // A party that is gone cannot hang up: its calls end here.
+        if (holdsSession) s.endCallsOf(out, account);
+    }
+    deliver(out);
 }
 
 OptionalError Hub::actAs(std::uint64_t connection, const std::string& username, const std::string& password) {
@@ -517,9 +612,7 @@ OptionalError Hub::actAs(std::uint64_t connection, const std::string& username, 
     if (ci == state_->connections.end()) return Error::make(ErrorCode::ConnectionFailed);
     auto it = state_->accounts.find(username);
     if (it == state_->accounts.end()) return Error::make(ErrorCode::AuthenticationFailed);
-    Bytes hash = hashPassword(password, it->second.salt);
-    if (hash.size() != it->second.hash.size() || CRYPTO_memcmp(hash.data(), it->second.hash.data(), hash.size()) != 0)
-        return Error::make(ErrorCode::AuthenticationFailed);
+    if (!passwordMatches(it->second, password)) return Error::make(ErrorCode::AuthenticationFailed);
     if (!ci->second.account.empty() && !ci->second.acting) return Error::make(ErrorCode::InvalidArgument, "The connection holds a session");
     ci->second.account = username;
     ci->second.acting = true;
@@ -570,6 +663,7 @@ Response startSession(Context& c, const std::string& username) {
     if (!conn.account.empty() && conn.account != username) {
         auto old = s.sessions.find(conn.account);
         if (old != s.sessions.end() && old->second.connection == c.connection) old->second.connection = 0;
+        s.release(conn.account, c.connection);
     }
     auto random = randomBytes(32);
     if (!random) return Response::failure(ErrorCode::AuthenticationFailed, "No random source");
@@ -586,9 +680,7 @@ Response opLogin(Context& c) {
     if (!isValidAccountName(username)) return Response::failure(ErrorCode::InvalidAccountName);
     auto it = c.s.accounts.find(username);
     if (it == c.s.accounts.end()) return Response::failure(ErrorCode::AuthenticationFailed);
-    Bytes hash = hashPassword(text(c.args, "password"), it->second.salt);
-    if (hash.size() != it->second.hash.size() || CRYPTO_memcmp(hash.data(), it->second.hash.data(), hash.size()) != 0)
-        return Response::failure(ErrorCode::AuthenticationFailed);
+    if (!passwordMatches(it->second, text(c.args, "password"))) return Response::failure(ErrorCode::AuthenticationFailed);
     return startSession(c, username);
 }
 
@@ -629,19 +721,28 @@ Response opLogoff(Context& c) {
     return Response::ok();
 }
 
-// Hands over the kept pushes that are not on their way already; they stay
-// kept until the client confirms them.
+// The next page of kept pushes not on their way yet, now on their way to
+// the context's connection (they stay kept until the client confirms them).
+template <typename Take>
+void nextPage(Context& c, Take take) {
+    auto it = c.s.pending.find(c.user);
+    if (it == c.s.pending.end()) return;
+    size_t bytes = 0;
+    for (auto& q : it->second) {
+        if (q.connection != 0) continue;
+        if (bytes > 0 && bytes + q.bytes > kSyncPageBytes) break;
+        bytes += q.bytes;
+        q.connection = c.connection;
+        take(q.push);
+    }
+}
+
+// Hands over the first page of the kept pushes that are not on their way.
 Response opSync(Context& c) {
     Value pushes = Value::array();
-    auto it = c.s.pending.find(c.user);
-    if (it != c.s.pending.end()) {
-        for (auto& q : it->second) {
-            if (q.connection != 0) continue;
-            q.connection = c.connection;
-            pushes.push(Value::object({{"event", q.push.event}, {"payload", q.push.payload},
-                                       {"seq", static_cast<unsigned long long>(q.push.seq)}}));
-        }
-    }
+    nextPage(c, [&](const Push& p) {
+        pushes.push(Value::object({{"event", p.event}, {"payload", p.payload}, {"seq", static_cast<unsigned long long>(p.seq)}}));
+    });
     return Response::ok(Value::object({{"pushes", pushes}}));
 }
 
@@ -652,10 +753,23 @@ Response opConfirm(Context& c) {
     auto it = c.s.pending.find(c.user);
     if (it == c.s.pending.end() || seqs.empty()) return Response::ok();
     auto& q = it->second;
-    size_t before = q.size();
-    q.erase(std::remove_if(q.begin(), q.end(), [&](const Queued& e) { return seqs.count(e.push.seq) > 0; }), q.end());
-    if (q.size() != before) c.s.dirty.queues.insert(c.user);
-    if (q.empty()) c.s.pending.erase(it);
+    size_t& bytes = c.s.pendingBytes[c.user];
+    q.erase(std::remove_if(q.begin(), q.end(),
+                           [&](const Queued& e) {
+                               if (!seqs.count(e.push.seq)) return false;
+                               c.s.dirty.confirmed.emplace_back(c.user, e.push.seq);
+                               bytes -= std::min(bytes, e.bytes);
+                               return true;
+                           }),
+            q.end());
+    if (q.empty()) {
+        c.s.pending.erase(it);
+        c.s.pendingBytes.erase(c.user);
+    } else if (std::uint64_t live = c.s.liveConnection(c.user); live == c.connection) {
+        // What a sync left for later follows, a page per confirmation.
+        auto link = c.s.connections[live].link;
+        nextPage(c, [&](const Push& p) { c.out.emplace_back(link, p); });
+    }
     return Response::ok();
 }
 
@@ -703,7 +817,13 @@ Response opSend(Context& c) {
         if (bl == c.s.blocked.end() || !contains(bl->second, c.user)) receivers.push_back(m->to());
     }
     Value wire = m->toValue(false);
-    for (const auto& r : receivers) c.s.route(c.out, r, Push{"message", Value::object({{"message", wire}})});
+    Value payload = Value::object({{"message", wire}});
+    std::string archived = payload.archive();
+    // Nothing kept is ever dropped: past a receiver's budget the send is refused instead.
+    size_t bytes = Hub::State::queuedSize(Push{"message", {}, 0}, archived);
+    for (const auto& r : receivers)
+        if (!c.s.hasRoom(r, bytes)) return Response::failure(ErrorCode::ReceiverQueueFull);
+    for (const auto& r : receivers) c.s.route(c.out, r, Push{"message", payload}, true, archived);
     return Response::ok(Value::object({{"message", wire}}));
 }
 

@@ -60,6 +60,8 @@ public:
     // was removed. False when there is no such account.
     bool removeAccount(const std::string& username);
     bool hasAccount(const std::string& username) const;
+    // True when the account exists and `password` is its password.
+    bool checkPassword(const std::string& username, const std::string& password) const;
     std::vector<std::string> accounts() const;
     // Cuts or restores the connection of the account's session; pushes for
     // it queue meanwhile. False when the account has no session.
@@ -73,6 +75,11 @@ public:
     int downloadCount() const;
     // Pushes waiting for an account that is not connected.
     size_t pendingCount(const std::string& username) const;
+    // What an account's kept pushes may take at most (their archive form);
+    // a message past it is refused with ReceiverQueueFull, and nothing kept
+    // is ever dropped to make room.
+    static constexpr size_t kDefaultQueueBudget = 256u << 20;
+    void setQueueBudget(size_t bytes);
     // The stored copy of a group (with every occupant and ban).
     std::optional<Group> group(const std::string& groupId) const;
 
@@ -88,6 +95,14 @@ public:
     // on such a connection. Not reachable by a client's request.
     OptionalError actAs(std::uint64_t connection, const std::string& username, const std::string& password);
     Response handle(std::uint64_t connection, const Request& request);
+
+    // Batching for a server: until commitHeld(), what the calling thread's
+    // operations change stays in memory, and commitHeld() keeps it all in
+    // one transaction (false when the store failed). The caller answers its
+    // clients only after commitHeld(). Other threads' operations commit as
+    // they go (and so also write whatever is held). One holder at a time.
+    void holdCommits();
+    bool commitHeld();
 
     struct State;
     ~Hub();

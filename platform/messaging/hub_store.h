@@ -1,7 +1,9 @@
 #pragma once
 
 #include <map>
+#include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,20 +34,30 @@ struct HubSnapshot {
     Value counters;
 };
 
-// What one operation changed. For accounts, groups and sessions nullopt
-// means the record is gone; a queue is given whole (an empty one is gone);
-// files are only ever added.
+// A push kept for an account, with its payload already in the archive form.
+struct HubQueuedPush {
+    std::string account;
+    Push push;
+    std::string archivedPayload;
+};
+
+// What one or more operations changed. For accounts, groups and sessions
+// nullopt means the record is gone; kept pushes change one row at a time
+// (a store applies the dropped queues first, then the added pushes, then
+// the confirmed ones); files are only ever added.
 struct HubChanges {
     std::map<std::string, std::optional<HubAccountRecord>> accounts;
     std::map<std::string, std::optional<Value>> groups;
-    std::map<std::string, std::vector<Push>> queues;
+    std::set<std::string> droppedQueues;  // every kept push of these accounts is gone
+    std::vector<HubQueuedPush> queued;
+    std::vector<std::pair<std::string, std::uint64_t>> confirmed;  // (account, seq)
     std::map<std::string, Bytes> files;
     std::map<std::string, std::optional<Bytes>> sessions;
     Value counters;  // absent when unchanged
 
     bool empty() const {
-        return accounts.empty() && groups.empty() && queues.empty() && files.empty() && sessions.empty() &&
-               counters.isAbsent();
+        return accounts.empty() && groups.empty() && droppedQueues.empty() && queued.empty() && confirmed.empty() &&
+               files.empty() && sessions.empty() && counters.isAbsent();
     }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <set>
@@ -156,15 +157,31 @@ bool SocketTransport::Impl::serve(int fd) {
     wire::FrameReader reader(options.maxFrameBytes ? options.maxFrameBytes : wire::kMaxFrameBytes);
     bool useful = false;
     std::vector<std::uint8_t> chunk(kReadChunk);
+    // The server cuts a connection that stays silent: a ping at once and
+    // whenever nothing else went out for a while keeps this one.
+    auto lastSent = std::chrono::steady_clock::now() - std::chrono::hours(1);
+    const bool pings = options.pingInterval > 0;
+    const auto pingEvery = std::chrono::duration<double>(pings ? options.pingInterval : 3600.0);
     while (true) {
         bool wantWrite;
+        int timeout;
         {
             std::lock_guard l(mutex);
             if (state == State::Stopped) return useful;
+            auto now = std::chrono::steady_clock::now();
+            if (!outbox.empty()) lastSent = now;
+            else if (pings && now - lastSent >= pingEvery) {
+                std::uint64_t id = nextId++;
+                outbox += wire::frame(wire::requestMessage(id, Request{"ping", Value::object()}));
+                pending[id] = nullptr;  // its answer only shows the connection lives
+                lastSent = now;
+            }
             wantWrite = !outbox.empty();
+            auto left = std::chrono::duration<double>(pingEvery - (now - lastSent)).count();
+            timeout = static_cast<int>(std::max(0.0, left) * 1000) + 1;
         }
         pollfd fds[2] = {{fd, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0}, {wake.get(), POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
+        if (poll(fds, 2, timeout) < 0) {
             if (errno == EINTR) continue;
             return useful;
         }

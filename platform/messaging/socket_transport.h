@@ -31,6 +31,9 @@ public:
         double maxRetryDelay = 30.0;
         double requestTimeout = 30.0;
         size_t maxFrameBytes = 0;  // 0: the protocol's limit
+        // Seconds of silence before a ping, and one as the connection opens
+        // (real time, on the socket's thread); 0: no pings.
+        double pingInterval = 60.0;
     };
 
     // Starts connecting at once.

@@ -33,6 +33,8 @@ std::string frame(const Value& message);
 class FrameReader {
 public:
     explicit FrameReader(size_t maxFrameBytes = kMaxFrameBytes) : max_(maxFrameBytes) {}
+    // Applies to the frames not taken yet (a server allows more once a client signed in).
+    void setMaxFrameBytes(size_t maxFrameBytes) { max_ = maxFrameBytes; }
     void append(const std::uint8_t* bytes, size_t length);
     // The next whole frame's body; nullopt when none is complete yet or the
     // stream is broken (failed() then tells).

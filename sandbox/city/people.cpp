@@ -29,7 +29,8 @@ constexpr SampleProfile kProfiles[] = {
     {"10003", "", ""},
     {"10004", "幸福路2号1单元", "zhaoyiming@example.com"},
 };
-constexpr const char* kBlockedAccount = "10099";
+// A messaging-only account: outside the residents' numbers, which the city gives.
+constexpr const char* kBlockedAccount = "vimbo-stranger";
 
 void seedPeople(Context& context) {
     for (const auto& p : kProfiles)

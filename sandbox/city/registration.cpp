@@ -26,14 +26,17 @@ CREATE TABLE IF NOT EXISTS sms_codes (
     attempts INTEGER NOT NULL DEFAULT 0,
     verified_at INTEGER
 );
+CREATE TABLE IF NOT EXISTS sms_code_sends (phone TEXT NOT NULL, sent_at INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS sms_code_sends_by_phone ON sms_code_sends (phone, sent_at);
 )";
 
 // A code is good for ten minutes and five tries; a checked code lets one
 // account be made or one password be set within the same ten minutes.
 constexpr long long kCodeLifetime = 600;
 constexpr long long kMaxAttempts = 5;
-// How long a sign-in lets its resident change the password without a code.
-constexpr std::string_view kSignInWindow = "-60 minutes";
+// Each code comes with five fresh tries: so few codes a number gets in an
+// hour that the tries stay too few to guess one.
+constexpr long long kMaxCodesPerHour = 5;
 
 long long now() { return static_cast<long long>(std::time(nullptr)); }
 
@@ -44,7 +47,18 @@ bool plausiblePhone(const std::string& phone) {
 bool sendCode(Context& context, const std::string& phone) {
     if (!plausiblePhone(phone)) return false;
     const std::string code = context.db.scalar("SELECT value FROM meta WHERE key = 'sms.code'").value_or("123456");
-    context.db.run("INSERT OR REPLACE INTO sms_codes (phone, code, sent_at) VALUES (?, ?, ?)", {phone, code, now()});
+    {
+        Database::Transaction transaction(context.db);
+        context.db.run("DELETE FROM sms_code_sends WHERE sent_at <= ?", {now() - 3600});
+        auto sent = context.db.scalar("SELECT COUNT(*) FROM sms_code_sends WHERE phone = ?", {phone});
+        if (sent && std::stoll(*sent) >= kMaxCodesPerHour) {
+            platform::logWarning("sandbox: a number asked for more codes than an hour allows");
+            return false;
+        }
+        context.db.run("INSERT INTO sms_code_sends (phone, sent_at) VALUES (?, ?)", {phone, now()});
+        context.db.run("INSERT OR REPLACE INTO sms_codes (phone, code, sent_at) VALUES (?, ?, ?)", {phone, code, now()});
+        transaction.commit();
+    }
     // The log is where the "SMS" arrives: a user trying the screens reads
     // the code here.
     platform::logInfo("sandbox: SMS to " + phone + ": verification code " + code);
@@ -145,28 +159,12 @@ Reply resetPassword(Context& context, const std::optional<std::string>& phone,
     return Reply::json(success("密码修改成功"));
 }
 
-// "setpassword" serves both the reset (after a checked code) and the change
-// of a signed-in resident. The change's request carries no proof beyond the
-// number (no token, no old password), so the sandbox takes it only from a
-// resident who signed in (a login or registration) within the last hour, as
-// the application's user has; the sign-ins stay. Without a recent sign-in
-// the number needs a checked code, as for the reset.
+// "setpassword" serves the reset and the signed-in resident's change alike.
+// Its request carries no proof beyond the number (no token, no old
+// password), and anyone may learn a resident's number, so it is taken only
+// for a number whose code was just checked.
 Reply setpassword(const Request& request, Context& context) {
-    auto phone = request.field("model.user_phone");
-    auto password = request.field("model.user_pwd");
-    if (phone && !phone->empty() && password && password->size() >= 6) {
-        auto id = context.db.scalar("SELECT id FROM residents WHERE phone = ?", {*phone});
-        const bool codeChecked = id && context.db.scalar(
-            "SELECT 1 FROM sms_codes WHERE phone = ? AND verified_at IS NOT NULL", {*phone});
-        const bool signedIn =
-            id && context.db.scalar("SELECT 1 FROM tokens WHERE resident_id = ? AND created >= datetime('now', ?)",
-                                    {std::stoll(*id), std::string(kSignInWindow)});
-        if (!codeChecked && signedIn) {
-            if (!setPassword(context.db, std::stoll(*id), *password)) return Reply::json(failure("密码修改失败"));
-            return Reply::json(success("密码修改成功"));
-        }
-    }
-    return resetPassword(context, phone, password);
+    return resetPassword(context, request.field("model.user_phone"), request.field("model.user_pwd"));
 }
 
 Reply wapresetpassword(const Request& request, Context& context) {

@@ -26,9 +26,11 @@ Database::Database(const std::string& path) {
         db_ = nullptr;
         throw std::runtime_error("cannot open " + path + ": " + message);
     }
-    sqlite3_busy_timeout(db_, 2000);
+    // Workers write one at a time; a writer waits its turn rather than fail.
+    sqlite3_busy_timeout(db_, 5000);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    exec("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL;");
+    // WAL: readers never wait for the writer; NORMAL: one forced write per checkpoint, not per commit.
+    exec("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
 }
 
 Database::~Database() { sqlite3_close(db_); }

@@ -15,7 +15,7 @@ namespace sandbox {
 
 // The sandbox's own SQLite file. Every statement with outside data binds it
 // as parameters; SQL text is only ever the features' own constants.
-// Not thread-safe on its own: the router runs one request at a time.
+// One connection, for one thread at a time: each HTTP worker has its own.
 class Database {
 public:
     using Param = std::variant<std::nullptr_t, long long, std::string>;

@@ -3,7 +3,10 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <charconv>
+#include <semaphore>
+#include <thread>
 #include <vector>
 
 #include "platform/crypto/hex.h"
@@ -17,7 +20,18 @@ constexpr int kIterations = 60000;
 constexpr std::size_t kHashBytes = 32;
 constexpr std::string_view kScheme = "pbkdf2-sha256";
 
+// Key stretching takes a core for a while: a storm of logins takes all but
+// one, so the other requests still find one.
+std::counting_semaphore<>& stretchingGate() {
+    static std::counting_semaphore<> gate(std::max<std::ptrdiff_t>(1, std::thread::hardware_concurrency() - 1));
+    return gate;
+}
+
 std::optional<platform::Bytes> derive(std::string_view password, const platform::Bytes& salt, int iterations) {
+    stretchingGate().acquire();
+    struct Release {
+        ~Release() { stretchingGate().release(); }
+    } release;
     platform::Bytes out(kHashBytes);
     if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
                           static_cast<int>(salt.size()), iterations, EVP_sha256(), static_cast<int>(out.size()),

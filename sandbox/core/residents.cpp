@@ -1,10 +1,12 @@
 #include "sandbox/core/residents.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <stdexcept>
 
 #include "platform/crypto/digest.h"
+#include "platform/messaging/hub.h"
 #include "platform/text/uuid.h"
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
@@ -90,6 +92,10 @@ constexpr std::array kSamples = {
 
 std::span<const SampleResident> sampleResidents() { return kSamples; }
 
+bool isResidentNumber(std::string_view name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 Resident createResident(Context& context, const NewResident& n) {
     Database& db = context.db;
     auto hash = hashPassword(n.password);
@@ -98,7 +104,10 @@ Resident createResident(Context& context, const NewResident& n) {
     std::string account = n.account;
     if (account.empty()) {
         auto highest = db.scalar("SELECT MAX(CAST(account AS INTEGER)) FROM residents");
-        account = std::to_string(highest && !highest->empty() ? std::stoll(*highest) + 1 : 10001);
+        long long next = highest && !highest->empty() ? std::stoll(*highest) + 1 : 10001;
+        // A number the hub gave a service account (a hall's) is not a resident's.
+        while (context.hub && context.hub->hasAccount(std::to_string(next))) ++next;
+        account = std::to_string(next);
     }
     db.run("INSERT INTO residents (account, phone, password_hash, name, country_code, country_name, avatar, "
            "messaging_uuid, messaging_password) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",

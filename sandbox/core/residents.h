@@ -91,4 +91,8 @@ struct SampleResident {
 };
 std::span<const SampleResident> sampleResidents();
 
+// True for a name of the residents' number space (digits only), which only
+// the city gives out.
+bool isResidentNumber(std::string_view name);
+
 }  // namespace sandbox

@@ -82,19 +82,17 @@ Reply Router::poll(const ServerBase& base, const ServerRoutes::Poll& poll, const
     for (;;) {
         const auto seen = context.doorbell.rings();
         const bool last = context.doorbell.closed() || Clock::now() >= deadline;
-        {
-            std::lock_guard lock(mutex_);
-            std::optional<Reply> answer =
-                guarded(base, summary, [&] { return poll.handler(request, context, last); });
-            if (answer || last) {
-                if (waiting) --waitingPolls_;
-                return answer ? std::move(*answer) : Reply::json(failureReply(base.failure, "服务器内部错误"), 500);
+        std::optional<Reply> answer = guarded(base, summary, [&] { return poll.handler(request, context, last); });
+        if (answer || last) {
+            if (waiting) --waitingPolls_;
+            return answer ? std::move(*answer) : Reply::json(failureReply(base.failure, "服务器内部错误"), 500);
+        }
+        if (!waiting) {
+            if (++waitingPolls_ > kMaxWaitingPolls) {
+                --waitingPolls_;
+                return Reply::json(failureReply(base.failure, "服务器忙"), 503);
             }
-            if (!waiting) {
-                if (waitingPolls_ >= kMaxWaitingPolls) return Reply::json(failureReply(base.failure, "服务器忙"), 503);
-                ++waitingPolls_;
-                waiting = true;
-            }
+            waiting = true;
         }
         context.doorbell.waitPast(seen, std::min<Clock::duration>(kLookAgain, deadline - Clock::now()));
     }
@@ -122,7 +120,6 @@ Reply Router::dispatch(std::string_view path, Request request, Context& context)
     if (auto poll = routes.polls_.find(request.path); request.method == "POST" && poll != routes.polls_.end()) {
         reply = this->poll(*found, poll->second, request, context, summary);
     } else {
-        std::lock_guard lock(mutex_);
         reply = guarded(*found, summary, [&] { return route(*found, request, context); });
     }
     platform::logInfo("sandbox: " + summary + " -> " + std::to_string(reply.status));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -35,7 +36,7 @@ public:
     // GET of every path below a folder ("/upload/" serves "/upload/x.png").
     void getBelow(std::string_view folder, Handler handler);
     // A POST answered once there is news (a long poll). The handler runs
-    // under the router's lock like any other; while it answers nothing the
+    // like any other; while it answers nothing the
     // request waits outside the lock, for the context's doorbell or a
     // quarter of a second (news another process wrote), and asks again,
     // until the request's "wait" seconds (at most `maxWait`; missing: the
@@ -61,7 +62,9 @@ private:
 // Finds the server by its prefix and the operation by its path (and
 // "operate"). What it cannot place gets the server's failure reply; a
 // handler that throws gets one too, so bad input never takes the sandbox down.
-// Requests are handled one at a time; long polls wait between their turns.
+// Requests are handled at the same time on the HTTP front's workers, each
+// with the context of its own worker (see Context); the routes are set up
+// before serving and only read after.
 class Router {
 public:
     static constexpr int kMaxWaitingPolls = 16;
@@ -81,10 +84,9 @@ private:
     Reply poll(const ServerBase& base, const ServerRoutes::Poll& poll, const Request& request, Context& context,
                const std::string& summary);
     std::vector<ServerRoutes> servers_;
-    std::mutex mutex_;
     // Long polls waiting now: past kMaxWaitingPolls a poll is refused (503),
     // so waiting requests never take every thread of the HTTP front.
-    int waitingPolls_ = 0;
+    std::atomic<int> waitingPolls_{0};
 };
 
 }  // namespace sandbox

@@ -22,6 +22,12 @@ namespace sandbox::map {
 
 namespace {
 
+// The pinned traffic minute, or none when the traffic follows the clock.
+std::optional<int> pinnedMinute(const Context& context) {
+    const int minute = context.trafficMinute.load();
+    return minute >= 0 ? std::optional<int>(minute) : std::nullopt;
+}
+
 using platform::Value;
 
 // The deployment's map keys (settings of the application) are the ones the
@@ -265,7 +271,7 @@ Reply driving(const Request& request, Context& context, const CityMap& city) {
     if (!waypoints) return badParameter("waypoints");
     const auto strategy = readInteger(request.text("strategy"), 0, 9, 0);
     if (!strategy || !isDrivingStrategy(*strategy)) return badParameter("strategy");
-    const RoutePlanner planner(city, trafficMinuteNow(context.trafficMinute));
+    const RoutePlanner planner(city, trafficMinuteNow(pinnedMinute(context)));
     const char* name = *strategy == 2 ? "距离最短" : *strategy == 4 ? "躲避拥堵" : "速度最快";
     return planned(planner.drive(at->origin, at->destination, *waypoints, static_cast<int>(*strategy)), *at, true, name);
 }
@@ -273,7 +279,7 @@ Reply driving(const Request& request, Context& context, const CityMap& city) {
 Reply walking(const Request& request, Context& context, const CityMap& city) {
     const auto at = ends(request);
     if (!at) return badParameter("origin/destination");
-    const RoutePlanner planner(city, trafficMinuteNow(context.trafficMinute));
+    const RoutePlanner planner(city, trafficMinuteNow(pinnedMinute(context)));
     return planned(planner.walk(at->origin, at->destination), *at, false, "步行");
 }
 
@@ -297,7 +303,7 @@ Reply transit(const Request& request, Context& context, const CityMap& city) {
     if (!at) return badParameter("origin/destination");
     const std::string cityName = request.text("city");
     if (!cityName.empty() && !city.isCity(cityName)) return badParameter("city");
-    const RoutePlanner planner(city, trafficMinuteNow(context.trafficMinute));
+    const RoutePlanner planner(city, trafficMinuteNow(pinnedMinute(context)));
     Value transits = Value::array();
     for (const Transit& way : planTransit(city, planner, at->origin, at->destination)) {
         const BusRide& ride = way.ride;
@@ -346,7 +352,7 @@ Reply trafficRectangle(const Request& request, Context& context, const CityMap& 
     };
     const RoadGraph& graph = city.graph();
     const TrafficSchedule schedule(city);
-    const int minute = trafficMinuteNow(context.trafficMinute);
+    const int minute = trafficMinuteNow(pinnedMinute(context));
     // Each road's edges per direction, in the order that direction travels.
     std::vector<std::vector<int>> ways(graph.roads().size() * 2);
     for (std::size_t i = 0; i < graph.edges().size(); ++i) {

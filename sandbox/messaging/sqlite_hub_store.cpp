@@ -39,7 +39,8 @@ std::shared_ptr<SqliteHubStore> SqliteHubStore::open(const std::string& path, st
     std::error_code ignored;
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::replace, ignored);
-    if (!db->execute(kSchema)) {
+    // One forced write per commit at most, and readers never wait for the writer.
+    if (!db->execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") || !db->execute(kSchema)) {
         if (error) *error = db->lastError();
         return nullptr;
     }
@@ -97,13 +98,14 @@ bool SqliteHubStore::apply(const HubChanges& changes) {
                        : db_->run("DELETE FROM im_groups WHERE id = ?", {id});
         if (!ok) return false;
     }
-    for (const auto& [account, queue] : changes.queues) {
+    for (const auto& account : changes.droppedQueues)
         if (!db_->run("DELETE FROM im_queue WHERE account = ?", {account})) return false;
-        for (const auto& push : queue)
-            if (!db_->run("INSERT OR REPLACE INTO im_queue(account, seq, event, payload) VALUES(?, ?, ?, ?)",
-                          {account, static_cast<long long>(push.seq), push.event, push.payload.archive()}))
-                return false;
-    }
+    for (const auto& q : changes.queued)
+        if (!db_->run("INSERT OR REPLACE INTO im_queue(account, seq, event, payload) VALUES(?, ?, ?, ?)",
+                      {q.account, static_cast<long long>(q.push.seq), q.push.event, q.archivedPayload}))
+            return false;
+    for (const auto& [account, seq] : changes.confirmed)
+        if (!db_->run("DELETE FROM im_queue WHERE account = ? AND seq = ?", {account, static_cast<long long>(seq)})) return false;
     for (const auto& [path, data] : changes.files)
         if (!db_->run("INSERT OR REPLACE INTO im_files(path, data) VALUES(?, ?)", {path, data})) return false;
     for (const auto& [name, digest] : changes.sessions) {

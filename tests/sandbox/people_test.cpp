@@ -98,7 +98,7 @@ TEST_F(SandboxPeopleTest, TheFirstResidentFindsARequestAJoinApplicationAndABlock
         << loggedIn << " " << log->events.size() << " " << server.sandbox().hub()->pendingCount("10001");
     EXPECT_EQ(log->events, (std::vector<std::string>{"friend:10004:我是赵一鸣，刚搬到幸福路2号",
                                                      "join:邻里互助群:10004:我也住在幸福路，想加入"}));
-    EXPECT_EQ(client->buddies().fetchBlockedList().first, (std::vector<std::string>{"10099"}));
+    EXPECT_EQ(client->buddies().fetchBlockedList().first, (std::vector<std::string>{"vimbo-stranger"}));
 }
 
 }  // namespace

@@ -97,9 +97,16 @@ TEST_F(SandboxProfileTest, TheIdentityNumberNeedsTheTokenAndIsKept) {
     EXPECT_EQ(signIn("10001", "vimbo-1001")->text("model.idcard"), "11010119900307123X");
 }
 
-TEST_F(SandboxProfileTest, ASignedInResidentChangesThePassword) {
+// The request carries the number and the new password only, and anyone can
+// learn a resident's number: a sign-in alone (the resident's own, or one
+// with a password that leaked) never lets it through, a checked code does.
+TEST_F(SandboxProfileTest, APasswordChangesOnlyWithTheNumbersCheckedCode) {
     EXPECT_FALSE(succeeds(CityAccount::setpassword("13800000001", "changed1")));
     ASSERT_TRUE(signIn("10001", "vimbo-1001"));
+    EXPECT_FALSE(succeeds(CityAccount::setpassword("13800000001", "changed1")));
+    EXPECT_TRUE(signIn("10001", "vimbo-1001"));
+    ASSERT_TRUE(succeeds(CityAccount::getcode("13800000001")));
+    ASSERT_TRUE(succeeds(CityAccount::regcode("13800000001", "123456")));
     EXPECT_TRUE(succeeds(CityAccount::setpassword("13800000001", "changed1")));
     EXPECT_FALSE(signIn("10001", "vimbo-1001"));
     EXPECT_TRUE(signIn("10001", "changed1"));

@@ -4,6 +4,7 @@
 
 #include "platform/messaging/hub.h"
 #include "tests/sandbox/sandbox_fixture.h"
+#include "tests/support/raw_messaging_client.h"
 
 namespace {
 
@@ -98,6 +99,47 @@ TEST_F(SandboxRegistrationTest, ACodeTakesFiveWrongTriesAtMost) {
     EXPECT_FALSE(succeeds(CityAccount::regcode(phone, kSampleCode)));
     ASSERT_TRUE(succeeds(CityAccount::getcode(phone)));
     EXPECT_TRUE(succeeds(CityAccount::regcode(phone, kSampleCode)));
+}
+
+// Each code brings five fresh tries, so codes are few: five a number an hour.
+TEST_F(SandboxRegistrationTest, ANumberGetsFiveCodesAnHour) {
+    const std::string phone = "13900000011";
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(succeeds(CityAccount::getcode(phone))) << i;
+    EXPECT_FALSE(succeeds(CityAccount::getcode(phone)));
+    EXPECT_FALSE(succeeds(CityAccount::wapGetcode(phone)));
+    // Another number is not held up.
+    EXPECT_TRUE(succeeds(CityAccount::getcode("13900000012")));
+}
+
+// The city numbers its residents and makes their messaging accounts: the
+// messaging server's open registration takes no number, so nobody holds a
+// resident's messages before the resident exists, and a number the hub
+// already gave a service account is skipped.
+TEST_F(SandboxRegistrationTest, TheResidentsNumbersAreTheCitysToGive) {
+    RawMessagingClient stranger(server.sandbox().messagingPort());
+    struct Case {
+        const char* name;
+        bool taken;
+    };
+    std::uint64_t id = 0;
+    for (const Case& c : {Case{"10005", false}, Case{"20150799", false}, Case{"guest-7", true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(stranger.request(++id, "register", platform::Value::object({{"username", c.name}, {"password", "pw-123456"}})));
+        auto reply = stranger.reply(id);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->contains("result"), c.taken);
+        EXPECT_EQ(server.sandbox().hub()->hasAccount(c.name), c.taken);
+    }
+
+    ASSERT_FALSE(server.sandbox().hub()->registerAccount("10005", "a service's own password"));
+    const std::string phone = "13900000013";
+    ASSERT_TRUE(succeeds(CityAccount::getcode(phone)));
+    ASSERT_TRUE(succeeds(CityAccount::regcode(phone, kSampleCode)));
+    auto made = send(CityAccount::saveuser(registration(phone, "new-secret")));
+    ASSERT_TRUE(made && made->succeeded(CityAccount::kSaveuser.test));
+    const UserInfo info = UserInfo::initWithDataDict(made->root());
+    EXPECT_EQ(info.useraccount, "10006");
+    EXPECT_TRUE(server.sandbox().hub()->checkPassword("10006", info.hxuserpasswd.value_or("")));
 }
 
 }  // namespace

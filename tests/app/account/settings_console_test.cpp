@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/log/log.h"
+#include "platform/net/http_client.h"
 #include "platform/ui/image.h"
 #include "sandbox/core/database.h"
 #include "tests/support/program_pipe.h"
@@ -85,6 +86,15 @@ TEST_F(SettingsConsole, AResidentEditsTheProfileChangesThePasswordAndLogsInAgain
     ASSERT_TRUE(program.waitFor("updateuserinfo", 0, 10));
 
     step(program, {"back", "wait 1", "open 设置", "wait 1", "screen"}, "(KQ_SettingViewController)");
+    // The change's request carries the number alone: the sandbox takes it
+    // only once the number's SMS code was checked (here as another device would).
+    for (const auto& [operation, fields] :
+         {std::pair{"/city/city/kqmuser.cw?operate=getcode", std::vector<platform::FormField>{{"model.user_phone", "13800000001"}}},
+          std::pair{"/city/vurizado/mobile/wapuser.cw?operate=regcode",
+                    std::vector<platform::FormField>{{"model.phone", "13800000001"}, {"model.remark", "123456"}}}}) {
+        auto result = platform::HttpClient::sendSync(platform::HttpRequest::postForm(server.address() + operation, fields));
+        ASSERT_TRUE(result.response && result.response->status == 200) << operation;
+    }
     step(program, {"tap 修改密码", "wait 1", "screen"}, "(KQ_SettingPassWordViewController)");
     step(program, {"type f1 vimbo-1001", "type f2 n3wPass1", "type f3 n3wPass1", "tap 完成", "wait 0.5", "screen"},
          "修改成功");

@@ -172,6 +172,27 @@ TEST_F(MessagingTest, CommandMessagesReachOnlyCommandHandlersAndAreNotStored) {
     EXPECT_EQ(alice->chat().conversationForChatter("bob", false)->latestMessage(), nullptr);
 }
 
+// After a crash the server hands unconfirmed pushes over again: a command
+// seen before is not handled twice, whether it comes live or with the sync.
+TEST_F(MessagingTest, ARedeliveredCommandIsHandledOnce) {
+    auto bob = signIn("bob");
+    auto log = watch(bob);
+    auto cmd = im::Message::create("bob", {im::MessageBody::command("withdraw")});
+    cmd->setFrom("alice");
+    const Value command = cmd->toValue(false);
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(hub->inject("bob", im::Push{"message", Value::object({{"message", command}})}));
+    runUntilIdle();
+    ASSERT_EQ(log->commands.size(), 1u);
+    EXPECT_EQ(log->commands[0]->messageId(), cmd->messageId());
+
+    bob->account().logoff(false, [](const im::OptionalError&) {});
+    runUntilIdle();
+    ASSERT_TRUE(hub->inject("bob", im::Push{"message", Value::object({{"message", command}})}));
+    ASSERT_FALSE(login(bob, "bob", "bob-pw"));
+    runUntilIdle();
+    EXPECT_EQ(log->commands.size() + log->offlineCommands.size(), 1u);
+}
+
 namespace {
 
 struct UnreadCounter : im::ChatDelegate {

@@ -138,6 +138,34 @@ TEST_F(DeviceTest, ProximityReadingsReachDelegatesOnlyWhileEnabled) {
     EXPECT_EQ(alice->device().vibrationCount(), 1);
 }
 
+// A party whose connection is gone cannot hang up: its calls end for the
+// other side, which may call again at once.
+TEST_F(MessagingTest, ACallEndsWhenAPartysConnectionGoes) {
+    auto alice = signIn("alice");
+    auto bob = signIn("bob");
+    signIn("carol");
+    auto aliceCalls = std::make_shared<CallLog>(), bobCalls = std::make_shared<CallLog>();
+    alice->calls().addDelegate(aliceCalls);
+    bob->calls().addDelegate(bobCalls);
+    auto call = alice->calls().startCall("bob", im::CallType::Voice, 50);
+    ASSERT_FALSE(call.error);
+    runUntilIdle();
+    ASSERT_EQ(bobCalls->events.size(), 1u);
+    bob->calls().answerCall(bobCalls->last->sessionId());
+    runUntilIdle();
+    ASSERT_EQ(aliceCalls->events.back().state, im::CallState::Accepted);
+
+    ASSERT_TRUE(hub->dropConnection("bob"));
+    runUntilIdle();
+    EXPECT_EQ(aliceCalls->events.back().state, im::CallState::Disconnected);
+    EXPECT_EQ(aliceCalls->events.back().reason, im::CallEndReason::Failure);
+    auto next = alice->calls().startCall("carol", im::CallType::Voice, 50);
+    EXPECT_FALSE(next.error);
+    runUntilIdle();
+    EXPECT_NE(aliceCalls->events.back().reason, im::CallEndReason::Busy);
+    EXPECT_EQ(next.session->state(), im::CallState::Connecting);
+}
+
 TEST_F(MessagingTest, CallsRingAnswerEndAndReportBusyAndTimeOut) {
     auto alice = signIn("alice");
     auto bob = signIn("bob");

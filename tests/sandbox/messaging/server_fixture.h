@@ -52,7 +52,7 @@ protected:
         ASSERT_TRUE(store) << error;
         hub = im::Hub::create(store, &error);
         ASSERT_TRUE(hub) << error;
-        sandbox::MessagingServer::Options options;
+        sandbox::MessagingServer::Options options = serverOptions;
         options.port = port;
         options.adminToken = adminToken;
         server_ = sandbox::MessagingServer::start(hub, options, &error);
@@ -124,9 +124,13 @@ protected:
         return m;
     }
 
+    sandbox::MessagingServer& server() { return *server_; }
+
     std::shared_ptr<im::Hub> hub;
     // What the server takes console commands with (set before startServer).
     std::string adminToken = "test-admin-token";
+    // The server's limits, for a test that restarts it with others.
+    sandbox::MessagingServer::Options serverOptions;
     int port_ = 0;
     std::unique_ptr<SandboxHome> home_;
 

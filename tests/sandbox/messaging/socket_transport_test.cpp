@@ -95,6 +95,7 @@ TEST_F(SocketTransportTest, AMalformedFrameFromTheServerIsRefused) {
         RawServer server(c.bytes);
         ASSERT_GT(server.port(), 0);
         im::SocketTransport::Options options;
+        options.pingInterval = 0;  // the raw server answers the first request only
         options.firstRetryDelay = 60;  // no second attempt within the test
         auto t = im::SocketTransport::create("127.0.0.1", server.port(), options);
         std::vector<bool> changes;
@@ -141,6 +142,7 @@ TEST_F(SocketTransportTest, NobodyListeningAnswersConnectionFailed) {
         port = gone.port();
     }
     im::SocketTransport::Options options;
+    options.pingInterval = 0;  // the raw server answers the first request only
     options.firstRetryDelay = 60;
     auto t = im::SocketTransport::create("127.0.0.1", port, options);
     std::optional<im::Response> answer;
@@ -158,6 +160,7 @@ TEST_F(SocketTransportTest, ARequestLeftUnansweredFailsAtItsTimeOutAndItsLateRep
     RawServer server(late, true);
     ASSERT_GT(server.port(), 0);
     im::SocketTransport::Options options;
+    options.pingInterval = 0;  // the raw server answers the first request only
     options.firstRetryDelay = 60;
     options.requestTimeout = 5;
     auto t = im::SocketTransport::create("127.0.0.1", server.port(), options);
