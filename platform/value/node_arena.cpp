@@ -7,10 +7,35 @@ namespace {
 
 thread_local NodeArena* currentArena = nullptr;
 
+// Chunks whose nodes are all gone, kept by the thread that freed their last
+// node for its next documents: memory handed back to the system after each
+// large reply would otherwise be faulted in again for the next one. Plain
+// data, so it is there for the whole life of its thread; SpareDrain frees
+// the chunks at the thread's end and closes it (a value freed later, by a
+// static's destructor, gives its chunk straight back).
+struct SpareChunks {
+    static constexpr std::size_t kMax = 256;  // 4 MB
+    bool closed;
+    std::size_t count;
+    void* chunks[kMax];
+};
+thread_local SpareChunks spares{};
+
+struct SpareDrain {
+    ~SpareDrain() {
+        spares.closed = true;
+        while (spares.count > 0) ::operator delete(spares.chunks[--spares.count]);
+    }
+};
+thread_local SpareDrain drain;
+
 }  // namespace
 
-// Default-initialised: the bytes are written only where nodes are placed.
-NodeChunk* NodeChunk::create() { return new NodeChunk; }
+NodeChunk* NodeChunk::create() {
+    void* memory = spares.count > 0 ? spares.chunks[--spares.count] : ::operator new(sizeof(NodeChunk));
+    // Default-initialised: the bytes are written only where nodes are placed.
+    return new (memory) NodeChunk;
+}
 
 void* NodeChunk::take(std::size_t bytes, std::size_t alignment) {
     std::size_t start = (used_ + alignment - 1) / alignment * alignment;
@@ -23,7 +48,14 @@ void* NodeChunk::take(std::size_t bytes, std::size_t alignment) {
 }
 
 void NodeChunk::release() {
-    if (holds_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    if (holds_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    this->~NodeChunk();
+    if (spares.closed || spares.count == SpareChunks::kMax) {
+        ::operator delete(this);
+        return;
+    }
+    [[maybe_unused]] SpareDrain& drainsAtExit = drain;  // registers its destructor for this thread
+    spares.chunks[spares.count++] = this;
 }
 
 NodeArena::~NodeArena() {

@@ -503,14 +503,9 @@ std::optional<Value> Value::parseJSON(const Bytes& data, std::string* error) {
 }
 
 std::string Value::toJSON(bool pretty) const {
-    // Written into a buffer this thread keeps (a large text would otherwise
-    // grow, and copy itself, many times over), then copied out at its size.
-    constexpr std::size_t kKeptBuffer = 4u << 20;
-    thread_local std::string buffer;
-    buffer.clear();
-    write(buffer, *this, pretty ? Mode::Pretty : Mode::Plain, 0);
-    std::string out(buffer);
-    if (buffer.capacity() > kKeptBuffer) std::string().swap(buffer);
+    // One buffer, grown as it fills and handed out as it is.
+    std::string out;
+    write(out, *this, pretty ? Mode::Pretty : Mode::Plain, 0);
     return out;
 }
 
