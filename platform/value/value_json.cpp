@@ -313,6 +313,7 @@ private:
     std::size_t paddedCapacity_ = 0;
 
     std::optional<Value> readInto(std::string_view text) {
+        if (text.empty()) return std::nullopt;
         // simdjson reads a few bytes past the end: copy into a padded buffer.
         if (paddedCapacity_ < text.size()) {
             paddedCapacity_ = std::max(text.size(), paddedCapacity_ * 2);

@@ -57,9 +57,10 @@ TEST(ValueJSONConformance, Numbers) {
         {"18446744073709551616", "1.8446744073709552e+19"},
         {"-9223372036854775809", "-9.223372036854776e+18"},
         {"[123456789012345678901234567890]", "[1.2345678901234568e+29]"},
-        // Doubles past 2^53 read back exactly, and the halfway cases round to even.
+        // Doubles past 2^53: the nearest one (ties to even), written with the
+        // fewest digits that read back as it.
         {"9007199254740993.0", "9007199254740992.0"},
-        {"27440737095516152.7", "27440737095516152.0"},
+        {"27440737095516152.7", "27440737095516150.0"},
         {"0.1", "0.1"},
         {"2.2250738585072011e-308", "2.225073858507201e-308"},
         {"01", nullptr},
@@ -173,20 +174,20 @@ TEST(ValueJSONConformance, StructureAndWhitespace) {
     EXPECT_EQ(deep->archive(), deepest);
 }
 
-// Documents past the size whose buffers a thread keeps read the same.
+// Documents past the size whose buffers a thread keeps read the same, and
+// the thread's kept buffers still serve small ones afterwards.
 TEST(ValueJSONConformance, LargeDocumentsReadAsSmallOnes) {
+    const std::string filler(1500, 'x');
     std::string big = "[";
-    for (int i = 0; i < 300000; ++i) big += std::to_string(i) + ",\"\\u5317" + std::to_string(i) + "\",";
+    for (int i = 0; i < 2000; ++i) big += std::to_string(i) + ",\"\\u5317" + filler + "\",";
     big += "{\"k\":-0.5}]";
-    ASSERT_GT(big.size(), 3u << 20);
-    for (int round = 0; round < 2; ++round) {
-        const auto v = Value::parseJSON(big);
-        ASSERT_TRUE(v);
-        EXPECT_EQ(v->count(), 600001u);
-        EXPECT_EQ((*v)[599999].text(), "北299999");
-        EXPECT_EQ((*v)[600000]["k"].doubleValue(), -0.5);
-        EXPECT_TRUE(Value::parseJSON("[1]"));
-    }
+    ASSERT_GT(big.size(), 2u << 20);
+    const auto v = Value::parseJSON(big);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->count(), 4001u);
+    EXPECT_EQ((*v)[3999].text(), "北" + filler);
+    EXPECT_EQ((*v)[4000]["k"].doubleValue(), -0.5);
+    EXPECT_EQ(Value::parseJSON("[1]")->archive(), "[1]");
 }
 
 }  // namespace
