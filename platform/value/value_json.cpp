@@ -9,6 +9,7 @@
 #include <simdjson.h>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/crypto/base64.h"
 #include "platform/text/utf16.h"
@@ -504,10 +505,16 @@ std::optional<Value> Value::parseJSON(const Bytes& data, std::string* error) {
 }
 
 std::string Value::toJSON(bool pretty) const {
-    // One buffer, grown as it fills and handed out as it is.
-    std::string out;
-    write(out, *this, pretty ? Mode::Pretty : Mode::Plain, 0);
-    return out;
+    // Written into a buffer this thread keeps, then copied out at its size:
+    // a text grown from nothing would reallocate, copy itself and touch
+    // fresh memory many times over. Past the kept size, the text is grown
+    // and handed out as it is.
+    constexpr std::size_t kKeptBuffer = 4u << 20;
+    thread_local std::string buffer;
+    buffer.clear();
+    write(buffer, *this, pretty ? Mode::Pretty : Mode::Plain, 0);
+    if (buffer.capacity() > kKeptBuffer) return std::exchange(buffer, std::string());
+    return buffer;
 }
 
 std::string Value::archive() const {
