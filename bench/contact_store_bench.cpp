@@ -96,9 +96,11 @@ void anchorInsert(const std::vector<ChatModel>& list) {
     sqlite3_close(db);
 }
 
-// Per member: look the row up, then update it or insert one.
+// Per member: look the row up, then update it or insert one; the lookup
+// goes through the same index as the store's.
 void anchorUpsert(const std::vector<ChatModel>& list, const char* lookupSql, const char* updateSql, bool byGroup) {
     sqlite3* db = openFile();
+    exec(db, "CREATE INDEX IF NOT EXISTS remarkData_by_account ON remarkData(user_account)");
     sqlite3_stmt *find = nullptr, *update = nullptr, *insert = nullptr;
     sqlite3_prepare_v2(db, lookupSql, -1, &find, nullptr);
     sqlite3_prepare_v2(db, updateSql, -1, &update, nullptr);
@@ -171,25 +173,31 @@ int main() {
                         .anchorName = "sqlite",
                         .goal = 10});
 
+    // One call at a time, each durable on return, against the same lookups
+    // and writes in one transaction.
     auto profiles = models("0");
-    benchtool::compare(
-        {.what = "updateChatModelByInfo, 5,000 calls",
-         .rounds = 3,
-         .prepare = [] { freshFile(true); },
-         .ours =
-             [&] {
-                 for (const auto& m : profiles) store.updateChatModelByInfo(m);
-             },
-         .anchor =
-             [&] {
-                 anchorUpsert(profiles,
-                              "SELECT user_account FROM remarkData WHERE user_account = ? AND (group_id IS NULL OR "
-                              "group_id = 0)",
-                              "UPDATE remarkData SET image = ?, user_remark = ?, user_name = ? WHERE user_account = ?",
-                              false);
-             },
-         .anchorName = "sqlite",
-         .goal = 10});
+    for (const std::size_t calls : {std::size_t{500}, profiles.size()}) {
+        const std::vector<ChatModel> some(profiles.begin(), profiles.begin() + static_cast<std::ptrdiff_t>(calls));
+        const std::string what = "updateChatModelByInfo, " + std::to_string(calls) + " calls";
+        benchtool::compare(
+            {.what = what.c_str(),
+             .rounds = 3,
+             .prepare = [] { freshFile(true); },
+             .ours =
+                 [&] {
+                     for (const auto& m : some) store.updateChatModelByInfo(m);
+                 },
+             .anchor =
+                 [&] {
+                     anchorUpsert(some,
+                                  "SELECT user_account FROM remarkData WHERE user_account = ? AND (group_id IS NULL OR "
+                                  "group_id = 0)",
+                                  "UPDATE remarkData SET image = ?, user_remark = ?, user_name = ? WHERE user_account = ?",
+                                  false);
+                 },
+             .anchorName = "sqlite",
+             .goal = 10});
+    }
 
     std::filesystem::remove_all(folder);
     return 0;

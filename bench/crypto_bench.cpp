@@ -1,6 +1,6 @@
 // Benchmarks of the crypto layer: RSA (PKCS#1 v1.5) encipherment of a 4 KB
 // text in 117-byte blocks and Base64 round trips of 64 KB, followed by the
-// same work done with the openssl command for comparison.
+// same work done with OpenSSL's EVP calls, side by side in this process.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -99,6 +99,6 @@ int main(int argc, char** argv) {
     ours.encipherText = [] { return encipher4k(); };
     ours.base64Encode = [](const Bytes& data) { return platform::base64Encode(data); };
     ours.base64Decode = [](const std::string& text) { return platform::base64Decode(text); };
-    benchtool::compareWithOpensslCommand(inputs(), ours, "crypto_bench");
+    benchtool::compareWithEvp(inputs(), ours);
     return 0;
 }

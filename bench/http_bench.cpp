@@ -19,7 +19,6 @@
 #include "app/common/caller.h"
 #include "app/common/data_access.h"
 #include "bench/side_by_side.h"
-#include "platform/log/log.h"
 #include "platform/net/http_client.h"
 #include "platform/net/http_request.h"
 #include "platform/runtime/run_loop.h"
@@ -103,11 +102,13 @@ size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
 
 }  // namespace
 
-// An argument names the rows to run ("send", "DataAccess").
+// An argument names the rows to run ("send", "DataAccess"). Run it as
+// `http_bench 2>/dev/null`: the requests log as they do in the program.
 int main(int argc, char** argv) {
     if (argc > 1) benchtool::onlyRowsWith() = argv[1];
     benchtool::note();
-    auto quiet = platform::silenceLog();
+    // The log stays on, as in the program: what a request logs is part of
+    // its cost (send stderr to /dev/null to keep the rows readable).
     KeepAliveServer server;
     const std::string url = server.url();
     auto& loop = platform::RunLoop::main();

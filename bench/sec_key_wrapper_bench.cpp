@@ -1,7 +1,7 @@
 // Benchmarks of the application's encipherment helpers as callers use them:
 // SecKeyWrapper::encrypt of a 4 KB text (header walk, key import and one
 // block per 117 bytes on every call) and XBase64 round trips of 64 KB,
-// followed by the same work done with the openssl command for comparison.
+// followed by the same work done with OpenSSL's EVP calls, side by side in this process.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -104,9 +104,10 @@ int main(int argc, char** argv) {
 
     benchtool::OurWork ours;
     ours.cipherBlockSize = 128;
+    ours.importsKeyPerCall = true;
     ours.encipherText = encrypt4k;
     ours.base64Encode = [](const Bytes& data) { return XBase64::base64EncodedString(data); };
     ours.base64Decode = [](const std::string& text) { return std::optional<Bytes>(XBase64::dataFromBase64String(text)); };
-    benchtool::compareWithOpensslCommand(inputs(), ours, "sec_key_wrapper_bench");
+    benchtool::compareWithEvp(inputs(), ours);
     return 0;
 }

@@ -1,8 +1,11 @@
 // Side-by-side timing in one process: our code and an anchor (the same work
 // done directly with the library underneath) run in alternating rounds,
 // A B A B, so both see the same machine load; the medians and their ratio
-// (ours / anchor, lower is better) are printed.
+// (ours / anchor, lower is better) are printed, of the wall time and of the
+// thread's processor time (which a busy machine's waits do not stretch).
 #pragma once
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -39,20 +42,27 @@ inline const char*& onlyRowsWith() {
 inline double compare(const SideBySide& row) {
     if (*onlyRowsWith() && !std::strstr(row.what, onlyRowsWith())) return 0;
     using Clock = std::chrono::steady_clock;
-    auto timeOnce = [&](const std::function<void()>& work) {
+    auto threadSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    std::vector<double> ours, anchor, oursCpu, anchorCpu;
+    auto timeOnce = [&](const std::function<void()>& work, std::vector<double>* wall, std::vector<double>* cpu) {
         if (row.prepare) row.prepare();
+        const double cpuStart = threadSeconds();
         auto start = Clock::now();
         work();
-        return std::chrono::duration<double>(Clock::now() - start).count();
+        if (wall) wall->push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        if (cpu) cpu->push_back(threadSeconds() - cpuStart);
     };
     // One untimed warm-up each.
-    timeOnce(row.ours);
-    timeOnce(row.anchor);
-    std::vector<double> ours, anchor;
+    timeOnce(row.ours, nullptr, nullptr);
+    timeOnce(row.anchor, nullptr, nullptr);
     if (row.rounds < 1) return 0;
     for (int i = 0; i < row.rounds; ++i) {
-        ours.push_back(timeOnce(row.ours));
-        anchor.push_back(timeOnce(row.anchor));
+        timeOnce(row.ours, &ours, &oursCpu);
+        timeOnce(row.anchor, &anchor, &anchorCpu);
     }
     double a = medianOf(ours), b = medianOf(anchor);
     double ratio = b > 0 ? a / b : 0;
@@ -60,8 +70,10 @@ inline double compare(const SideBySide& row) {
     // with the least interference.
     double bestA = *std::min_element(ours.begin(), ours.end());
     double bestB = *std::min_element(anchor.begin(), anchor.end());
-    std::printf("%-52s ours %11.1f us   %s %11.1f us   ratio %6.2fx (best rounds %.2fx)", row.what, a * 1e6,
-                row.anchorName, b * 1e6, ratio, bestB > 0 ? bestA / bestB : 0);
+    const double cpuB = medianOf(anchorCpu);
+    std::printf("%-52s ours %11.1f us   %s %11.1f us   ratio %6.2fx (best rounds %.2fx, processor time %.2fx)",
+                row.what, a * 1e6, row.anchorName, b * 1e6, ratio, bestB > 0 ? bestA / bestB : 0,
+                cpuB > 0 ? medianOf(oursCpu) / cpuB : 0);
     if (row.goal > 0) std::printf("   goal <= %.1fx %s", row.goal, ratio <= row.goal ? "met" : "NOT MET");
     std::printf("\n");
     std::fflush(stdout);

@@ -35,6 +35,8 @@ constexpr const char* kCreateRemark =
     "CREATE TABLE IF NOT EXISTS remarkData (user_account varchar, user_name varchar, user_remark varchar, "
     "group_id varchar, image varchar)";
 
+constexpr const char* kIndexRemark = "CREATE INDEX IF NOT EXISTS remarkData_by_account ON remarkData(user_account)";
+
 constexpr const char* kCreateNotification =
     "CREATE TABLE notification_Table(useraccount varchar ,image varchar,username varchar,content varchar,type "
     "varchar,userid varchar,time numeric)";
@@ -278,6 +280,10 @@ ChatModel lastChatModel(SqlFile& db, const std::string& sql, const std::vector<P
 std::unique_ptr<SqlFile> openRemarkFile(const std::string& path) {
     auto db = SqlFile::open(path);
     if (db && !db->exec(kCreateRemark)) platform::logError("remark file: the table cannot be made: " + db->error());
+    // Every lookup is by account: indexed, a call does not read the whole
+    // file. One that cannot be made (a read-only or foreign file) only makes
+    // lookups slower, so its failure is not reported.
+    if (db) db->exec(kIndexRemark);
     return db;
 }
 

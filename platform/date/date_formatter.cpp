@@ -1,6 +1,9 @@
 #include "platform/date/date_formatter.h"
 
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 #include <unicode/smpdtfmt.h>
 
@@ -42,8 +45,8 @@ bool isWellFormedPattern(std::string_view pattern) {
     return !quoted;
 }
 
-std::unique_ptr<icu::SimpleDateFormat> build(const std::string& pattern, const std::string& zone,
-                                             const std::string& locale) {
+std::unique_ptr<icu::SimpleDateFormat> create(const std::string& pattern, const std::string& zone,
+                                              const std::string& locale) {
     if (!isWellFormedPattern(pattern)) return nullptr;
     auto calendar = icu_support::makeCalendar(zone, locale);
     auto loc = icu_support::makeLocale(locale.empty() ? defaultLocale() : locale);
@@ -61,13 +64,48 @@ std::unique_ptr<icu::SimpleDateFormat> build(const std::string& pattern, const s
     return format;
 }
 
+// Building a formatter loads the locale's symbols and number formats; a copy
+// of one already built costs a fraction of that. So each combination of
+// pattern, zone, locale and defaults is built once and later formatters are
+// copies of it (each formatter keeps its own: ICU formatters are not shared
+// between threads).
+class PrototypeCache {
+public:
+    std::unique_ptr<icu::SimpleDateFormat> build(const std::string& pattern, const std::string& zone,
+                                                 const std::string& locale, std::uint64_t generation) {
+        Key key{pattern, zone, locale, generation};
+        std::lock_guard lock(mutex_);
+        auto found = prototypes_.find(key);
+        if (found == prototypes_.end()) {
+            // Kept small: the patterns are the program's own, but the zone and
+            // locale settings may change.
+            if (prototypes_.size() >= kMaxPrototypes) prototypes_.clear();
+            found = prototypes_.emplace(std::move(key), create(pattern, zone, locale)).first;
+        }
+        if (!found->second) return nullptr;
+        return std::unique_ptr<icu::SimpleDateFormat>(found->second->clone());
+    }
+
+private:
+    static constexpr std::size_t kMaxPrototypes = 128;
+    using Key = std::tuple<std::string, std::string, std::string, std::uint64_t>;
+    std::mutex mutex_;
+    std::map<Key, std::unique_ptr<icu::SimpleDateFormat>> prototypes_;  // null: the pattern is invalid
+};
+
+std::unique_ptr<icu::SimpleDateFormat> build(const std::string& pattern, const std::string& zone,
+                                             const std::string& locale, std::uint64_t generation) {
+    static PrototypeCache cache;
+    return cache.build(pattern, zone, locale, generation);
+}
+
 }  // namespace
 
 DateFormatter::Impl& DateFormatter::prepareLocked() const {
     std::uint64_t generation = dateSettingsGeneration();
     if (!impl_ || impl_->defaultsGeneration != generation) {
         impl_ = std::make_unique<Impl>();
-        impl_->format = build(format_, zone_, locale_);
+        impl_->format = build(format_, zone_, locale_, generation);
         impl_->defaultsGeneration = generation;
     }
     return *impl_;

@@ -1,5 +1,9 @@
 #include "platform/date/date_pattern.h"
 
+#include <map>
+#include <mutex>
+#include <utility>
+
 #include <unicode/dtptngen.h>
 #include <unicode/unistr.h>
 
@@ -8,8 +12,9 @@
 
 namespace platform {
 
-std::string localizedDatePattern(std::string_view skeleton, std::string_view localeId) {
-    const std::string id = localeId.empty() ? defaultLocale() : std::string(localeId);
+namespace {
+
+std::string bestPattern(std::string_view skeleton, const std::string& id) {
     auto locale = icu_support::makeLocale(id);
     if (!locale || skeleton.empty()) return {};
     UErrorCode status = U_ZERO_ERROR;
@@ -23,6 +28,26 @@ std::string localizedDatePattern(std::string_view skeleton, std::string_view loc
     std::string out;
     pattern.toUTF8String(out);
     return out;
+}
+
+}  // namespace
+
+std::string localizedDatePattern(std::string_view skeleton, std::string_view localeId) {
+    // A pattern generator loads much of the locale's data: each locale's
+    // answer for a skeleton is worked out once.
+    static constexpr std::size_t kMaxPatterns = 256;
+    static std::mutex mutex;
+    static std::map<std::pair<std::string, std::string>, std::string, std::less<>> patterns;
+    std::pair<std::string, std::string> key(localeId.empty() ? defaultLocale() : std::string(localeId), skeleton);
+    {
+        std::lock_guard lock(mutex);
+        if (auto found = patterns.find(key); found != patterns.end()) return found->second;
+    }
+    std::string pattern = bestPattern(skeleton, key.first);
+    std::lock_guard lock(mutex);
+    if (patterns.size() >= kMaxPatterns) patterns.clear();
+    patterns.emplace(std::move(key), pattern);
+    return pattern;
 }
 
 bool localeUsesTwelveHourClock(std::string_view localeId) {

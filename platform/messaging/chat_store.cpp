@@ -16,6 +16,9 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS messages(id TEXT PRIMARY KEY, chatter TEXT NOT NULL, "
     "timestamp INTEGER NOT NULL, is_read INTEGER NOT NULL, data TEXT NOT NULL);"
     "CREATE INDEX IF NOT EXISTS messages_by_chatter ON messages(chatter, timestamp);"
+    // The unread rows alone: marking a conversation read and counting its
+    // unread messages touch only them, not every stored message.
+    "CREATE INDEX IF NOT EXISTS messages_unread ON messages(chatter) WHERE is_read = 0;"
     "CREATE TABLE IF NOT EXISTS conversations(chatter TEXT PRIMARY KEY, is_group INTEGER NOT NULL, ext TEXT);"
     "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS handled_commands(n INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE);";

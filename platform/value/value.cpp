@@ -2,10 +2,12 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <ostream>
 
 #include "platform/text/utf16.h"
+#include "platform/value/node_arena.h"
 #include "platform/value/value_internal.h"
 
 namespace platform {
@@ -14,12 +16,18 @@ using Storage = Value::Storage;
 
 namespace {
 
+// Room for one node: the Storage and the shared pointer's count block.
+constexpr std::size_t kNodeRoom = sizeof(Storage) + 64;
+
+// A value's node: from the arena of the document being built on this thread,
+// if one is, else on its own.
 template <typename T>
 std::shared_ptr<const Storage> make(Value::Type type, T data) {
-    auto s = std::make_shared<Storage>();
-    s->type = type;
-    s->data = std::move(data);
-    return s;
+    if (value_detail::NodeArena* arena = value_detail::NodeArena::current()) {
+        return std::allocate_shared<Storage>(value_detail::ChunkAllocator<Storage>(arena->chunkFor(kNodeRoom)), type,
+                                             std::move(data));
+    }
+    return std::make_shared<Storage>(type, std::move(data));
 }
 
 const Value::Array& emptyArray() {
@@ -232,60 +240,89 @@ void describe(std::string& out, const Value& v, int depth, bool nested) {
 
 namespace value_detail {
 
-std::string formatDouble(double d) {
-    if (std::isnan(d)) return "nan";
-    if (std::isinf(d)) return d < 0 ? "-inf" : "inf";
+std::size_t formatDouble(double d, char* out) {
+    char* p = out;
+    auto put = [&p](std::string_view s) {
+        std::memcpy(p, s.data(), s.size());
+        p += s.size();
+    };
+    if (std::isnan(d)) {
+        put("nan");
+        return 3;
+    }
+    if (std::isinf(d)) {
+        put(d < 0 ? "-inf" : "inf");
+        return static_cast<std::size_t>(p - out);
+    }
     // The shortest round-trip digits, from the scientific form "-d.ddde+XX".
-    char buf[64];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-    if (ec != std::errc()) return "0";
-    const std::string_view sci(buf, static_cast<size_t>(end - buf));
-    const size_t e = sci.find('e');
-    std::string_view mantissa = sci.substr(0, e);
-    const bool negative = !mantissa.empty() && mantissa.front() == '-';
-    if (negative) mantissa.remove_prefix(1);
-    std::string digits;
-    for (const char c : mantissa) {
-        if (c != '.') digits += c;
+    char sci[64];
+    const auto [end, ec] = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific);
+    if (ec != std::errc()) {
+        put("0");
+        return 1;
+    }
+    const char* e = std::find(sci, end, 'e');
+    const char* m = sci;
+    if (*m == '-') {
+        *p++ = '-';
+        ++m;
+    }
+    char digits[32];
+    std::size_t count = 0;
+    for (; m < e; ++m) {
+        if (*m != '.') digits[count++] = *m;
     }
     int exponent = 0;
-    std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, exponent);
 
-    std::string out = negative ? "-" : "";
     if (exponent < -4 || exponent > 16) {
-        out += digits.front();
-        if (digits.size() > 1) {
-            out += '.';
-            out.append(digits, 1);
+        *p++ = digits[0];
+        if (count > 1) {
+            *p++ = '.';
+            put(std::string_view(digits + 1, count - 1));
         }
-        out += 'e';
-        out += exponent < 0 ? '-' : '+';
+        *p++ = 'e';
+        *p++ = exponent < 0 ? '-' : '+';
         const int absolute = exponent < 0 ? -exponent : exponent;
-        if (absolute < 10) out += '0';
-        out += std::to_string(absolute);
+        if (absolute < 10) *p++ = '0';
+        p = std::to_chars(p, p + 8, absolute).ptr;
     } else if (exponent < 0) {
-        out += "0.";
-        out.append(static_cast<size_t>(-exponent - 1), '0');
-        out += digits;
+        put("0.");
+        p = std::fill_n(p, -exponent - 1, '0');
+        put(std::string_view(digits, count));
     } else {
-        const auto intDigits = static_cast<size_t>(exponent) + 1;
-        if (digits.size() <= intDigits) {
-            out += digits;
-            out.append(intDigits - digits.size(), '0');
+        const auto intDigits = static_cast<std::size_t>(exponent) + 1;
+        if (count <= intDigits) {
+            put(std::string_view(digits, count));
+            p = std::fill_n(p, intDigits - count, '0');
         } else {
-            out.append(digits, 0, intDigits);
-            out += '.';
-            out.append(digits, intDigits);
+            put(std::string_view(digits, intDigits));
+            *p++ = '.';
+            put(std::string_view(digits + intDigits, count - intDigits));
         }
     }
-    return out;
+    return static_cast<std::size_t>(p - out);
+}
+
+std::string formatDouble(double d) {
+    char buf[kFormattedDoubleSize];
+    return std::string(buf, formatDouble(d, buf));
 }
 
 }  // namespace value_detail
 
 Value::Value() = default;
-Value::Value(std::nullptr_t) : storage_(make(Type::Null, std::monostate{})) {}
-Value::Value(bool b) : storage_(make(Type::Boolean, b)) {}
+// Null and the booleans are common and never change in place (a change
+// copies first), so every value of them shares one node.
+Value::Value(std::nullptr_t) {
+    static const std::shared_ptr<const Storage> shared = std::make_shared<Storage>(Type::Null, std::monostate{});
+    storage_ = shared;
+}
+Value::Value(bool b) {
+    static const std::shared_ptr<const Storage> yes = std::make_shared<Storage>(Type::Boolean, true);
+    static const std::shared_ptr<const Storage> no = std::make_shared<Storage>(Type::Boolean, false);
+    storage_ = b ? yes : no;
+}
 Value::Value(int i) : storage_(make(Type::Integer, static_cast<long long>(i))) {}
 Value::Value(long i) : storage_(make(Type::Integer, static_cast<long long>(i))) {}
 Value::Value(long long i) : storage_(make(Type::Integer, i)) {}

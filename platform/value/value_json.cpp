@@ -2,12 +2,18 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/crypto/base64.h"
 #include "platform/text/utf16.h"
+#include "platform/value/node_arena.h"
 #include "platform/value/value_internal.h"
 
 namespace platform {
@@ -16,6 +22,9 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr size_t kMaxDepth = 512;
+// Objects with this many members get a key index for duplicate checks.
+constexpr size_t kIndexFrom = 16;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Builds a Value straight from the parser's events, so a reply is not held
 // twice, and so duplicate keys keep their first position.
@@ -78,9 +87,6 @@ public:
     }
 
 private:
-    // Objects with this many members get a key index for duplicate checks.
-    static constexpr size_t kIndexFrom = 16;
-
     struct Frame {
         bool isObject = false;
         Value::Array items;
@@ -161,18 +167,23 @@ void appendInteger(std::string& out, long long n) {
 // (below 2^53): beyond, the shortest digits padded with zeros would read back
 // as another integer, so the exponent form is written instead.
 void appendDouble(std::string& out, double d, bool keepType) {
-    std::string text = value_detail::formatDouble(d);
-    if (d == 0 && std::signbit(d)) text = "-0.0";  // "-0" would read back as the integer 0
-    if (text.find_first_of(".e") == std::string::npos) {
-        if (keepType) {
-            text += ".0";
-        } else if (std::fabs(d) >= 9007199254740992.0) {
-            char buf[64];
-            const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-            if (ec == std::errc()) text.assign(buf, end);
-        }
+    if (d == 0 && std::signbit(d)) {
+        out += "-0.0";  // "-0" would read back as the integer 0
+        return;
     }
-    out += text;
+    char buf[value_detail::kFormattedDoubleSize];
+    const std::size_t length = value_detail::formatDouble(d, buf);
+    if (std::string_view(buf, length).find_first_of(".e") != std::string_view::npos) {
+        out.append(buf, length);
+    } else if (keepType) {
+        out.append(buf, length);
+        out += ".0";
+    } else if (std::fabs(d) >= 9007199254740992.0) {
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+        out.append(buf, ec == std::errc() ? static_cast<std::size_t>(end - buf) : length);
+    } else {
+        out.append(buf, length);
+    }
 }
 
 enum class Mode { Plain, Pretty, Archive };
@@ -181,9 +192,19 @@ bool isTag(std::string_view key) {
     return key == "$bytes" || key == "$date" || key == "$double" || key == "$absent" || key == "$object";
 }
 
+// Whether an object's only present member has a tag's name.
+bool isTagged(const Value::Object& members) {
+    size_t present = 0;
+    const Value::Member* only = nullptr;
+    for (const auto& m : members) {
+        if (!m.second.isAbsent()) ++present, only = &m;
+    }
+    return present == 1 && isTag(only->first);
+}
+
 void write(std::string& out, const Value& v, Mode mode, int depth);
 
-void newline(std::string& out, Mode mode, int depth) {
+inline void newline(std::string& out, Mode mode, int depth) {
     if (mode != Mode::Pretty) return;
     out += '\n';
     out.append(static_cast<size_t>(depth) * 2, ' ');
@@ -254,12 +275,7 @@ void write(std::string& out, const Value& v, Mode mode, int depth) {
         }
         case Value::Type::Object: {
             const Value::Object& members = v.members();
-            size_t present = 0;
-            const Value::Member* only = nullptr;
-            for (const auto& m : members) {
-                if (!m.second.isAbsent()) ++present, only = &m;
-            }
-            if (archive && present == 1 && isTag(only->first)) {
+            if (archive && isTagged(members)) {
                 out += "{\"$object\":";
                 writeMembers(out, members, mode, depth + 1);
                 out += '}';
@@ -271,7 +287,113 @@ void write(std::string& out, const Value& v, Mode mode, int depth) {
     }
 }
 
-std::optional<Value> parse(std::string_view text, std::string* error) {
+// The fast reader: simdjson checks the whole document (structure, UTF-8,
+// escapes, numbers) and gives a tape that is walked once into Values.
+class FastReader {
+public:
+    // The Value of a document simdjson accepts, or nullopt when it refuses
+    // one or it holds what only the full reader answers as today (nesting past
+    // the limit); the full reader then gives the result and its reason.
+    std::optional<Value> read(std::string_view text) {
+        if (text.size() > kKeptDocument) {
+            // A large document: its buffers are not kept past this call.
+            FastReader once;
+            return once.readInto(text);
+        }
+        return readInto(text);
+    }
+
+private:
+    // The largest document whose buffers (its padded copy and the parser's
+    // tape, about 14 bytes reserved per byte, touched as far as used) a
+    // thread keeps for the next one.
+    static constexpr std::size_t kKeptDocument = 2u << 20;
+
+    simdjson::dom::parser parser_;
+    std::unique_ptr<char[]> padded_;
+    std::size_t paddedCapacity_ = 0;
+
+    std::optional<Value> readInto(std::string_view text) {
+        if (text.empty()) return std::nullopt;
+        // simdjson reads a few bytes past the end: copy into a padded buffer.
+        if (paddedCapacity_ < text.size()) {
+            paddedCapacity_ = std::max(text.size(), paddedCapacity_ * 2);
+            padded_ = std::make_unique_for_overwrite<char[]>(paddedCapacity_ + simdjson::SIMDJSON_PADDING);
+        }
+        std::memcpy(padded_.get(), text.data(), text.size());
+        std::memset(padded_.get() + text.size(), 0, simdjson::SIMDJSON_PADDING);
+        simdjson::dom::element root;
+        if (parser_.parse(padded_.get(), text.size(), false).get(root) != simdjson::SUCCESS) return std::nullopt;
+        std::optional<Value> out;
+        value_detail::NodeArena arena;
+        value_detail::ArenaScope scope(arena);
+        Value v;
+        if (build(root, 0, v)) out = std::move(v);
+        return out;
+    }
+
+    static bool build(simdjson::dom::element e, std::size_t depth, Value& out) {
+        using simdjson::dom::element_type;
+        switch (e.type()) {
+            case element_type::NULL_VALUE: out = Value::null(); return true;
+            case element_type::BOOL: out = Value(bool(e.get_bool().value_unsafe())); return true;
+            case element_type::INT64: out = Value(static_cast<long long>(e.get_int64().value_unsafe())); return true;
+            case element_type::UINT64:
+                out = Value(static_cast<unsigned long long>(e.get_uint64().value_unsafe()));
+                return true;
+            case element_type::DOUBLE: out = Value(e.get_double().value_unsafe()); return true;
+            case element_type::STRING: out = Value(e.get_string().value_unsafe()); return true;
+            case element_type::ARRAY: {
+                if (depth >= kMaxDepth) return false;
+                const simdjson::dom::array array = e.get_array().value_unsafe();
+                Value::Array items;
+                items.reserve(array.size());
+                for (simdjson::dom::element item : array) {
+                    if (!build(item, depth + 1, items.emplace_back())) return false;
+                }
+                out = Value(std::move(items));
+                return true;
+            }
+            case element_type::OBJECT: {
+                if (depth >= kMaxDepth) return false;
+                const simdjson::dom::object object = e.get_object().value_unsafe();
+                Value::Object members;
+                members.reserve(object.size());
+                std::unordered_map<std::string_view, std::size_t> index;  // once the object is large
+                for (const simdjson::dom::key_value_pair field : object) {
+                    const std::size_t slot = memberSlot(members, index, field.key);
+                    if (!build(field.value, depth + 1, members[slot].second)) return false;
+                }
+                out = Value(std::move(members));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Where a key's value goes: a key given twice keeps its first position.
+    static std::size_t memberSlot(Value::Object& members, std::unordered_map<std::string_view, std::size_t>& index,
+                                  std::string_view key) {
+        if (index.empty() && members.size() >= kIndexFrom) {
+            for (std::size_t i = 0; i < members.size(); ++i) index.emplace(members[i].first, i);
+        }
+        if (!index.empty()) {
+            const auto [it, inserted] = index.emplace(key, members.size());
+            if (inserted) members.emplace_back(std::string(key), Value());
+            return it->second;
+        }
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            if (members[i].first == key) return i;
+        }
+        members.emplace_back(std::string(key), Value());
+        return members.size() - 1;
+    }
+};
+
+// The full reader: nlohmann's parser through the Builder. It answers the
+// documents the fast reader refuses, with today's reasons, and the integers
+// past 64 bits that it reads as doubles.
+std::optional<Value> parseFully(std::string_view text, std::string* error) {
     // The parser takes a NUL for the end of the input and would accept
     // whatever follows it; JSON has no place for a NUL outside an escape.
     if (text.find('\0') != std::string_view::npos) {
@@ -293,6 +415,15 @@ std::optional<Value> parse(std::string_view text, std::string* error) {
     return std::move(builder.result);
 }
 
+std::optional<Value> parse(std::string_view text, std::string* error) {
+    // simdjson refuses a NUL outside a text as structure, and inside one as
+    // an unescaped control character, so it needs no look of its own here.
+    std::string_view body = text;
+    if (body.starts_with(kByteOrderMark)) body.remove_prefix(kByteOrderMark.size());
+    thread_local FastReader reader;
+    if (auto v = reader.read(body)) return v;
+    return parseFully(text, error);
+}
 // Turns the tagged objects of an archive back into their values.
 std::optional<Value> untag(const Value& v, std::string& error) {
     if (v.isArray()) {
@@ -363,6 +494,10 @@ std::optional<Value> untag(const Value& v, std::string& error) {
 
 }  // namespace
 
+std::optional<Value> value_detail::parseJSONFully(std::string_view text, std::string* error) {
+    return parseFully(text, error);
+}
+
 std::optional<Value> Value::parseJSON(std::string_view text, std::string* error) { return parse(text, error); }
 
 std::optional<Value> Value::parseJSON(const Bytes& data, std::string* error) {
@@ -370,15 +505,16 @@ std::optional<Value> Value::parseJSON(const Bytes& data, std::string* error) {
 }
 
 std::string Value::toJSON(bool pretty) const {
-    // Written into a buffer this thread keeps (a large text would otherwise
-    // grow, and copy itself, many times over), then copied out at its size.
+    // Written into a buffer this thread keeps, then copied out at its size:
+    // a text grown from nothing would reallocate, copy itself and touch
+    // fresh memory many times over. Past the kept size, the text is grown
+    // and handed out as it is.
     constexpr std::size_t kKeptBuffer = 4u << 20;
     thread_local std::string buffer;
     buffer.clear();
     write(buffer, *this, pretty ? Mode::Pretty : Mode::Plain, 0);
-    std::string out(buffer);
-    if (buffer.capacity() > kKeptBuffer) std::string().swap(buffer);
-    return out;
+    if (buffer.capacity() > kKeptBuffer) return std::exchange(buffer, std::string());
+    return buffer;
 }
 
 std::string Value::archive() const {
