@@ -10,7 +10,7 @@
 #include "app/shell/shell_notifications.h"
 #include "app/shell/ui_manager.h"
 #include "app/wallet/gateway/ruvo_payment.h"
-#include "framework/core/zk_pub_shared_service.h"
+#include "framework/zkvimbo.h"
 #include "platform/bundle/bundle.h"
 #include "platform/bundle/settings.h"
 #include "platform/contacts/address_book.h"

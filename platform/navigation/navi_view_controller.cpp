@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/location/map_view_state.h"
+#include "platform/map/overlay.h"
 #include "platform/ui/button.h"
 #include "platform/ui/color.h"
 #include "platform/ui/font.h"
@@ -147,8 +148,7 @@ void NaviViewController::frameMap() {
 void NaviViewController::showRoute(const NaviRoute& route) {
     route_ = route;
     if (mapView_ && borrowed_ && overlay_) mapView_->state()->removeOverlay(overlay_);
-    overlay_ = std::make_shared<MapOverlay>();
-    overlay_->points = route.routeCoordinates;
+    overlay_ = map::Polyline::withCoordinates(route.routeCoordinates);
     if (mapView_ && borrowed_) mapView_->state()->addOverlay(overlay_);
     if (!manoeuvre_) return;
     const std::string first = route.routeGuides.empty() ? std::string("到达目的地") : route.routeGuides.front().action;

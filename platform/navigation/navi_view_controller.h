@@ -14,8 +14,8 @@ class MapView;
 class View;
 }  // namespace ui
 
-namespace platform {
-struct MapOverlay;
+namespace platform::map {
+class Overlay;
 }
 
 namespace platform::navigation {
@@ -73,7 +73,7 @@ private:
     std::shared_ptr<ui::Label> road_;
     std::shared_ptr<ui::Label> remain_;
     std::shared_ptr<ui::Button> close_;
-    std::shared_ptr<MapOverlay> overlay_;
+    std::shared_ptr<map::Overlay> overlay_;
     std::optional<NaviRoute> route_;
     std::optional<Coordinate> position_;
     // Where the map was before the view took it.
