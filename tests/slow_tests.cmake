@@ -123,3 +123,5 @@ slow_cases(SpeechTest.EspeakSpeaksMandarinIntoAnEightKilohertzFile PROPERTIES CO
 slow_cases(SandboxNavigationConsole.WalkToACommunityWithADetourArriveAndClose PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # Waits for answers that must not come.
 slow_cases(NavigationTest.AScreenThatTookTheManagerOverHearsNothingOfAnEarlierRequest PROPERTIES COST 500 LABELS slow)
+# The traffic framework's user through the built program against the sandbox.
+slow_cases(SandboxFrameworkConsole.TheHomePageMakesTheResidentTheFrameworkUser PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
