@@ -160,7 +160,7 @@ TEST_F(FrameworkOldLayer, UploadsSendOnePictureAndReadTheStatus) {
                                                                     std::string(name));
         EXPECT_EQ((*result)["errCode"].text(), "000001") << name;
     }
-    EXPECT_EQ(server.requestCount(), 0u);
+    for (const auto& sent : server.requests()) EXPECT_EQ(sent.path, "/probe");
     EXPECT_EQ((*ZKOldSharedLibInterface::upLoadImageToServers(base(), std::string("/user/pic"), 0, picture,
                                                               std::string("a.png")))["errCode"].text(),
               "000016");

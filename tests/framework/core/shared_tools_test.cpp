@@ -92,8 +92,9 @@ TEST_F(FrameworkSharedTools, ModelsMapToAndFromDictionaries) {
     EXPECT_EQ(point.name, "家");
     EXPECT_EQ(point.lat, 30.5f);
     EXPECT_EQ(point.lon, 0.0f);
-    EXPECT_EQ(point.cityName, "");  // "setCityname" names no property
-    EXPECT_EQ(point.cityCode, "0571");
+    // "setCityname" and "setCitycode" name no property ("setCityName"…).
+    EXPECT_EQ(point.cityName, "");
+    EXPECT_EQ(point.cityCode, "");
     ZKInfSharedObject::dictionaryToEntity(Value::null(), &point);
     ZKInfSharedObject::dictionaryToEntity(Value::object(), nullptr);
 }

@@ -24,20 +24,23 @@ namespace {
 
 using platform::Value;
 
+// One sandbox for the suite: starting one costs seconds, and the cases touch
+// different residents.
 class SandboxFrameworkServer : public MainLoopTest {
 protected:
+    static void SetUpTestSuite() { server_ = std::make_unique<SandboxServer>(); }
+    static void TearDownTestSuite() { server_.reset(); }
+
     void SetUp() override {
         MainLoopTest::SetUp();
         zone_ = platform::defaultTimeZone();
         platform::setDefaultTimeZone("Asia/Shanghai");
         home_ = std::make_unique<SandboxHome>();
-        server_ = std::make_unique<SandboxServer>();
-        ASSERT_TRUE(server_->started());
+        ASSERT_TRUE(server_ && server_->started());
         server_->pointSettingsHere();
     }
     void TearDown() override {
         ZKPubSharedService::joinRegistrationThreads();
-        server_.reset();
         home_.reset();
         platform::setDefaultTimeZone(zone_);
         MainLoopTest::TearDown();
@@ -63,7 +66,7 @@ protected:
     static std::string get(const std::string& url) { return codeOf(platform::HttpRequest::get(url)); }
 
     std::unique_ptr<SandboxHome> home_;
-    std::unique_ptr<SandboxServer> server_;
+    static inline std::unique_ptr<SandboxServer> server_;
     std::string zone_;
 };
 
@@ -92,14 +95,16 @@ TEST_F(SandboxFrameworkServer, EveryRequestIsCheckedAgainstItsSignature) {
     }
     // The wrong password, another user's name in the body, an unregistered user.
     EXPECT_EQ(get(address("/user/favpoint/0571", linxiao, 3, "wrong") + "&citycode=0571"), "900003");
-    EXPECT_EQ(get(address("/user/favpoint/0571", "13800000004") + "&citycode=0571"), "900002");
-    auto post = platform::HttpRequest::postRaw(
-        address("/user/favpoint", linxiao),
-        R"({"data":{"userName":"13800000002","cityCode":"0571","utype":"3","fav":[]}})");
-    EXPECT_EQ(codeOf(post), "900003");
-    EXPECT_EQ(codeOf(platform::HttpRequest::postRaw(address("/user/favpoint", linxiao), "{not json")), "999998");
-    EXPECT_EQ(codeOf(platform::HttpRequest::postRaw(address("/user/favpoint", linxiao),
-                                                    R"({"data":{"userName":"13800000001","cityCode":"0571","fav":[{"type":"7"}]}})")),
+    EXPECT_EQ(get(address("/user/favpoint/0571", "13800000009") + "&citycode=0571"), "900002");
+    const auto post = [&](const std::string& body) {
+        return codeOf(platform::HttpRequest::postRaw(address("/user/favpoint", linxiao), body,
+                                                     {{"Content-Type", "application/json;charset=utf-8"}}));
+    };
+    EXPECT_EQ(post(R"({"data":{"userName":"13800000002","cityCode":"0571","utype":"3","fav":[]}})"), "900003");
+    EXPECT_EQ(post("{not json"), "999998");
+    EXPECT_EQ(post(""), "999998");
+    EXPECT_EQ(post(R"({"data":{"userName":"13800000001","cityCode":"0571","fav":[{"type":"7"}]}})"), "999998");
+    EXPECT_EQ(post(R"({"data":{"userName":"13800000001","cityCode":"0571","fav":[{"type":"1","lat":[1],"lon":"1"}]}})"),
               "999998");
     EXPECT_EQ(get(address("/user/nothing", linxiao)), "900011");
     // A signature of more than 26 hours ago.
