@@ -24,7 +24,6 @@
 #include "platform/push/push_service.h"
 #include "platform/social/backend_service.h"
 #include "platform/social/social_service.h"
-#include "platform/speech/speech_synthesizer.h"
 #include "platform/store/user_defaults.h"
 #include "platform/text/text_utils.h"
 #include "platform/ui/color.h"
@@ -85,12 +84,10 @@ void AppDelegate::installStartupWiring() {
 bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& app, const platform::Value& options) {
     installStartupWiring();
 
-    // 1. The framework's speech and map keys, before any framework screen.
+    // 1. The framework's speech and map keys, before any framework screen
+    // (the speech key also sets up the spoken guidance).
     ZKPubSharedService::setZKSpeechKey(setting(kSpeechAppIdSetting));
     ZKPubSharedService::setZKMapViewkey(setting(kFrameworkMapKeySetting));
-    // Spoken guidance is set up with the same speech key.
-    if (!platform::speech::SpeechUtility::createUtility("appid=" + setting(kSpeechAppIdSetting) + ",timeout=10000"))
-        platform::logWarning("speech: the service cannot be set up");
 
     // 2. The application's map service; a refused key does not stop the launch.
     mapManager_ = platform::MapManager::create();
