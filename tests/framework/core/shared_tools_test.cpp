@@ -111,6 +111,18 @@ TEST_F(FrameworkSharedTools, TheSigningTimeIsGregorianAsciiWhateverTheLocale) {
     platform::setDefaultLocale(locale);
 }
 
+TEST_F(FrameworkSharedTools, NeitherTheSignatureNorABuiltInPasswordReachesTheLog) {
+    const std::string password = zk::settings::hostPassword();
+    auto address = ZKSharedServerObject::getHttpUrl(zk::settings::apiBase(), std::string("/zk-vimbo"),
+                                                    std::string("/bicycle"), 3, std::string("13800000001"), password);
+    const std::string verify = address.data.text().substr(address.data.text().find("verifystring=") + 13);
+    platform::logInfo("sent " + address.data.text() + " with " + password + " and " + zk::settings::anonymousPassword());
+    EXPECT_FALSE(log->contains(verify)) << log->text();
+    EXPECT_FALSE(log->contains(password)) << log->text();
+    EXPECT_FALSE(log->contains(zk::settings::anonymousPassword())) << log->text();
+    EXPECT_TRUE(log->contains("username=13800000001")) << log->text();
+}
+
 TEST_F(FrameworkSharedTools, BarPiecesShowTheBundlePictures) {
     platform::UserDefaults::standard().setString("zkSharedNaviBackGroundColor", "47c9bc");
     auto status = ZKOldSharedInterface::createNaviBarStatus();

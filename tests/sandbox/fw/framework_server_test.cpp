@@ -170,6 +170,18 @@ TEST_F(SandboxFrameworkServer, FavouritePointsAreKeptPerAccountAndCity) {
                                                                std::string("citycode=0571"));
     EXPECT_EQ(outcome["errCode"].text(), "000000");
     EXPECT_EQ(outcome["outInfo"]["fav"].count(), 0u);
+    // Its POST asks the sandbox's probe first.
+    EXPECT_TRUE(ZKOldSharedLibInterface::isNetworkExist());
+    const auto saved = ZKOldSharedLibInterface::postToServers(
+        zk::settings::apiContextBase(), std::string("/user/favpoint"), 3,
+        *Value::parseJSON(R"({"data":{"userName":"13800000003","cityCode":"0571","utype":"3",
+                              "fav":[{"title":"澄岚公园","snippet":"","lat":"30.2600","lon":"120.1400","type":"1"}]}})"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ((*saved)["errCode"].text(), "000000");
+    ZKUserLocalObject::setCurrentUserAccount(std::string("13800000003"));
+    ZKUserServerObject::getUserCollectPointByCityCode(std::string("0571"));
+    ASSERT_TRUE(ZKUserLocalObject::getUserHomeAddress());
+    EXPECT_EQ(ZKUserLocalObject::getUserHomeAddress()->name, "澄岚公园");
 }
 
 }  // namespace
