@@ -22,15 +22,13 @@ ZKSharedServerErrorObject signedCall(const std::string& method, std::uint64_t ty
     return send(address.data.text());
 }
 
-std::string pointEntryType(const std::shared_ptr<ZKMapPointAttrObject>& point) { return std::to_string(point->pointType); }
-
 platform::Value favouriteEntry(const std::shared_ptr<ZKMapPointAttrObject>& point) {
     return platform::Value::object({
         {"title", point->name},
         {"snippet", point->address},
         {"lat", zk::coordinateText(point->lat)},
         {"lon", zk::coordinateText(point->lon)},
-        {"type", pointEntryType(point)},
+        {"type", std::to_string(point->pointType)},
     });
 }
 
