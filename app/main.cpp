@@ -17,6 +17,7 @@
 #include "app/common/web_console_commands.h"
 #include "app/shell/app_delegate.h"
 #include "app/shell/open_console_command.h"
+#include "framework/zkvimbo.h"
 #include "platform/bundle/bundle.h"
 #include "platform/bundle/settings.h"
 #include "platform/date/time_zone_setting.h"
@@ -194,6 +195,9 @@ int main(int argc, char** argv) {
     loop.run();
     view.reset();
     platform::map::TrafficSource::setShared(nullptr);
+    // A framework registration still out writes its outcome before the
+    // stores are put away.
+    ZKPubSharedService::joinRegistrationThreads();
     application.terminate();
     // The browser and its profile go with the program.
     platform::web::Browser::shutDown();

@@ -164,6 +164,8 @@ platform::Value Sandbox::settingsFor(int port, int messagingPort, const std::str
                                                          : "http://" + host + std::string(base.prefix) +
                                                                std::string(base.contextPath));
     }
+    // The framework's reachability probe stays on the machine too.
+    settings.set("frameworkProbeAddress", "http://" + host + std::string(serverBase(ServerId::Framework).prefix) + "/probe");
     if (messagingPort > 0) settings.set("messagingServerAddress", "127.0.0.1:" + std::to_string(messagingPort));
     if (!adminToken.empty()) settings.set("messagingAdminToken", adminToken);
     if (keys) addPeerKeySettings(settings, *keys);

@@ -133,3 +133,5 @@ slow_cases(SandboxSchoolConsole.AParentAddsAndDeletesAChildAndFindsActivitiesAnd
 slow_cases(MessagingServerLimitsTest.AReaderThatFallsBehindIsCutAndItsPushesStayKept
            SandboxHttpFront.ABodyPastTheLimitIsRefusedAsItArrivesWhateverItsEncoding
            PROPERTIES COST 1000 LABELS slow TIMEOUT 120)
+# The traffic framework's user through the built program against the sandbox.
+slow_cases(SandboxFrameworkConsole.TheHomePageMakesTheResidentTheFrameworkUser PROPERTIES COST 2000 LABELS slow TIMEOUT 300)

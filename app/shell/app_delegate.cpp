@@ -12,6 +12,7 @@
 #include "app/wallet/gateway/ruvo_payment.h"
 #include "app/wallet/wallet_services.h"
 #include "framework/core/zk_pub_shared_service.h"
+#include "framework/zkvimbo.h"
 #include "platform/bundle/bundle.h"
 #include "platform/bundle/settings.h"
 #include "platform/contacts/address_book.h"
@@ -25,7 +26,6 @@
 #include "platform/push/push_service.h"
 #include "platform/social/backend_service.h"
 #include "platform/social/social_service.h"
-#include "platform/speech/speech_synthesizer.h"
 #include "platform/store/user_defaults.h"
 #include "platform/text/text_utils.h"
 #include "platform/ui/color.h"
@@ -88,12 +88,10 @@ void AppDelegate::installStartupWiring() {
 bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& app, const platform::Value& options) {
     installStartupWiring();
 
-    // 1. The framework's speech and map keys, before any framework screen.
+    // 1. The framework's speech and map keys, before any framework screen
+    // (the speech key also sets up the spoken guidance).
     ZKPubSharedService::setZKSpeechKey(setting(kSpeechAppIdSetting));
     ZKPubSharedService::setZKMapViewkey(setting(kFrameworkMapKeySetting));
-    // Spoken guidance is set up with the same speech key.
-    if (!platform::speech::SpeechUtility::createUtility("appid=" + setting(kSpeechAppIdSetting) + ",timeout=10000"))
-        platform::logWarning("speech: the service cannot be set up");
 
     // 2. The application's map service; a refused key does not stop the launch.
     mapManager_ = platform::MapManager::create();

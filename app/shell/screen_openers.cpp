@@ -20,6 +20,7 @@
 #include "app/shell/kq_main_left_view_controller.h"
 #include "app/shell/kq_main_slide_view_controller.h"
 #include "app/wallet/wallet_services.h"
+#include "framework/zkvimbo.h"
 #include "platform/log/log.h"
 #include "platform/ui/driver/driver.h"
 #include "platform/ui/navigation_controller.h"
@@ -41,6 +42,13 @@ void installShellScreens(ScreenOpeners& openers) {
         return web;
     };
     openers.citySelection = []() -> ScreenOpeners::Screen { return std::make_shared<KQ_CitySelectionViewController>(); };
+    // The traffic framework's user and bar colour, as the home page hands them over.
+    openers.frameworkUser = [](const std::string& account) {
+        ZKPubSharedService::initZKPubSharedServiceByUserAccount(account);
+    };
+    openers.frameworkNavigationColour = [](const std::string& hex) {
+        ZKPubSharedService::setNaviBackGroundColorWithHex(hex);
+    };
     // Features of the application's own library.
     installNewsScreens(openers);
     HallScreens::install(openers);

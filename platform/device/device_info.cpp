@@ -2,6 +2,11 @@
 
 #include <cctype>
 #include <charconv>
+#include <filesystem>
+
+#include "platform/store/atomic_file.h"
+#include "platform/store/sandbox.h"
+#include "platform/text/uuid.h"
 
 namespace platform {
 
@@ -38,6 +43,39 @@ DeviceOrientation DeviceInfo::orientation() const {
 void DeviceInfo::setOrientation(DeviceOrientation orientation) {
     std::lock_guard lock(mutex_);
     orientation_ = orientation;
+}
+
+namespace {
+
+bool isUuidText(std::string_view text) {
+    if (text.size() != 36) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string DeviceInfo::identifierForVendor() {
+    std::lock_guard lock(mutex_);
+    const auto home = Sandbox::generation();
+    if (!vendorId_.empty() && vendorIdHome_ == home) return vendorId_;
+    const std::string folder = Sandbox::libraryPath() + "/Device";
+    const std::string path = folder + "/identifierForVendor";
+    auto kept = readFile(path);
+    if (kept && isUuidText(*kept)) {
+        vendorId_ = *kept;
+    } else {
+        vendorId_ = uuidString();
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+        // Unwritten, it still serves this run; the next one makes another.
+        writeFileAtomically(path, vendorId_, 0600);
+    }
+    vendorIdHome_ = home;
+    return vendorId_;
 }
 
 double DeviceInfo::versionNumber(const std::string& version) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -35,6 +36,12 @@ public:
     // is read: "7.1.2" → 7.1, "8" → 8, anything unreadable → 0.
     static double versionNumber(const std::string& version);
 
+    // The identifier of this device for the vendor's applications: a UUID
+    // made on first use and kept per home (Library/Device/identifierForVendor),
+    // so it survives restarts; a new home is a new installation. Upper-case
+    // 8-4-4-4-12 hex.
+    std::string identifierForVendor();
+
     // Back to the defaults.
     void reset();
 
@@ -44,6 +51,8 @@ private:
     std::string systemVersion_ = kDefaultSystemVersion;
     UserInterfaceIdiom idiom_ = UserInterfaceIdiom::Phone;
     DeviceOrientation orientation_ = DeviceOrientation::Portrait;
+    std::string vendorId_;
+    std::uint64_t vendorIdHome_ = 0;
 };
 
 }  // namespace platform

@@ -27,6 +27,8 @@ struct Request {
     std::map<std::string, std::string, std::less<>> query;
     std::map<std::string, std::string, std::less<>> fields;
     std::vector<UploadedPart> parts;
+    // The raw body of a POST that is not multipart (a JSON body, a form).
+    std::string body;
     // "http://127.0.0.1:PORT" as the client reached the sandbox (from the
     // Host header, loopback only), for replies that name addresses of their
     // own; "" when the header names anything else.

@@ -20,7 +20,7 @@ constexpr std::array kBases = {
     ServerBase{ServerId::SecondWeb, "/www2", "secondWebServerBase", FailureStyle::Flag},
     ServerBase{ServerId::BikePartnerWeb, "/bikepartner", "bikePartnerWebBase", FailureStyle::Flag},
     ServerBase{ServerId::Hospital, "/hospital", "hospitalServiceBase", FailureStyle::Flag},
-    ServerBase{ServerId::Framework, "/fw", "frameworkApiHost", FailureStyle::Flag, true},
+    ServerBase{ServerId::Framework, "/fw", "frameworkApiHost", FailureStyle::ResultCode, true},
     ServerBase{ServerId::Push, "/push", "pushRelayAddress", FailureStyle::Result},
     ServerBase{ServerId::Map, "/map", "mapServiceBase", FailureStyle::Status},
 };
@@ -38,6 +38,7 @@ const ServerBase& serverBase(ServerId id) {
 platform::Value failureReply(FailureStyle style, std::string_view message) {
     if (style == FailureStyle::Result) return platform::Value::object({{"result", "1"}, {"message", message}});
     if (style == FailureStyle::Status) return platform::Value::object({{"status", "0"}, {"info", message}});
+    if (style == FailureStyle::ResultCode) return platform::Value::object({{"resultCode", "900011"}, {"data", message}});
     return platform::Value::object({{"flag", "0"}, {"data", message}});
 }
 

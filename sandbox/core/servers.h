@@ -28,9 +28,10 @@ enum class ServerId {
 };
 
 // How a server says "no": the city server's {"result":"1","message":…},
-// the map service's {"status":"0","info":…} or the {"flag":"0","data":…}
-// of the others.
-enum class FailureStyle { Result, Flag, Status };
+// the map service's {"status":"0","info":…}, the framework API server's
+// {"resultCode":"900011","data":…} (its "the data asked for does not
+// exist") or the {"flag":"0","data":…} of the others.
+enum class FailureStyle { Result, Flag, Status, ResultCode };
 
 struct ServerBase {
     ServerId id;

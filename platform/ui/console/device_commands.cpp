@@ -22,6 +22,8 @@
 #include "platform/push/push_service.h"
 #include "platform/runtime/clock.h"
 #include "platform/store/atomic_file.h"
+#include "platform/store/secure_store.h"
+#include "platform/store/user_defaults.h"
 #include "platform/ui/console/console.h"
 #include "platform/ui/console/web_commands.h"
 #include "platform/ui/driver/view_finder.h"
@@ -40,9 +42,27 @@ std::optional<double> parseNumber(const std::string& text) {
     return value;
 }
 
+
+// A user-defaults value as the console shows it: texts as they are,
+// switches "true"/"false", dictionaries and lists as JSON.
+std::string defaultsText(const platform::Value& value) {
+    if (value.isAbsent()) return "(none)";
+    if (value.isBoolean()) return value.boolValue() ? "true" : "false";
+    if (value.isArray() || value.isObject()) return value.toJSON();
+    return value.description();
+}
+
 }  // namespace
 
 void registerDeviceCommands(Console& console) {
+    console.addCommand("defaults", "defaults KEY",
+                       "print the user-defaults value of KEY (an entry of the credential store prints (secret))",
+                       [](Console& c, const ConsoleCommandLine& line) {
+                           if (line.args.size() != 1) return c.error("usage: defaults KEY");
+                           const std::string& key = line.args[0];
+                           if (platform::SecureStore::shared().get(key)) return c.print(key + ": (secret)");
+                           c.print(key + ": " + defaultsText(platform::UserDefaults::standard().object(key)));
+                       });
     console.addCommand("push", "push TYPE CONTENT", "a custom push message arrives (content_type TYPE)",
                        [](Console& c, const ConsoleCommandLine& line) {
                            if (line.args.size() < 2) return c.error("usage: push TYPE CONTENT");

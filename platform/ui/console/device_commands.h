@@ -12,6 +12,8 @@ class Console;
 //   scan TEXT           a QR code held up to the running camera
 //   hub COMMAND ...     the messaging server (accounts, connections, events)
 //   web tap|type|eval   the page on screen (web_commands.h)
+//   defaults KEY        a user-defaults value ("(secret)" for a key of the
+//                       credential store)
 void registerDeviceCommands(Console& console);
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/shell/ui_manager.h"
+#include "framework/zkvimbo.h"
 #include "platform/device/reachability.h"
 #include "platform/messaging/client.h"
 #include "platform/messaging/hub.h"
@@ -29,6 +30,9 @@ protected:
         ui::Toast::hideAll();
     }
     void TearDown() override {
+        // A home page shown registers its user with the framework on a
+        // thread of its own; it ends before the home goes.
+        ZKPubSharedService::joinRegistrationThreads();
         UIManager::resetShared();
         ScreenFixture::TearDown();
         waitForRequestsToEnd();

@@ -10,6 +10,7 @@
 #include "app/account/city_server.h"
 #include "app/shell/shell_notifications.h"
 #include "framework/core/zk_pub_shared_service.h"
+#include "platform/speech/speech_synthesizer.h"
 #include "platform/analytics/analytics_service.h"
 #include "platform/log/log_sink.h"
 #include "platform/location/map_manager.h"
@@ -69,6 +70,7 @@ TEST_F(AppDelegateLaunch, StartsEveryServiceWithItsSettings) {
 
     // The framework's keys and the application's map service.
     EXPECT_EQ(ZKPubSharedService::getZKSpeechKey(), setting("speechAppId"));
+    EXPECT_EQ(platform::speech::SpeechUtility::appId(), setting("speechAppId"));
     EXPECT_EQ(ZKPubSharedService::getZKMapViewKey(), setting("frameworkMapKey"));
     ASSERT_NE(delegate->mapManager(), nullptr);
     EXPECT_TRUE(delegate->mapManager()->isStarted());

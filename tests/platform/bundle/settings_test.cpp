@@ -35,8 +35,8 @@ TEST(Settings, ShippedServerAddressesArePlaceholdersUnderExample) {
         ASSERT_FALSE(host.empty()) << key << " = " << url;
         EXPECT_TRUE(host.ends_with(".example")) << key << " = " << url;
     }
-    // The framework's API server is named by its host alone.
-    EXPECT_TRUE(settings().string("frameworkApiHost").ends_with(".example"));
+    // The framework's API server is named by its host and port.
+    EXPECT_TRUE(settings().string("frameworkApiHost").ends_with(".example:60002"));
     EXPECT_TRUE(settings().value("noSuchSetting").isAbsent());
     EXPECT_EQ(settings().string("noSuchSetting"), "");
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/store/atomic_file.h"
+#include "platform/store/sandbox.h"
+#include "tests/support/sandbox_home.h"
+
 using platform::DeviceInfo;
 using platform::UserInterfaceIdiom;
 
@@ -26,3 +30,22 @@ TEST(DeviceInfo, SettingsChangeUntilReset) {
     EXPECT_EQ(info.systemVersion(), DeviceInfo::kDefaultSystemVersion);
     EXPECT_EQ(info.userInterfaceIdiom(), UserInterfaceIdiom::Phone);
 }
+
+namespace {
+
+TEST(DeviceInfo, TheVendorIdentifierIsKeptPerHome) {
+    std::string first;
+    {
+        SandboxHome home;
+        first = platform::DeviceInfo::current().identifierForVendor();
+        EXPECT_EQ(first.size(), 36u);
+        EXPECT_EQ(first[8], '-');
+        EXPECT_EQ(platform::DeviceInfo::current().identifierForVendor(), first);
+        // Kept for the next start of the program on this home.
+        EXPECT_EQ(platform::readFile(platform::Sandbox::libraryPath() + "/Device/identifierForVendor"), first);
+    }
+    SandboxHome other;
+    EXPECT_NE(platform::DeviceInfo::current().identifierForVendor(), first);
+}
+
+}  // namespace

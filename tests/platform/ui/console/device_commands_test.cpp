@@ -9,6 +9,8 @@
 #include "platform/media/audio_input.h"
 #include "platform/push/push_service.h"
 #include "platform/runtime/notification_center.h"
+#include "platform/store/secure_store.h"
+#include "platform/store/user_defaults.h"
 #include "platform/ui/console/console.h"
 #include "tests/support/main_loop_fixture.h"
 #include "tests/support/sandbox_home.h"
@@ -55,8 +57,32 @@ TEST_F(DeviceCommandsTest, LocationMovesTheDevice) {
     EXPECT_DOUBLE_EQ(location->coordinate.longitude, 121.47);
 }
 
+TEST_F(DeviceCommandsTest, DefaultsPrintsAStoredValueAndHidesSecrets) {
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setBool("zkUserLoginState", true);
+    defaults.setString("zkCityLastCityCode", "0571");
+    defaults.setInteger("zkUserCurrentType", 3);
+    defaults.setObject("zkCityPoint_gpsLast", platform::Value::object({{"name", "我的位置"}}));
+    platform::SecureStore::shared().set("zkLoginPasswd", "zk-1001");
+    const std::pair<const char*, const char*> cases[] = {
+        {"defaults zkUserLoginState", "zkUserLoginState: true\n"},
+        {"defaults zkCityLastCityCode", "zkCityLastCityCode: 0571\n"},
+        {"defaults zkUserCurrentType", "zkUserCurrentType: 3\n"},
+        {"defaults zkCityPoint_gpsLast", "zkCityPoint_gpsLast: {\"name\":\"我的位置\"}\n"},
+        {"defaults zkLoginPasswd", "zkLoginPasswd: (secret)\n"},
+        {"defaults nothingHere", "nothingHere: (none)\n"},
+    };
+    for (const auto& [line, printed] : cases) {
+        output.clear();
+        console->execute(line);
+        EXPECT_NE(output.find(printed), std::string::npos) << line << " gave: " << output;
+    }
+    EXPECT_EQ(output.find("zk-1001"), std::string::npos);
+}
+
 TEST_F(DeviceCommandsTest, MalformedCommandsSayWhyAndChangeNothing) {
-    for (const char* line : {"location 91 0", "location north 3", "location 1", "push msg_type_9", "scan"}) {
+    for (const char* line : {"location 91 0", "location north 3", "location 1", "push msg_type_9", "scan", "defaults",
+                             "defaults a b"}) {
         output.clear();
         console->execute(line);
         EXPECT_NE(output.find("error:"), std::string::npos) << line << " gave: " << output;
