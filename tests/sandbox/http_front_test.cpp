@@ -19,6 +19,7 @@
 #include "sandbox/core/doorbell.h"
 #include "sandbox/core/file_store.h"
 #include "sandbox/core/http_service.h"
+#include "sandbox/core/peer_keys.h"
 #include "sandbox/core/router.h"
 #include "tests/support/sandbox_home.h"
 #include "tests/support/sandbox_server.h"
@@ -46,12 +47,15 @@ TEST(SandboxHttpFront, ARequestIsServedWhileAnotherOneWorks) {
         fastDatabase = &context.db;
         return sandbox::Reply::text(200, "fast");
     });
+    // What every worker's context shares: the folder's keys, the traffic clock.
+    const sandbox::PeerKeys keys = sandbox::loadOrMakePeerKeys(home.file(""));
+    std::atomic<int> trafficMinute{-1};
     sandbox::HttpService http(router, [&] {
         auto worker = std::make_unique<sandbox::WorkerContext>();
         worker->db = std::make_unique<sandbox::Database>(home.file("state.db"));
         worker->files = std::make_unique<sandbox::FileStore>(*worker->db, home.file("files"));
         worker->context = std::make_unique<sandbox::Context>(
-            sandbox::Context{*worker->db, *worker->files, nullptr, "", doorbell, "Asia/Shanghai"});
+            sandbox::Context{*worker->db, *worker->files, nullptr, "", doorbell, "Asia/Shanghai", trafficMinute, keys});
         return worker;
     });
     ASSERT_TRUE(http.start(0));
