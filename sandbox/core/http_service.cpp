@@ -51,7 +51,7 @@ Request translate(const httplib::Request& req, const std::string& body) {
     if (req.method == "POST" && !req.is_multipart_form_data() && isUrlEncodedForm(req)) {
         for (auto& [name, value] : decodeForm(body)) request.fields[name] = std::move(value);
     }
-    if (req.method == "POST" && !req.has_header(kMultipartHeader)) request.body = req.body;
+    if (req.method == "POST" && !req.has_header(kMultipartHeader)) request.body = body;
     if (req.has_header(kMultipartHeader)) {
         // A body that is no well-formed form gives no fields: the operation
         // answers its failure for the missing ones.

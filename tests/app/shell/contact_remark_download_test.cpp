@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/common/user_info.h"
+#include "app/contacts/chat_db_manager.h"
 #include "app/common/user_utils.h"
 #include "platform/store/atomic_file.h"
 #include "tests/app/shell/shell_fixture.h"
@@ -58,6 +59,10 @@ protected:
         chatStore = home.file("Library/chatstore");
         fs::create_directories(chatStore);
         signIn("42");
+        // The store sets up the signed-in user's file when it is first used
+        // (its table and index): done before the old file is put in place,
+        // so that file stays as written until the download replaces it.
+        ChatDBManager::getChatDBManager();
         oldBytes = remarkDatabase(home.path(), "old");
         newBytes = remarkDatabase(home.path(), "new");
         ASSERT_TRUE(platform::writeFileAtomically(remarkFile(), oldBytes));
