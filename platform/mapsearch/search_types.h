@@ -19,6 +19,9 @@ struct SearchRequest {
     // Extended results (roads and places of a reverse geocode, traffic of
     // driving steps).
     bool requireExtension = false;
+    // The sender's own mark, handed back untouched with the answer, so that
+    // a sender with several requests out knows which one is answered.
+    unsigned long long tag = 0;
 };
 
 struct ReverseGeocodeRequest : SearchRequest {

@@ -34,4 +34,11 @@ CityCenter defaultCityCenter() {
                       static_cast<float>(center["longitude"].doubleValue())};
 }
 
+platform::map::MapRect mapVisibleRect() {
+    const auto rect = platform::Settings::shared().value("frameworkMapVisibleRect");
+    const platform::map::MapRect read{{rect["x"].doubleValue(), rect["y"].doubleValue()},
+                                      {rect["width"].doubleValue(), rect["height"].doubleValue()}};
+    return read.isWellFormed() ? read : platform::map::MapRect{};
+}
+
 }  // namespace zk::settings

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/map/map_geometry.h"
+
 namespace zk {
 
 // The framework's deployment settings (resources/settings.json, a home's
@@ -31,6 +33,10 @@ struct CityCenter {
 };
 // "frameworkCityCenter": the first position and the maps' fallback centre.
 CityCenter defaultCityCenter();
+
+// "frameworkMapVisibleRect": what the shared map first shows, in map points
+// ("x", "y", "width", "height"); the zero rectangle when it is not one.
+platform::map::MapRect mapVisibleRect();
 
 }  // namespace settings
 }  // namespace zk
