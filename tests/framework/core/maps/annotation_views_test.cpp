@@ -84,21 +84,21 @@ TEST_F(FrameworkPinViewsTest, TheBubbleIsAsWideAsItsFittedTitleAndWiderWithTheVi
     EXPECT_EQ(empty->calloutView()->frame().size, ui::Size(20, 40));
     EXPECT_EQ(empty->calloutView()->frame().midY(), -2 - 20.0);
 
-    // A title wider than 260 points wraps within the measuring box.
-    auto wide = pinTitled(std::string(60, 'W'));
+    // A title of 308 points wraps within the measuring box: its first line
+    // is 21 glyphs of 12 points and a "b" of 8.
+    auto wide = pinTitled("停车场停车场停车场停车场停车场停车场停车场b停车场停");
     wide->setSelected(true, false);
-    const double wideWidth = wide->calloutView()->frame().width();
-    EXPECT_LE(wideWidth, 280);
-    EXPECT_GT(wideWidth, 250);
+    EXPECT_EQ(wide->calloutView()->frame().width(), 280);
 
-    auto plain = pinTitled("翠苑停车场东");
+    // A title of fitted width 100: 120 plain, 180 with the view button.
+    auto plain = pinTitled("停车场停车场停车-");
     plain->setSelected(true, false);
     const double w = plain->calloutView()->frame().width();
-    EXPECT_GT(w, 60);
-    auto flagged = pinTitled("翠苑停车场东", 1);
+    EXPECT_EQ(w, 120);
+    auto flagged = pinTitled("停车场停车场停车-", 1);
     flagged->setSelected(true, false);
     const auto& callout = flagged->calloutView();
-    EXPECT_EQ(callout->frame().width(), w + 60);
+    EXPECT_EQ(callout->frame().width(), 180);
     EXPECT_EQ(callout->frame().height(), 40);
     std::shared_ptr<ui::View> separator;
     std::shared_ptr<ui::Button> button;
@@ -107,9 +107,9 @@ TEST_F(FrameworkPinViewsTest, TheBubbleIsAsWideAsItsFittedTitleAndWiderWithTheVi
         else if (sub != callout->titleLabel()) separator = sub;
     }
     ASSERT_TRUE(separator && button);
-    EXPECT_EQ(separator->frame(), ui::Rect(w, 5, 1, 20));
+    EXPECT_EQ(separator->frame(), ui::Rect(120, 5, 1, 20));
     EXPECT_EQ(separator->backgroundColor(), ui::Color::white());
-    EXPECT_EQ(button->frame(), ui::Rect(w, 0, 60, 30));
+    EXPECT_EQ(button->frame(), ui::Rect(120, 0, 60, 30));
     EXPECT_EQ(button->titleForState(ui::ControlState::Normal), "查看");
     EXPECT_EQ(flagged->rightCalloutAccessoryView(), button);
 
