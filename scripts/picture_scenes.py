@@ -406,6 +406,7 @@ SCENES = {
     "class_poster": lambda cr, row, g: first_run_page(cr, row, g, "cast_for_education", "网络课堂 敬请期待", 6),
     "record_poster": lambda cr, row, g: first_run_page(cr, row, g, "auto_stories", "成长记录 敬请期待", 8),
     "service_banner": lambda cr, row, g: banner(cr, row, g, "support_agent"),
+    "wallet_banner": lambda cr, row, g: banner(cr, row, g, "account_balance_wallet"),
     "card": card_background,
     "tab_left": lambda cr, row, g: tab_strip(cr, row, g, 0),
     "tab_middle": lambda cr, row, g: tab_strip(cr, row, g, 1),
