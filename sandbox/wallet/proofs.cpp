@@ -16,7 +16,7 @@ namespace sandbox::wallet {
 
 namespace {
 
-constexpr const char* kSchema = R"(
+constexpr const char* kProofSchema = R"(
 CREATE TABLE IF NOT EXISTS wallet_proofs (
     account TEXT NOT NULL,
     kind TEXT NOT NULL,
@@ -107,7 +107,7 @@ bool takePasswordGrant(Database& db, std::string_view account) {
 }
 
 void installWalletProofs(Installer& installer) {
-    installer.schema(kSchema);
+    installer.schema(kProofSchema);
     addOperation(installer, "/user/checkCardProcess", Token::Required, checkCard);
     addOperation(installer, "/user/checkSmsCodeProcess", Token::Required, checkSmsCode);
 }

@@ -64,7 +64,7 @@ void Zodoze_AccountVC::viewDidLoad() {
         addChildViewController(bills);
         bills->view()->setFrame(billsContainer_->bounds());
         billsContainer_->addSubview(bills->view());
-        bills->didMoveToParentViewController(me);
+        bills->didMoveToParentViewController(this);
     }
 }
 

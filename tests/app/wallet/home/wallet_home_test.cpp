@@ -146,6 +146,7 @@ TEST_F(WalletHome, OnlyFourOrSixFieldsOpenTheMerchantPayment) {
         push(scanner);
         home->YPQRCodeFinishWithViewController(scanner, code.text);
         EXPECT_EQ(top(), home) << code.text;  // the scanner goes at once
+        const auto toasts = ui::Toast::visibleTexts();
         settleScreens();
         if (code.opens) {
             EXPECT_EQ(opened, std::vector<std::string>{std::string("ZodOze_payDetali ") + code.text});
@@ -154,7 +155,7 @@ TEST_F(WalletHome, OnlyFourOrSixFieldsOpenTheMerchantPayment) {
             settleScreens();
         } else {
             EXPECT_TRUE(opened.empty()) << code.text;
-            EXPECT_EQ(ui::Toast::visibleTexts(), std::vector<std::string>{"无法识别二维码"});
+            EXPECT_EQ(toasts, std::vector<std::string>{"无法识别二维码"});
             EXPECT_EQ(top(), home);
         }
     }
@@ -174,11 +175,11 @@ TEST_F(WalletHome, TheAccountPageShowsTheBalanceAndActivateForNoPasswordOnly) {
                                            : Value::object({{"openAccFlag", "0"}}));
         auto account = std::make_shared<Zodoze_AccountVC>();
         push(account);
-        EXPECT_EQ(account->YPActiveBtn()->isHidden(), !f.activate) << (f.flag ? f.flag : "missing");
-        // Loaded while shown: the "%@" form; the missing list leaves the table's 0.00.
+        // Loaded while shown: the "%@" form, the table not reloaded; a missing list leaves its 0.00.
         EXPECT_EQ(account->YPAccountLabel()->text(), f.flag ? "￥ 12.5" : "￥ 0.00");
         account->tableView()->reloadData();
         driver.runLayout();
+        EXPECT_EQ(account->YPActiveBtn()->isHidden(), !f.activate) << (f.flag ? f.flag : "missing");
         EXPECT_EQ(account->YPAccountLabel()->text(), f.flag ? "￥ 12.50" : "￥ 0.00");
     }
     // Current: no request; "激活" opens the first password.

@@ -31,6 +31,7 @@ protected:
         loadUser("1", Value::array({card(kCardA, "澄岚银行", "0"), card(kCardB, "维萨银行", "1")}));
         auto list = std::make_shared<ZodOze_ForgetVC>();
         push(list);
+        listRowShown = driver.findByText("维萨银行(0011)") != nullptr;
         EXPECT_TRUE(driver.selectRow(list->tableView(), {0, 0}).ok());
         settleScreens();
         return topAs<ZodOze_ForgetDataVC>();
@@ -52,7 +53,8 @@ protected:
         UserUtils::setUserInfo(user);
         settle();
         auto screen = std::make_shared<ZodOze_ChangePasswordVC>();
-        push(screen);
+        navigation->pushViewController(screen, false);
+        settle();
         return screen;
     }
     std::vector<FakeHttpRequest> codeRequestList() const {
@@ -62,6 +64,7 @@ protected:
         return found;
     }
     std::size_t codeRequests() const { return codeRequestList().size(); }
+    bool listRowShown = false;
 };
 
 TEST_F(WalletForgotPassword, TheListShowsOnlyVerifiedCardsAndOpensTheirForm) {
@@ -71,9 +74,7 @@ TEST_F(WalletForgotPassword, TheListShowsOnlyVerifiedCardsAndOpensTheirForm) {
     EXPECT_EQ(list->getTitle(), "忘记支付密码");
     ASSERT_EQ(list->dataArray().size(), 1u);
     EXPECT_EQ(list->dataArray()[0].cardNo, std::optional<std::string>(kCardB));
-    auto cell = list->tableView()->cellForRowAtIndexPath({0, 0});
-    ASSERT_TRUE(cell);
-    EXPECT_TRUE(driver.findByText("维萨银行(0011)"));
+    EXPECT_TRUE(listRowShown);
     ASSERT_TRUE(form);
     EXPECT_EQ(form->YPModel().cardNo, std::optional<std::string>(kCardB));
     EXPECT_EQ(form->YPCardNumber()->placeholder(), "请输入银行卡号");
@@ -155,19 +156,20 @@ TEST_F(WalletForgotPassword, TheCodeButtonCountsDownOnTheMainLoopsClock) {
     EXPECT_EQ(codeRequestList().at(0).body, "phoneNumber=13800000004");
     const auto& button = screen->codeBtn();
     EXPECT_FALSE(button->SMSCanLoadData());
-    // The push above spent two seconds of the count.
-    EXPECT_EQ(button->titleForState(ui::ControlState::Normal), "重新发送验证码(57)");
+    EXPECT_EQ(button->titleForState(ui::ControlState::Normal), "重新发送验证码(59)");
     EXPECT_EQ(button->backgroundColor(), ui::Color::rgb(215, 215, 215));
+    EXPECT_FALSE(button->backgroundImageForState(ui::ControlState::Normal));
     // A tap while counting sends nothing.
     ASSERT_TRUE(driver.tap(button).ok());
     settle();
     EXPECT_EQ(codeRequests(), 1u);
-    advance(57);
+    advance(59);
     EXPECT_EQ(button->titleForState(ui::ControlState::Normal), "重新发送验证码(0)");
     EXPECT_FALSE(button->SMSCanLoadData());
     advance(1);
     EXPECT_EQ(button->titleForState(ui::ControlState::Normal), "获取验证码");
     EXPECT_TRUE(button->SMSCanLoadData());
+    EXPECT_TRUE(button->backgroundImageForState(ui::ControlState::Normal));
     ASSERT_TRUE(driver.tap(button).ok());
     settle();
     EXPECT_EQ(codeRequests(), 2u);

@@ -296,9 +296,15 @@ TEST_F(WalletPasswordFlows, TheSettingsMenuLeadsByFlagAndCards) {
                 ASSERT_TRUE(std::dynamic_pointer_cast<ZodOze_setPasswordStep1VC>(opened));
                 EXPECT_EQ(std::dynamic_pointer_cast<ZodOze_setPasswordStep1VC>(opened)->type(), YPPasswordFlowFirstSet);
             }
-            if (expected == "validate") EXPECT_TRUE(std::dynamic_pointer_cast<ZodOze_setPasswordValidate>(opened));
-            if (expected == "sms") EXPECT_TRUE(std::dynamic_pointer_cast<ZodOze_ChangePasswordVC>(opened));
-            if (expected == "cards") EXPECT_TRUE(std::dynamic_pointer_cast<ZodOze_ForgetVC>(opened));
+            if (expected == "validate") {
+                EXPECT_TRUE(std::dynamic_pointer_cast<ZodOze_setPasswordValidate>(opened));
+            }
+            if (expected == "sms") {
+                EXPECT_TRUE(std::dynamic_pointer_cast<ZodOze_ChangePasswordVC>(opened));
+            }
+            if (expected == "cards") {
+                EXPECT_TRUE(std::dynamic_pointer_cast<ZodOze_ForgetVC>(opened));
+            }
             navigation->popToViewController(menu, false);
             settleScreens();
         }

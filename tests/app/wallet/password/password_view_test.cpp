@@ -105,7 +105,9 @@ TEST_F(WalletPasswordView, PastesAreTakenWholeOrRefusedWhole) {
     for (const auto& c : cases) {
         passwordView->clear();
         reported->entries.clear();
-        if (*c.before) ASSERT_TRUE(driver.type(passwordView->YPPasswordTextF(), c.before).ok());
+        if (*c.before) {
+            ASSERT_TRUE(driver.type(passwordView->YPPasswordTextF(), c.before).ok());
+        }
         driver.paste(passwordView->YPPasswordTextF(), c.paste);
         EXPECT_EQ(entry(), c.after) << c.paste;
         EXPECT_EQ(filledBoxes(), static_cast<int>(std::string(c.after).size())) << c.paste;
@@ -128,7 +130,7 @@ TEST_F(WalletPasswordView, ADelegateWithoutTheMethodOrNoneLeavesEntryWorking) {
 TEST_F(WalletPasswordView, ATapOnTheViewBringsTheKeyboardBack) {
     ASSERT_TRUE(driver.hideKeyboard(true).ok());
     ASSERT_FALSE(passwordView->YPPasswordTextF()->isFirstResponder());
-    ASSERT_TRUE(driver.tap(passwordView->box(3)).ok());
+    ASSERT_TRUE(driver.tap(passwordView).ok());
     EXPECT_TRUE(passwordView->YPPasswordTextF()->isFirstResponder());
 }
 
