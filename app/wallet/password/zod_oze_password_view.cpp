@@ -33,11 +33,13 @@ ZodOzePasswordView::ZodOzePasswordView(const ui::Rect& frame) : ui::View(frame) 
     field_->setKeyboardType(ui::KeyboardType::NumberPad);
     field_->setTextColor(ui::Color::clear());
     field_->setBorderStyle(ui::TextBorderStyle::None);
+    field_->setTintColor(ui::Color::clear());
     addSubview(field_);
     for (int i = 0; i < kLength; ++i) {
         auto box = std::make_shared<ui::ImageView>(ui::Rect(i * width / kLength, 0, (width + 10) / kLength, height));
         box->setTag(kFirstBoxTag + i);
         box->setUserInteractionEnabled(false);
+        box->setContentMode(ui::ContentMode::Center);
         box->layer().setBorderWidth(2);
         box->layer().setBorderColor(kBoxBorder);
         addSubview(box);
