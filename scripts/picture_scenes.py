@@ -171,6 +171,18 @@ def banner(cr, row, glyphs, pictogram):
     glyphs.draw(cr, pictogram, (w / 2 - h * 0.35, h * 0.12, h * 0.7, h * 0.7), WHITE)
 
 
+def wallet_banner(cr, row, glyphs):
+    """The wallet home's banner: the colour field and skyline with a wallet in
+    its lower part, which stays clear of the navigation bar it slides under."""
+    w, h = row.width, row.height
+    top = row.colour[0]
+    vertical(cr, w, h, top, mix(top, WHITE, 0.7))
+    skyline(cr, w, h, h / 200, (1, 1, 1, 0.3), 5)
+    cloud(cr, w * 0.15, h * 0.45, h / 160, (1, 1, 1, 0.6))
+    cloud(cr, w * 0.82, h * 0.5, h / 200, (1, 1, 1, 0.6))
+    glyphs.draw(cr, "account_balance_wallet", (w / 2 - h * 0.28, h * 0.36, h * 0.56, h * 0.56), WHITE)
+
+
 def card_background(cr, row, glyphs):
     """A home-page card: white, rounded, with a coloured band on top."""
     w, h = row.width, row.height
@@ -406,6 +418,7 @@ SCENES = {
     "class_poster": lambda cr, row, g: first_run_page(cr, row, g, "cast_for_education", "网络课堂 敬请期待", 6),
     "record_poster": lambda cr, row, g: first_run_page(cr, row, g, "auto_stories", "成长记录 敬请期待", 8),
     "service_banner": lambda cr, row, g: banner(cr, row, g, "support_agent"),
+    "wallet_banner": wallet_banner,
     "card": card_background,
     "tab_left": lambda cr, row, g: tab_strip(cr, row, g, 0),
     "tab_middle": lambda cr, row, g: tab_strip(cr, row, g, 1),

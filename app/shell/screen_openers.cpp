@@ -127,6 +127,9 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
         TitledEntry{"云支付", "ZodOze_mainVC",
                     [factory = walletHome] { return make(factory, "ZodOze_mainVC", std::string("云支付"), 1); }},
         plain("实名认证", "RZVC", realName),
+        plain("我的财富", "Zodoze_AccountVC", walletAccount),
+        plain("账户余额", "ZodOze_BalanceVC", walletBalance),
+        plain("密码设置", "ZodOze_setVC", walletPasswordSettings),
         plain("Daxley", "ZKOldhomePageViewController", trafficHome),
         TitledEntry{"Pommet", "PommetVC",
                     [factory = school] {

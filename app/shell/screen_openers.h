@@ -23,6 +23,10 @@ class NewsModel;
 class NotificationModel;
 struct ZKIllegalAttrListObject;
 class UserInfo;
+class YPQRCodeDelegate;
+namespace platform {
+class Value;
+}
 namespace platform::im {
 class CallSession;
 }
@@ -142,6 +146,19 @@ struct ScreenOpeners {
     // --- Wallet ---
     std::function<Screen(const std::string& yunTitle, int type)> walletHome;  // ZodOze_mainVC
     std::function<Screen()> realName;                           // RZVC
+    std::function<Screen()> walletAccount;                      // Zodoze_AccountVC ("我的财富")
+    std::function<Screen()> walletPasswordSettings;             // ZodOze_setVC ("密码设置")
+    // --- Wallet: entries of the wallet features still to come ---
+    // ZodOze_BarScanerVC with its title and the delegate told the code.
+    std::function<Screen(const std::string& titleName, std::weak_ptr<YPQRCodeDelegate> delegate)> walletScanner;
+    std::function<Screen()> walletPayCode;                      // ZodOze_QRCodeVC
+    std::function<Screen(const std::string& scanResoult)> merchantPayment;  // ZodOze_payDetali
+    std::function<Screen(const platform::Value& dataDic)> walletPayValidate;  // ZodOze_payValidateVC
+    std::function<Screen()> walletBills;                        // ZodOze_ZhangDanVC, the account page's child
+    std::function<Screen()> utilityFees;                        // ZodOze_JiaofeiVC
+    // ZodOze_RechargeVC with the screen it returns to (upVC).
+    std::function<Screen(std::weak_ptr<ui::ViewController> upVC)> walletRecharge;
+    std::function<Screen()> walletWithdraw;                     // YPDrawCashVC
     // --- Traffic framework ---
     std::function<Screen()> trafficHome;                        // ZKOldhomePageViewController
     // ZKPubSharedService initZKPubSharedServiceByUserAccount: and

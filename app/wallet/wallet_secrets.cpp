@@ -7,7 +7,7 @@ namespace WalletSecrets {
 void addKeys() {
     static const bool added = [] {
         auto& redactor = platform::Redactor::shared();
-        for (const char* key : {"cardNo", "bankCardNo", "mobileNo", "payCode", "proPhone", "userPhone"})
+        for (const char* key : {"cardNo", "bankCardNo", "mobileNo", "payCode", "proPhone", "userPhone", "certNo", "smsCode"})
             redactor.addSecretKey(key);
         return true;
     }();

@@ -2,6 +2,11 @@
 
 #include "app/shell/screen_openers.h"
 #include "app/shell/ui_manager.h"
+#include "app/wallet/home/zod_oze_balance_vc.h"
+#include "app/wallet/home/zod_oze_main_vc.h"
+#include "app/wallet/home/zodoze_account_vc.h"
+#include "app/wallet/password/zod_oze_set_password_step1_vc.h"
+#include "app/wallet/password/zod_oze_set_vc.h"
 #include "app/wallet/real_name/rzvc.h"
 #include "app/wallet/yp_encrypto.h"
 #include "app/wallet/yp_order.h"
@@ -11,6 +16,15 @@ namespace WalletServices {
 
 void installScreens(ScreenOpeners& openers) {
     openers.realName = []() -> ScreenOpeners::Screen { return std::make_shared<RZVC>(); };
+    openers.walletHome = [](const std::string& yunTitle, int type) -> ScreenOpeners::Screen {
+        auto home = std::make_shared<ZodOze_mainVC>();
+        home->setYunTitle(yunTitle);
+        home->setType(type);
+        return home;
+    };
+    openers.walletAccount = []() -> ScreenOpeners::Screen { return std::make_shared<Zodoze_AccountVC>(); };
+    openers.walletBalance = []() -> ScreenOpeners::Screen { return std::make_shared<ZodOze_BalanceVC>(); };
+    openers.walletPasswordSettings = []() -> ScreenOpeners::Screen { return std::make_shared<ZodOze_setVC>(); };
 }
 
 void installPushHooks(PushRouteHooks& hooks) {
@@ -30,6 +44,11 @@ void installPushHooks(PushRouteHooks& hooks) {
                                     card.cardtype.value_or(""), card.custName.value_or(""),
                                     card.mobileNo.value_or("")});
         return wallet;
+    };
+    hooks.setPasswordScreen = [](int type, const platform::Value& request) -> PushRouteHooks::Screen {
+        auto step1 = std::make_shared<ZodOze_setPasswordStep1VC>(static_cast<YPPasswordFlowType>(type));
+        step1->setDataDic(request);
+        return step1;
     };
     hooks.closeOrder = [](const platform::Value& request) { YPOrder::fromValue(request)->YPOrderClose(); };
     hooks.walletUserLoaded = [] { return YPUserInfo::sharedYPUser()->userInfoOK(); };

@@ -118,12 +118,25 @@ bool storePassword(Database& db, const std::string& account, const std::string& 
                           {*hash, account}) == 1;
 }
 
-// "/user/setTxPasswordProcess": the password's digest.
+// "/user/setTxPasswordProcess": the password's digest, the first one or one after a proof.
 Reply setPassword(const Call& call, Context& context) {
     const std::string digest = call.text("password");
     if (!isDigest(digest)) return refuse("支付密码格式错误");
-    if (!customerNumber(context.db, call.resident->account)) return refuse("钱包账户未开通");
-    if (!storePassword(context.db, call.resident->account, digest)) return refuse("支付密码设置失败");
+    auto& db = context.db;
+    const auto& account = call.resident->account;
+    if (!customerNumber(db, account)) return refuse("钱包账户未开通");
+    // A set replaces a password only after a passed proof of the forgotten
+    // one; else it is taken while none exists.
+    Database::Transaction transaction(db);
+    const bool hasPassword = db.scalar("SELECT 1 FROM wallet_accounts WHERE account = ? AND pay_hash IS NOT NULL",
+                                       {account})
+                                 .has_value();
+    if (!takePasswordGrant(db, account) && hasPassword) {
+        transaction.commit();
+        return refuse("支付密码已设置");
+    }
+    if (!storePassword(db, account, digest)) return refuse("支付密码设置失败");
+    transaction.commit();
     return answerText(context, "支付密码设置成功");
 }
 

@@ -86,6 +86,10 @@ enum class PasswordCheck { Right, Wrong, Locked, NotSet };
 inline constexpr int kPasswordAttempts = 5;
 inline constexpr long long kLockSeconds = 15 * 60;
 PasswordCheck checkPayPassword(Database& db, std::string_view account, std::string_view digest);
+// A passed proof of a forgotten password (card or SMS code) allows one new
+// password within ten minutes; taking the grant uses it up.
+inline constexpr long long kGrantSeconds = 10 * 60;
+bool takePasswordGrant(Database& db, std::string_view account);
 // A digest as the peer sends it: 32 lower-case hex characters.
 bool isDigest(std::string_view text);
 

@@ -31,8 +31,8 @@ TEST_F(ScreenOpenersTest, AnEmptyFactoryLogsTheScreenAndGivesNothing) {
     auto guard = platform::installLogSink(sink);
     auto& openers = ScreenOpeners::shared();
 
-    EXPECT_FALSE(ScreenOpeners::make(openers.walletHome, "ZodOze_mainVC", std::string("云支付"), 1));
-    EXPECT_TRUE(sink->contains("ZodOze_mainVC is not built yet"));
+    EXPECT_FALSE(ScreenOpeners::make(openers.walletPayCode, "ZodOze_QRCodeVC"));
+    EXPECT_TRUE(sink->contains("ZodOze_QRCodeVC is not built yet"));
 
     // An installed factory is called with the opener's values.
     int typeSeen = -1;
