@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 }
 
@@ -29,6 +30,8 @@ std::unique_ptr<H264Encoder> H264Encoder::create(const Options& options, std::st
         if (why) *why = reason;
         return nullptr;
     };
+    // The encoder's statistics are not the sandbox's log.
+    if (av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
     if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_H264);
     if (!codec) return fail("no H.264 encoder in libavcodec");

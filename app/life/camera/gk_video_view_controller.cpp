@@ -1,5 +1,6 @@
 #include "app/life/camera/gk_video_view_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/common/navigation_item_ex.h"
@@ -44,10 +45,12 @@ void GKVideoViewController::viewDidLoad() {
     view()->addSubview(videoView_);
     view()->setTransform(ui::AffineTransform::makeRotation(M_PI / 2));
 
-    // The custom back button in the picture's top left corner.
+    // The custom back button near the picture's top left corner, within the
+    // view's bounds (where touches reach it).
     backButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
     backButton_->setFrame(ui::Rect(300, 10, 50, 35));
-    backButton_->setCenter(ui::Point(videoFrame.x() + 27, videoFrame.y() + (ios7_ ? 20 : 0)));
+    backButton_->setCenter(ui::Point(std::max<ui::Float>(videoFrame.x(), 0) + 27,
+                                     std::max<ui::Float>(videoFrame.y(), 0) + (ios7_ ? 20 : 0)));
     backButton_->setImage(ui::Image::named(kBackPicture), ui::ControlState::Normal);
     backButton_->setImage(ui::Image::named(kBackPressedPicture), ui::ControlState::Highlighted);
     backButton_->setAccessibilityLabel(std::string("返回"));

@@ -7,6 +7,7 @@
 #include "app/life/camera/gk_socket.h"
 #include "app/life/camera/gk_video_view_controller.h"
 #include "app/life/camera/recorder_check.h"
+#include "app/life/camera/video_decoder.h"
 #include "app/life/camera/video_view_controller.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/application.h"
@@ -195,7 +196,7 @@ TEST_F(CameraPage, NamesAndPortsTheMessagesCannotCarryAreRefusedUnsent) {
         std::string name;
         std::string port;
     };
-    const Case cases[] = {{"教室", port}, {"a\tb", port}, {"", port}, {"DVR", "0"}, {"DVR", "70000"}, {"DVR", "x"}};
+    const Case cases[] = {{"教室", port}, {"a\\tb", port}, {"", port}, {"DVR", "0"}, {"DVR", "70000"}, {"DVR", "x"}};
     for (const auto& c : cases) {
         open(channelsReply(c.port, c.name));
         tapChannel();
@@ -206,7 +207,10 @@ TEST_F(CameraPage, NamesAndPortsTheMessagesCannotCarryAreRefusedUnsent) {
 }
 
 TEST_F(CameraPage, ASilentRecorderTimesOutOnTheVirtualClock) {
-    FakeRecorder recorder({[](FakeRecorder::Connection& c) { c.waitForClose(); }});
+    FakeRecorder recorder({[](FakeRecorder::Connection& c) {
+        c.read();
+        c.waitForClose();
+    }});
     open(channelsReply(recorder.portText()));
     tapChannel();
     ASSERT_TRUE(runUntil([&] { runUntilIdle(); return recorder.received().size() == 1; }));

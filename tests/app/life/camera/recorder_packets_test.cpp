@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/life/camera/recorder_packets.h"
+#include "platform/log/log.h"
 #include "platform/log/memory_log_sink.h"
 #include "tests/app/life/camera/recorder_wire.h"
 

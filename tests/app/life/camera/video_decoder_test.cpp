@@ -54,7 +54,7 @@ TEST(CameraVideoDecoder, DecodesEachFrameIntoAPackedPictureOfItsSize) {
 TEST(CameraVideoDecoder, ASizeChangeRebuildsTheScalerAndOddSizesKeepTheirLastColumn) {
     VideoFrameDecoder decoder;
     auto big = encodedFrames(640, 480, 1);
-    auto odd = encodedFrames(322, 242, 1);  // H.264 crops to odd sizes rarely; even here, odd below
+    auto odd = encodedFrames(322, 242, 1);
     ASSERT_FALSE(big.empty());
     ASSERT_FALSE(odd.empty());
     ASSERT_TRUE(decoder.decode(big[0].bytes));
