@@ -135,3 +135,10 @@ slow_cases(MessagingServerLimitsTest.AReaderThatFallsBehindIsCutAndItsPushesStay
            PROPERTIES COST 1000 LABELS slow TIMEOUT 120)
 # The traffic framework's user through the built program against the sandbox.
 slow_cases(SandboxFrameworkConsole.TheHomePageMakesTheResidentTheFrameworkUser PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+# The classroom camera: waits for alerts that must not come twice, a
+# recorder that breaks off after a while, and a second of the test picture.
+slow_cases(CameraPage.EveryOfflineAnswerShowsOneAlert CameraPage.ABreakWhileWatchingPopsTheLiveScreenAndAlertsOnce
+           SandboxRecorders.AGrantedStreamSendsTheMovingPictureAfterTheAcknowledgement
+           PROPERTIES COST 1000 LABELS slow)
+slow_cases(SandboxCameraConsole.AParentWatchesTheClassroomLiveAndFindsTheCorridorOffline
+           PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
