@@ -66,14 +66,17 @@ std::shared_ptr<ui::TableViewCell> GKChildCameraViewController::tableViewCellFor
     auto cell = tableView.dequeueReusableCellWithIdentifier("camera");
     cell->setBackgroundColor(ui::Color::clear());
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    if (cell->contentView()->subviews().empty()) {
+    constexpr int kPictureTag = 102;
+    auto picture = cell->contentView()->viewWithTagAs<ui::ImageView>(kPictureTag);
+    if (!picture) {
         const ui::Rect bounds = view()->bounds();
-        auto picture = std::make_shared<ui::ImageView>(ui::Image::named(kRowPicture));
+        picture = std::make_shared<ui::ImageView>(ui::Image::named(kRowPicture));
+        picture->setTag(kPictureTag);
         picture->setFrame(ui::Rect(20, 50, bounds.width() - 40, bounds.height() / 3));
         cell->contentView()->addSubview(picture);
     }
     // The console names the row by its channel's description.
-    cell->setAccessibilityLabel(list_.at(static_cast<std::size_t>(indexPath.row)).channeldesc);
+    picture->setAccessibilityLabel(list_.at(static_cast<std::size_t>(indexPath.row)).channeldesc);
     return cell;
 }
 
