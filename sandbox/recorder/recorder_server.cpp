@@ -204,6 +204,9 @@ void RecorderServer::serve(Connection& connection) {
                                    ? recorder::channelLabel(name, channel)
                                    : std::nullopt;
             granted = label.value_or("");
+            // The loop is made (once) before the grant goes out, so the picture follows the
+            // acknowledgement at once.
+            if (label) loopFor(*label);
             if (!sendText(fd, kStreamText,
                           label ? "<LinkReturn>SUCCESS</LinkReturn><ChnNo>" + std::to_string(channel) + "</ChnNo>"
                                 : std::string("<LinkReturn>FAIL</LinkReturn>")))
@@ -227,7 +230,7 @@ void RecorderServer::stream(int fd, const std::string& label) {
         if (!sendMessage(fd, kVideo, frame.key ? 1 : 0, frame.bytes.data(), frame.bytes.size())) return;
         ++framesSent_;
         // Now and then what the client drops: another sub-type, another type.
-        if (index % 50 == 25 && (!sendMessage(fd, kVideo, 2, junk, sizeof junk) || !sendMessage(fd, 20, 0, junk, sizeof junk)))
+        if (index % 50 == 37 && (!sendMessage(fd, kVideo, 2, junk, sizeof junk) || !sendMessage(fd, 20, 0, junk, sizeof junk)))
             return;
         next += interval;
         std::this_thread::sleep_until(next);

@@ -18,9 +18,9 @@ namespace sandbox {
 // per connection. A device query is answered by the recorder's catalogue
 // entry; a stream request for a channel it carries gets "SUCCESS", and after
 // the acknowledgement "ImOK" the channel's test picture follows at 25 frames
-// a second (2 seconds encoded at the first request, looped), key frames as
-// sub-type 1, others 0, and now and then a sub-type 2 and a type 20 packet
-// the client drops.
+// a second (two seconds, a key frame a second, encoded at the channel's
+// first grant and looped), key frames as sub-type 1, others 0, and every two seconds a
+// sub-type 2 and a type 20 packet the client drops.
 class RecorderServer {
 public:
     struct Options {

@@ -26,8 +26,6 @@ struct FontFree {
 constexpr double kBars[8][3] = {{1, 1, 1}, {1, 1, 0}, {0, 1, 1}, {0, 1, 0},
                                 {1, 0, 1}, {1, 0, 0}, {0, 0, 1}, {0.1, 0.1, 0.1}};
 
-std::uint8_t clamp(double value) { return static_cast<std::uint8_t>(std::clamp(value, 0.0, 255.0) + 0.5); }
-
 }  // namespace
 
 YuvPicture testPicture(int width, int height, const std::string& label, int index, int period) {
@@ -56,20 +54,22 @@ YuvPicture testPicture(int width, int height, const std::string& label, int inde
     pango_cairo_show_layout(cairo.get(), layout.get());
     cairo_surface_flush(surface.get());
 
-    // RGB to BT.601 video range, chroma from each 2 × 2 block's first pixel.
+    // RGB to BT.601 video range (8-bit fixed point), chroma from each 2 × 2
+    // block's first pixel.
     YuvPicture picture = YuvPicture::blank(width, height);
     const unsigned char* pixels = cairo_image_surface_get_data(surface.get());
     const int stride = cairo_image_surface_get_stride(surface.get());
     const int chromaWidth = (width + 1) / 2;
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * stride);
+        std::uint8_t* luma = picture.y() + static_cast<std::ptrdiff_t>(y) * width;
         for (int x = 0; x < width; ++x) {
-            const double r = (row[x] >> 16) & 0xff, g = (row[x] >> 8) & 0xff, b = row[x] & 0xff;
-            picture.y()[y * width + x] = clamp(16 + 0.257 * r + 0.504 * g + 0.098 * b);
-            if (x % 2 == 0 && y % 2 == 0) {
+            const int r = (row[x] >> 16) & 0xff, g = (row[x] >> 8) & 0xff, b = row[x] & 0xff;
+            luma[x] = static_cast<std::uint8_t>(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
+            if ((x | y) % 2 == 0) {
                 const int at = (y / 2) * chromaWidth + x / 2;
-                picture.cb()[at] = clamp(128 - 0.148 * r - 0.291 * g + 0.439 * b);
-                picture.cr()[at] = clamp(128 + 0.439 * r - 0.368 * g - 0.071 * b);
+                picture.cb()[at] = static_cast<std::uint8_t>(((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128);
+                picture.cr()[at] = static_cast<std::uint8_t>(((112 * r - 94 * g - 18 * b + 128) >> 8) + 128);
             }
         }
     }

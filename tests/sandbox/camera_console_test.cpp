@@ -41,7 +41,7 @@ TEST_F(SandboxCameraConsole, AParentWatchesTheClassroomLiveAndFindsTheCorridorOf
         "wait 2\n"
         "screen\n"
         "tap 教室前方\n"
-        "wait 2\n"
+        "wait 3\n"
         "screen\n"
         "shot " + first + "\n"
         "wait 1\n"

@@ -58,6 +58,10 @@ void RecorderCheck::opened(bool success) {
     }
     if (state_ != State::Checking || !socket_) return;
     const auto query = RecorderMessages::deviceQuery(dvr_.dvr_name);
+    if (!query) {
+        offline();
+        return;
+    }
     std::weak_ptr<RecorderCheck> weak = shared_from_this();
     auto toMain = [weak](auto step) {
         platform::RunLoop::main().post([weak, step] {
