@@ -163,6 +163,7 @@ int main(int argc, char** argv) {
             const std::string token = sandbox::loadOrMakeAdminToken(options.dataDir);
             const auto keys = sandbox::loadOrMakePeerKeys(options.dataDir);
             std::cout << sandbox::Sandbox::settingsFor(options.port, sandbox::Sandbox::defaultMessagingPort(options.port),
+                                                       sandbox::Sandbox::defaultRecorderPort(options.port),
                                                        token, &keys)
                              .toJSON(true)
                       << "\n";
@@ -176,6 +177,7 @@ int main(int argc, char** argv) {
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
         std::cout << "vimbo-sandbox: serving on " << box.address() << ", messaging on 127.0.0.1:" << box.messagingPort()
+                  << ", recorders on 127.0.0.1:" << box.recorderPort()
                   << " (data " << options.dataDir << ")" << std::endl;
         while (!stopRequested) ::pause();
         box.stop();

@@ -22,6 +22,7 @@
 #include "sandbox/core/router.h"
 #include "sandbox/core/servers.h"
 #include "sandbox/messaging/messaging_server.h"
+#include "sandbox/recorder/recorder_server.h"
 #include "sandbox/messaging/sqlite_hub_store.h"
 
 namespace fs = std::filesystem;
@@ -130,6 +131,17 @@ bool Sandbox::start() {
         return false;
     }
     messagingPort_ = messaging_->port();
+    RecorderServer::Options recorder;
+    recorder.port = options_.port == 0 ? 0 : defaultRecorderPort(http_->port());
+    recorder_ = RecorderServer::start(recorder, &why);
+    if (!recorder_) {
+        platform::logError("sandbox: the recorder server cannot start: " + why);
+        messaging_.reset();
+        http_->stop();
+        return false;
+    }
+    db_->run("INSERT OR REPLACE INTO meta (key, value) VALUES (?, ?)",
+             {std::string(kRecorderPortKey), std::to_string(recorder_->port())});
     if (agents_.empty())
         for (const auto& make : agentFactories_)
             if (auto agent = make(*context_)) agents_.push_back(std::move(agent));
@@ -139,6 +151,7 @@ bool Sandbox::start() {
 void Sandbox::stop() {
     agents_.clear();
     messaging_.reset();
+    recorder_.reset();
     // Waiting long polls answer now, so the front's threads can end.
     if (doorbell_) doorbell_->close();
     if (http_) http_->stop();
@@ -151,11 +164,16 @@ int Sandbox::messagingPort() const {
     return options_.messagingPort ? *options_.messagingPort : defaultMessagingPort(options_.port);
 }
 
+int Sandbox::recorderPort() const { return recorder_ ? recorder_->port() : defaultRecorderPort(options_.port); }
+
 std::string Sandbox::address() const { return "http://127.0.0.1:" + std::to_string(port()); }
 
-platform::Value Sandbox::settings() const { return settingsFor(port(), messagingPort(), adminToken_, keys_.get()); }
+platform::Value Sandbox::settings() const {
+    return settingsFor(port(), messagingPort(), recorderPort(), adminToken_, keys_.get());
+}
 
-platform::Value Sandbox::settingsFor(int port, int messagingPort, const std::string& adminToken, const PeerKeys* keys) {
+platform::Value Sandbox::settingsFor(int port, int messagingPort, int recorderPort, const std::string& adminToken,
+                                     const PeerKeys* keys) {
     platform::Value settings = platform::Value::object();
     const std::string host = "127.0.0.1:" + std::to_string(port);
     for (const auto& base : serverBases()) {
@@ -168,6 +186,11 @@ platform::Value Sandbox::settingsFor(int port, int messagingPort, const std::str
     settings.set("frameworkProbeAddress", "http://" + host + std::string(serverBase(ServerId::Framework).prefix) + "/probe");
     if (messagingPort > 0) settings.set("messagingServerAddress", "127.0.0.1:" + std::to_string(messagingPort));
     if (!adminToken.empty()) settings.set("messagingAdminToken", adminToken);
+    // The fixed recorder of the camera list is this sandbox's recorder "192".
+    if (recorderPort > 0) {
+        settings.set("childCameraRecorderHost", "127.0.0.1");
+        settings.set("childCameraRecorderPort", std::to_string(recorderPort));
+    }
     if (keys) addPeerKeySettings(settings, *keys);
     // The wallet's real-name operation has an address of its own.
     settings.set("walletRealNameAddress", "http://" + host + std::string(serverBase(ServerId::Wallet).prefix) +

@@ -20,6 +20,7 @@ class Doorbell;
 class FileStore;
 class HttpService;
 class MessagingServer;
+class RecorderServer;
 struct PeerKeys;
 class Router;
 struct Context;
@@ -64,16 +65,22 @@ public:
     // messaging server) at this sandbox, with the admin token that lets the
     // device console script its messaging server.
     platform::Value settings() const;
-    // The same for a sandbox on the given ports (no messaging address for 0)
+    // The same for a sandbox on the given ports (no messaging or recorder address for 0)
     // and token (none when empty).
     // The keys' settings are added when `keys` is given.
-    static platform::Value settingsFor(int port, int messagingPort, const std::string& adminToken,
+    static platform::Value settingsFor(int port, int messagingPort, int recorderPort, const std::string& adminToken,
                                        const PeerKeys* keys = nullptr);
     // What a "hubCommand" to the messaging server must carry (kept in the
     // data folder, made at its first start).
     const std::string& adminToken() const { return adminToken_; }
     // The messaging port beside an HTTP port when none is given.
     static int defaultMessagingPort(int port) { return port == 0 ? 0 : port + 1; }
+    // The classroom recorders' port: the HTTP port + 2 (ephemeral beside an
+    // ephemeral HTTP port), kept in the meta row kRecorderPortKey at start
+    // for the school server's channels.
+    int recorderPort() const;
+    static int defaultRecorderPort(int port) { return port == 0 ? 0 : port + 2; }
+    static constexpr const char* kRecorderPortKey = "recorder.port";
 
     // The SQLite file of the state ("<data>/sandbox.db"); other stores of
     // the sandbox keep their tables in it too.
@@ -100,6 +107,7 @@ private:
     std::unique_ptr<HttpService> http_;
     std::unique_ptr<MessagingServer> messaging_;
     int messagingPort_ = 0;
+    std::unique_ptr<RecorderServer> recorder_;
     // The features' agents: made by start(), released by stop().
     std::vector<std::function<std::shared_ptr<void>(Context&)>> agentFactories_;
     std::vector<std::shared_ptr<void>> agents_;

@@ -139,3 +139,10 @@ slow_cases(SandboxFrameworkConsole.TheHomePageMakesTheResidentTheFrameworkUser P
 slow_cases(FrameworkMapsSandboxTest.ParkingAroundSunshineGardenWithTheWalkToCuiyuan PROPERTIES COST 1000 LABELS slow TIMEOUT 120)
 # The wallet home and the payment password through the built program.
 slow_cases(SandboxWalletPasswordConsole.ChangeRecoverByCardOrCodeAndActivate PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+# The classroom camera: waits for alerts that must not come twice, a
+# recorder that breaks off after a while, and a second of the test picture.
+slow_cases(CameraPage.EveryOfflineAnswerShowsOneAlert CameraPage.ABreakWhileWatchingPopsTheLiveScreenAndAlertsOnce
+           SandboxRecorders.AGrantedStreamSendsTheMovingPictureAfterTheAcknowledgement
+           PROPERTIES COST 1000 LABELS slow)
+slow_cases(SandboxCameraConsole.AParentWatchesTheClassroomLiveAndFindsTheCorridorOffline
+           PROPERTIES COST 2000 LABELS slow TIMEOUT 300)

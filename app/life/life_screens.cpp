@@ -1,5 +1,6 @@
 #include "app/life/life_screens.h"
 
+#include "app/life/camera/camera_screens.h"
 #include "app/life/discover/kq_found_activity_controller.h"
 #include "app/life/discover/kq_found_view_controller.h"
 #include "app/life/school/approval_view_controller.h"
@@ -28,7 +29,7 @@ void install(ScreenOpeners& openers) {
     };
     openers.activities = []() -> ScreenOpeners::Screen { return std::make_shared<KQ_FoundActivityController>(); };
     openers.schoolBus = []() -> ScreenOpeners::Screen { return std::make_shared<SafeSchoolBusViewController>(); };
-    // classCamera stays empty until the classroom camera installs it.
+    CameraScreens::install(openers);
 }
 
 }  // namespace LifeScreens

@@ -145,6 +145,7 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
                     }},
         plain("活动", "KQ_FoundActivityController", activities),
         plain("平安校车页", "SafeSchoolBusViewController", schoolBus),
+        plain("摄像头列表", "GKChildCameraViewController", childCamera),
         TitledEntry{"扫码租车", "Bike_BarScannerVC",
                     [factory = bikeScanner] {
                         return make(factory, "Bike_BarScannerVC", std::string("扫码租车"),

@@ -198,6 +198,7 @@ struct ScreenOpeners {
     // A child's classroom camera page, VideoViewController with pikd and
     // approState (isDefaule NO), installed by the classroom camera.
     std::function<Screen(const std::string& pkid, const std::string& approState)> classCamera;
+    std::function<Screen()> childCamera;                        // GKChildCameraViewController
     std::function<Screen()> activities;                         // KQ_FoundActivityController
     std::function<Screen()> schoolBus;                          // SafeSchoolBusViewController
     std::function<Screen()> health;                             // MyLifeHealthVC

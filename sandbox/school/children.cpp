@@ -7,12 +7,16 @@
 // when the pupil is on the class roll, else rejected.
 #include <chrono>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
 #include "sandbox/core/installer.h"
 #include "sandbox/core/residents.h"
 #include "sandbox/core/servers.h"
+#include "sandbox/recorder/recorder_catalogue.h"
+#include "sandbox/sandbox.h"
 #include "sandbox/school/catalogue.h"
 
 namespace sandbox::school {
@@ -198,8 +202,11 @@ Reply deleteChild(const Request& request, Context& context) {
     return Reply::json(reply("删除成功"));
 }
 
-// The cameras of an approved child's class: the front and the back of the
-// classroom on the school's recorder.
+// The cameras of an approved child's class, on the sandbox's recorders
+// (their port is the meta row the sandbox writes at start). 林小满's class
+// watches four channels, one of them on an offline recorder; 周一航's
+// recorders are silent, failing and refused; 赵小宝's channel is "03"; any
+// other approved child sees the front and back of the classroom.
 Reply classChannels(const Request& request, Context& context) {
     review(context);
     long long pkid = 0;
@@ -208,23 +215,44 @@ Reply classChannels(const Request& request, Context& context) {
     } catch (const std::exception&) {
         return Reply::json(reply(""));
     }
-    const auto rows =
-        context.db.query("SELECT class_id, approve_state, school_id FROM school_registrations WHERE id = ?", {pkid});
+    const auto rows = context.db.query(
+        "SELECT class_id, approve_state, parent_account, name FROM school_registrations WHERE id = ?", {pkid});
     if (rows.empty() || rows[0][1].value_or("") != "1") return Reply::json(reply(""));
-    const std::string classId = rows[0][0].value_or(""), schoolId = rows[0][2].value_or("");
-    platform::Value data = platform::Value::array();
-    int channel = 0;
-    for (const char* place : {"教室前方", "教室后方"}) {
-        ++channel;
-        data.push(platform::Value::object({
-            {"channel_name", std::string(place)},
-            {"equip_name", "NVR-" + schoolId},
-            {"equip_no", "DVR" + classId},
-            {"equip_ip", "127.0.0.1"},
-            {"server_port", "6036"},
-            {"channel_num", std::to_string(channel)},
-        }));
+    const std::string classId = rows[0][0].value_or(""), parent = rows[0][2].value_or(""),
+                      name = rows[0][3].value_or("");
+    const std::string port =
+        context.db.scalar("SELECT value FROM meta WHERE key = ?", {std::string(Sandbox::kRecorderPortKey)}).value_or("");
+    struct Camera {
+        const char* place;
+        std::string_view recorder;
+        const char* channel;
+        bool refused = false;  // a port nothing listens on
+    };
+    std::vector<Camera> cameras;
+    if (parent == "10001" && name == "林小满") {
+        cameras = {{"教室前方", recorder::kFrontRecorder, "1"},
+                   {"教室后方", recorder::kFrontRecorder, "2"},
+                   {"操场", recorder::kFrontRecorder, "3"},
+                   {"走廊", recorder::kCorridorRecorder, "1"}};
+    } else if (parent == "10002" && name == "周一航") {
+        cameras = {{"教室前方", recorder::kSilentRecorder, "1"},
+                   {"教室后方", recorder::kFailingRecorder, "1"},
+                   {"操场", recorder::kFrontRecorder, "3", true}};
+    } else if (parent == "10004" && name == "赵小宝") {
+        cameras = {{"操场", recorder::kFrontRecorder, "03"}};
+    } else {
+        cameras = {{"教室前方", recorder::kFrontRecorder, "1"}, {"教室后方", recorder::kFrontRecorder, "2"}};
     }
+    platform::Value data = platform::Value::array();
+    for (const auto& camera : cameras)
+        data.push(platform::Value::object({
+            {"channel_name", std::string(camera.place)},
+            {"equip_name", std::string(camera.recorder)},
+            {"equip_no", std::string(camera.recorder) + "-" + classId},
+            {"equip_ip", "127.0.0.1"},
+            {"server_port", camera.refused ? std::string("1") : port},
+            {"channel_num", std::string(camera.channel)},
+        }));
     return Reply::json(reply(std::move(data)));
 }
 

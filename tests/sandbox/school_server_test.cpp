@@ -166,3 +166,40 @@ TEST_F(SandboxSchoolServer, ActivitiesForASignedInResidentOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The seeded children's cameras name the sandbox's recorders and port.
+TEST_F(SandboxSchoolServer, TheSeededClassesWatchTheSandboxsRecorders) {
+    const std::string port = std::to_string(server.sandbox().recorderPort());
+    auto cameras = [&](const std::string& account, const std::string& name) {
+        for (const auto& child : children(account))
+            if (child["stu_name"].stringValue() == name) {
+                SchoolServer::Body body;
+                body.add("stuId", child["pkid"].stringValue());
+                return readChannels(ask("home/index/getClassChannel", body).data());
+            }
+        return std::vector<ChannelRecord>{};
+    };
+    const auto linXiaoman = cameras("10001", "林小满");
+    ASSERT_EQ(linXiaoman.size(), 4u);
+    EXPECT_EQ(linXiaoman[0].channel_name, "教室前方");
+    EXPECT_EQ(linXiaoman[3].channel_name, "走廊");
+    EXPECT_EQ(linXiaoman[3].equip_name, "DVR-WS-02");
+    for (const auto& camera : linXiaoman) {
+        EXPECT_EQ(camera.server_port, port);
+        EXPECT_EQ(camera.equip_ip, "127.0.0.1");
+    }
+    const auto zhouYihang = cameras("10002", "周一航");
+    ASSERT_EQ(zhouYihang.size(), 3u);
+    EXPECT_EQ(zhouYihang[0].equip_name, "DVR-SILENT");
+    EXPECT_EQ(zhouYihang[1].equip_name, "DVR-ERR");
+    EXPECT_EQ(zhouYihang[2].server_port, "1");
+    const auto zhaoXiaobao = cameras("10004", "赵小宝");
+    ASSERT_EQ(zhaoXiaobao.size(), 1u);
+    EXPECT_EQ(zhaoXiaobao[0].channel_num, "03");
+    // The waiting child has none.
+    EXPECT_TRUE(cameras("10001", "林小禾").empty());
+}
+
+}  // namespace

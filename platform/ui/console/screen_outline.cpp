@@ -28,6 +28,7 @@
 #include "platform/ui/map_view.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_item.h"
+#include "platform/ui/remote_video_view.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/picker_view.h"
 #include "platform/ui/progress_hud.h"
@@ -287,6 +288,17 @@ public:
         }
         if (auto spinner = std::dynamic_pointer_cast<ActivityIndicatorView>(view)) {
             if (onScreen(v) && spinner->isAnimating()) line(depth, "activity indicator");
+            return;
+        }
+        if (auto video = std::dynamic_pointer_cast<RemoteVideoView>(view)) {
+            if (onScreen(v)) {
+                std::string content = "video";
+                if (const auto& picture = video->picture())
+                    content += " " + std::to_string(static_cast<int>(picture->pixelWidth())) + "x" +
+                               std::to_string(static_cast<int>(picture->pixelHeight()));
+                line(depth, content + ", " + std::to_string(video->shownFrames()) + " frames shown");
+            }
+            children(view, depth);
             return;
         }
         if (auto image = std::dynamic_pointer_cast<ImageView>(view)) {
