@@ -159,8 +159,14 @@ std::optional<ChatModel> lastChatModel(SqlFile* db, const std::string& sql, cons
 void ChatDBManager::setUpRemarkFile(SqlFile& db) {
     std::vector<Row> mode;
     // A file another connection holds locked stays in its journal mode.
-    if (db.query("PRAGMA journal_mode = WAL", {}, mode) && !mode.empty() && mode[0][0] == "wal")
+    if (db.query("PRAGMA journal_mode = WAL", {}, mode) && !mode.empty() && mode[0][0] == "wal") {
         db.exec("PRAGMA synchronous = NORMAL");
+        // Each write back into the file waits for the disk twice: a run of
+        // single calls (a list's profiles) does it every 4,000 pages rather
+        // than every 1,000, and the log shrinks back to 4 MB after each.
+        db.exec("PRAGMA wal_autocheckpoint = 4000");
+        db.exec("PRAGMA journal_size_limit = 4194304");
+    }
     if (!db.exec(kCreateRemark)) platform::logError("remark file: the table cannot be made: " + db.error());
     // Every lookup is by account: indexed, a call does not read the whole
     // file. One that cannot be made (a read-only or foreign file) only makes
@@ -375,9 +381,13 @@ std::vector<Param> memberUpdate(const ChatModel& m, const Text& groupId) {
 
 // Updates the account's row in the group, or inserts one when it has none.
 void upsertMemberRow(SqlFile& db, const ChatModel& m, const Text& groupId) {
+    BatchWrites upsert(db);
     ChatModel found = lastChatModel(db, memberLookup(), {sel(m.user_account), sel(groupId)});
-    if (nonEmpty(found.user_account)) runUpsertStatement(db, kUpdateMember, memberUpdate(m, groupId), true, kUpdateFailed);
-    else runUpsertStatement(db, kInsertRemark, remarkRow(m, groupId), false, kUpdateFailed);
+    const bool exists = nonEmpty(found.user_account);
+    logUpsert(exists ? upsert.write(kUpdateMember, memberUpdate(m, groupId))
+                     : upsert.write(kInsertRemark, remarkRow(m, groupId)),
+              db, exists, kUpdateFailed);
+    upsert.finish(kUpdateFailed);
 }
 
 }  // namespace
@@ -385,14 +395,16 @@ void upsertMemberRow(SqlFile& db, const ChatModel& m, const Text& groupId) {
 void ChatDBManager::updateChatModelByInfo(const ChatModel& model) {
     auto db = openRemarkFile();
     if (!db) return;
+    // The lookup and its write in one transaction: one commit, and no other
+    // writer between them.
+    BatchWrites upsert(*db);
     ChatModel found = lastChatModel(*db, personalLookup(), {sel(model.user_account)});
-    if (nonEmpty(found.user_account)) {
-        runUpsertStatement(*db, "UPDATE remarkData SET image = ?, user_remark = ?, user_name = ? WHERE user_account = ?",
-                           {norm(model.image), norm(model.remark), norm(model.username), sel(model.user_account)}, true,
-                           kUpdateFailed);
-    } else {
-        runUpsertStatement(*db, kInsertRemark, remarkRow(model, model.groupid), false, kUpdateFailed);
-    }
+    const bool exists = nonEmpty(found.user_account);
+    logUpsert(exists ? upsert.write("UPDATE remarkData SET image = ?, user_remark = ?, user_name = ? WHERE user_account = ?",
+                                    {norm(model.image), norm(model.remark), norm(model.username), sel(model.user_account)})
+                     : upsert.write(kInsertRemark, remarkRow(model, model.groupid)),
+              *db, exists, kUpdateFailed);
+    upsert.finish(kUpdateFailed);
 }
 
 void ChatDBManager::updateGroupChatModelByInfo(const ChatModel& model) {
