@@ -14,7 +14,12 @@ SqlFile* KeptSqlFile::at(const std::string& path) {
     // The kept connection holds its file open, so no other file can take
     // its inode number while it is kept: the same identity is the same file.
     Identity now;
-    if (file_ && path == path_ && identify(path, now) && now == identity_) return file_.get();
+    if (file_ && path == path_ && identify(path, now) && now == identity_) {
+        // A call that ended without its commit (it threw) is undone, as its
+        // own connection's closing would have undone it.
+        if (file_->inTransaction()) file_->exec("ROLLBACK");
+        return file_.get();
+    }
     close();
     file_ = SqlFile::open(path);
     if (!file_) return nullptr;
