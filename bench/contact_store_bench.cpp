@@ -1,7 +1,8 @@
 // The contact store's batch calls against the same work done directly with
 // SQLite (one connection, one transaction, statements prepared once):
 // storing 5,000 downloaded contacts, refreshing 5,000 group members (half of
-// them new), and 5,000 single-profile refreshes.
+// them new), 500 and 5,000 single-profile refreshes, and lookups in a
+// one-row file.
 #include <sqlite3.h>
 #include <stdlib.h>
 
