@@ -1,7 +1,8 @@
 // The contact store's batch calls against the same work done directly with
 // SQLite (one connection, one transaction, statements prepared once):
 // storing 5,000 downloaded contacts, refreshing 5,000 group members (half of
-// them new), and 5,000 single-profile refreshes.
+// them new), 500 and 5,000 single-profile refreshes, and lookups in a
+// one-row file.
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -199,6 +200,53 @@ int main() {
              .goal = 10});
     }
 
+    // Lookups of the one account of a one-row file, against the same
+    // prepared lookup on a connection opened once.
+    constexpr int kLookups = 2000;
+    std::size_t found = 0;
+    benchtool::compare(
+        {.what = "getChatModelByUserAccount, one-row file, 2,000 lookups",
+         .rounds = 5,
+         .prepare =
+             [] {
+                 freshFile(false);
+                 sqlite3* db = openFile();
+                 exec(db, "INSERT INTO remarkData VALUES ('user1', 'Name', '', '0', '/a.png')");
+                 sqlite3_close(db);
+             },
+         .ours =
+             [&] {
+                 for (int i = 0; i < kLookups; ++i) found += store.getChatModelByUserAccount("user1")->user_account ? 1 : 0;
+             },
+         .anchor =
+             [&] {
+                 sqlite3* db = openFile();
+                 sqlite3_stmt* find = nullptr;
+                 sqlite3_prepare_v2(db,
+                                    "SELECT user_account, user_name, user_remark, group_id, image FROM remarkData WHERE "
+                                    "user_account = ? AND (group_id IS NULL OR group_id = 0)",
+                                    -1, &find, nullptr);
+                 const std::optional<std::string> account = "user1";
+                 for (int i = 0; i < kLookups; ++i) {
+                     bindText(find, 1, account);
+                     ChatModel m;
+                     while (sqlite3_step(find) == SQLITE_ROW) {
+                         std::optional<std::string>* fields[] = {&m.user_account, &m.username, &m.remark, &m.groupid,
+                                                                 &m.image};
+                         for (int c = 0; c < 5; ++c) {
+                             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(find, c));
+                             if (text) *fields[c] = std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(find, c)));
+                         }
+                     }
+                     found += m.user_account ? 1 : 0;
+                     sqlite3_reset(find);
+                 }
+                 sqlite3_finalize(find);
+                 sqlite3_close(db);
+             },
+         .anchorName = "sqlite",
+         .goal = 2});
+
     std::filesystem::remove_all(folder);
-    return 0;
+    return found == 0;
 }

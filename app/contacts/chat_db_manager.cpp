@@ -22,8 +22,8 @@
 namespace {
 
 using Text = ChatDBManager::Text;
-using Param = std::variant<std::monostate, std::string, double>;
-using Row = std::vector<std::optional<std::string>>;
+using Param = SqlFile::Param;
+using Row = SqlFile::Row;
 
 constexpr const char* kRemarkColumns = "SELECT user_account, user_name, user_remark, group_id, image FROM remarkData";
 constexpr const char* kInsertRemark =
@@ -69,138 +69,6 @@ Param sel(const Text& value) {
 }
 
 bool nonEmpty(const Text& value) { return value && !value->empty(); }
-
-struct DbCloser {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-struct StmtFinalizer {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
-
-// One open database file for the length of one operation. Each statement is
-// prepared once per operation and kept until the file closes.
-class SqlFile {
-public:
-    // Null when the path is empty or the file cannot be opened (a missing
-    // file is created, with the chat-store folder).
-    static std::unique_ptr<SqlFile> open(const std::string& path) {
-        if (path.empty()) return nullptr;
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-        sqlite3* raw = nullptr;
-        int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        std::unique_ptr<sqlite3, DbCloser> db(raw);
-        if (rc != SQLITE_OK) return nullptr;
-        return std::unique_ptr<SqlFile>(new SqlFile(std::move(db)));
-    }
-
-    // A constant statement without parameters.
-    bool exec(const char* sql) {
-        char* message = nullptr;
-        if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-        error_ = message ? message : sqlite3_errmsg(db_.get());
-        sqlite3_free(message);
-        return false;
-    }
-
-    bool run(const std::string& sql, const std::vector<Param>& params) { return step(sql, params, nullptr); }
-
-    // Every column is read as text; NULL gives an absent value.
-    bool query(const std::string& sql, const std::vector<Param>& params, std::vector<Row>& rows) {
-        return step(sql, params, &rows);
-    }
-
-    // A transaction on this connection; false when none could be started.
-    bool begin() { return exec("BEGIN"); }
-    bool commit() {
-        if (exec("COMMIT")) return true;
-        std::string failure = error_;
-        exec("ROLLBACK");
-        error_ = std::move(failure);
-        return false;
-    }
-    bool inTransaction() const { return sqlite3_get_autocommit(db_.get()) == 0; }
-
-    const std::string& error() const { return error_; }
-    void setError(std::string error) { error_ = std::move(error); }
-
-private:
-    explicit SqlFile(std::unique_ptr<sqlite3, DbCloser> db) : db_(std::move(db)) {}
-
-    bool fail() {
-        error_ = sqlite3_errmsg(db_.get());
-        return false;
-    }
-
-    // The statement for `sql`, prepared on first use. A statement that does
-    // not prepare (a missing table) is not kept, so each use fails alike.
-    sqlite3_stmt* statement(const std::string& sql) {
-        auto found = statements_.find(sql);
-        if (found != statements_.end()) return found->second.get();
-        sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(db_.get(), sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(raw);
-            return nullptr;
-        }
-        statements_.emplace(sql, Statement(raw));
-        return raw;
-    }
-
-    bool step(const std::string& sql, const std::vector<Param>& params, std::vector<Row>* rows) {
-        if (rows) rows->clear();
-        sqlite3_stmt* stmt = statement(sql);
-        if (!stmt) return fail();
-        // The parameters are bound without copies: they outlive the steps,
-        // and the bindings are cleared before returning.
-        struct Rewind {
-            sqlite3_stmt* s;
-            ~Rewind() {
-                sqlite3_reset(s);
-                sqlite3_clear_bindings(s);
-            }
-        } rewind{stmt};
-        int index = 1;
-        for (const auto& p : params) {
-            int rc = SQLITE_OK;
-            if (auto s = std::get_if<std::string>(&p))
-                rc = sqlite3_bind_text(stmt, index, s->data(), static_cast<int>(s->size()), SQLITE_STATIC);
-            else if (auto d = std::get_if<double>(&p))
-                rc = sqlite3_bind_double(stmt, index, *d);
-            else
-                rc = sqlite3_bind_null(stmt, index);
-            if (rc != SQLITE_OK) return fail();
-            ++index;
-        }
-        for (;;) {
-            int rc = sqlite3_step(stmt);
-            if (rc == SQLITE_DONE) return true;
-            if (rc != SQLITE_ROW) {
-                if (rows) rows->clear();
-                return fail();
-            }
-            if (!rows) continue;
-            Row row;
-            int n = sqlite3_column_count(stmt);
-            row.reserve(static_cast<size_t>(n));
-            for (int i = 0; i < n; ++i) {
-                if (sqlite3_column_type(stmt, i) == SQLITE_NULL) {
-                    row.emplace_back(std::nullopt);
-                    continue;
-                }
-                auto text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-                int len = sqlite3_column_bytes(stmt, i);
-                row.emplace_back(text ? std::string(text, static_cast<size_t>(len)) : std::string());
-            }
-            rows->push_back(std::move(row));
-        }
-    }
-
-    // Declared first, closed last: the statements are finalised before.
-    std::unique_ptr<sqlite3, DbCloser> db_;
-    std::unordered_map<std::string, Statement> statements_;
-    std::string error_;
-};
 
 // The writes of one batch call, in one transaction on the call's connection,
 // so a batch is written whole or, should the process die halfway, not at all.
@@ -274,25 +142,41 @@ ChatModel lastChatModel(SqlFile& db, const std::string& sql, const std::vector<P
     return chatModelFromRow(rows.back());
 }
 
-// The remark file with its table: until the login's download replaces it,
-// the file is an empty one of the downloaded shape, so the first lookups
-// find nothing rather than fail.
-std::unique_ptr<SqlFile> openRemarkFile(const std::string& path) {
-    auto db = SqlFile::open(path);
-    if (db && !db->exec(kCreateRemark)) platform::logError("remark file: the table cannot be made: " + db->error());
-    // Every lookup is by account: indexed, a call does not read the whole
-    // file. One that cannot be made (a read-only or foreign file) only makes
-    // lookups slower, so its failure is not reported.
-    if (db) db->exec(kIndexRemark);
-    return db;
-}
-
-std::optional<ChatModel> lastChatModel(const std::string& path, const std::string& sql,
-                                       const std::vector<Param>& params) {
-    auto db = openRemarkFile(path);
+std::optional<ChatModel> lastChatModel(SqlFile* db, const std::string& sql, const std::vector<Param>& params) {
     if (!db) return std::nullopt;
     return lastChatModel(*db, sql, params);
 }
+
+}  // namespace
+
+// The remark file with its table: until the login's download replaces it,
+// the file is an empty one of the downloaded shape, so the first lookups
+// find nothing rather than fail. Its connection is kept for the store's
+// life (see KeptSqlFile) and writes ahead to a log: a call commits with
+// one write of its pages and no wait for the disk, so its effect is there
+// for every reader when it returns and outlives the program; only the
+// system going down may lose the last calls (the file stays whole).
+void ChatDBManager::setUpRemarkFile(SqlFile& db) {
+    std::vector<Row> mode;
+    // A file another connection holds locked stays in its journal mode.
+    if (db.query("PRAGMA journal_mode = WAL", {}, mode) && !mode.empty() && mode[0][0] == "wal") {
+        db.exec("PRAGMA synchronous = NORMAL");
+        // Each write back into the file waits for the disk twice: a run of
+        // single calls (a list's profiles) does it every 4,000 pages rather
+        // than every 1,000, and the log shrinks back to 4 MB after each.
+        db.exec("PRAGMA wal_autocheckpoint = 4000");
+        db.exec("PRAGMA journal_size_limit = 4194304");
+    }
+    if (!db.exec(kCreateRemark)) platform::logError("remark file: the table cannot be made: " + db.error());
+    // Every lookup is by account: indexed, a call does not read the whole
+    // file. One that cannot be made (a read-only or foreign file) only makes
+    // lookups slower, so its failure is not reported.
+    db.exec(kIndexRemark);
+}
+
+SqlFile* ChatDBManager::openRemarkFile() { return remark_.at(getChatModelUrl()); }
+
+namespace {
 
 const std::string& personalLookup() {
     static const std::string sql = std::string(kRemarkColumns) + " WHERE user_account = ? AND " + kPersonal;
@@ -346,7 +230,7 @@ void runUpsertStatement(SqlFile& db, const std::string& sql, const std::vector<P
 }
 
 // A delete or insert that logs the open failure and its own failure text.
-void runWrite(std::unique_ptr<SqlFile> db, const std::string& sql, const std::vector<Param>& params,
+void runWrite(SqlFile* db, const std::string& sql, const std::vector<Param>& params,
               const char* failurePrefix) {
     if (!db) {
         platform::logError(kOpenFailedWrite);
@@ -369,13 +253,22 @@ void createTable(const std::string& path, const char* flag, const char* sql) {
 
 }  // namespace
 
+ChatDBManager* ChatDBManager::made_ = nullptr;
+
+ChatDBManager::ChatDBManager() : remark_(setUpRemarkFile) {}
+
 ChatDBManager& ChatDBManager::getChatDBManager() {
     static ChatDBManager* instance = [] {
         auto* made = new ChatDBManager();
+        made_ = made;
         made->initDB();
         return made;
     }();
     return *instance;
+}
+
+void ChatDBManager::closeRemarkFile() {
+    if (made_) made_->remark_.close();
 }
 
 bool ChatDBManager::isPlainFileName(const std::string& name) { return ::isPlainFileName(name); }
@@ -396,7 +289,10 @@ void ChatDBManager::initDB() {
     std::string remark = getChatModelUrl();
     // Without a signed-in user there is no remark file to check; the shared
     // tables are set up all the same.
-    bool remarkOpened = remark.empty() || openRemarkFile(remark) != nullptr;
+    bool remarkOpened = remark.empty() || openRemarkFile() != nullptr;
+    // Setting up leaves no connection (nor its log beside the file) open:
+    // the first call that reads or writes keeps one.
+    remark_.close();
     if (!remarkOpened) platform::logError("数据库打开失败");
     else createAddressBookTabel();
     createNotificationDatabase();
@@ -411,7 +307,7 @@ void ChatDBManager::createNotificationDatabase() {
 // --- remark file ------------------------------------------------------------
 
 void ChatDBManager::insertWithChatModelData(const std::vector<ChatModel>& models) {
-    auto db = openRemarkFile(getChatModelUrl());
+    auto db = openRemarkFile();
     if (!db) {
         platform::logError(kOpenFailedWrite);
         return;
@@ -427,15 +323,15 @@ void ChatDBManager::insertWithChatModelData(const std::vector<ChatModel>& models
 }
 
 std::optional<ChatModel> ChatDBManager::getChatModelByUserAccount(const Text& account) {
-    return lastChatModel(getChatModelUrl(), personalLookup(), {sel(account)});
+    return lastChatModel(openRemarkFile(), personalLookup(), {sel(account)});
 }
 
 std::optional<ChatModel> ChatDBManager::getChatModelByUserAccount(const Text& account, const Text& groupId) {
-    return lastChatModel(getChatModelUrl(), memberLookup(), {sel(account), sel(groupId)});
+    return lastChatModel(openRemarkFile(), memberLookup(), {sel(account), sel(groupId)});
 }
 
 std::optional<std::vector<platform::im::Buddy>> ChatDBManager::getModelsByKey(const Text& key) {
-    auto db = openRemarkFile(getChatModelUrl());
+    auto db = openRemarkFile();
     if (!db) {
         platform::logError(kOpenFailedRead);
         return std::nullopt;
@@ -452,7 +348,7 @@ std::optional<std::vector<platform::im::Buddy>> ChatDBManager::getModelsByKey(co
 }
 
 std::optional<std::vector<SessionModel>> ChatDBManager::getGroupMembersByGroupId(const Text& groupId) {
-    auto db = openRemarkFile(getChatModelUrl());
+    auto db = openRemarkFile();
     if (!db) {
         platform::logError(kOpenFailedRead);
         return std::nullopt;
@@ -485,34 +381,40 @@ std::vector<Param> memberUpdate(const ChatModel& m, const Text& groupId) {
 
 // Updates the account's row in the group, or inserts one when it has none.
 void upsertMemberRow(SqlFile& db, const ChatModel& m, const Text& groupId) {
+    BatchWrites upsert(db);
     ChatModel found = lastChatModel(db, memberLookup(), {sel(m.user_account), sel(groupId)});
-    if (nonEmpty(found.user_account)) runUpsertStatement(db, kUpdateMember, memberUpdate(m, groupId), true, kUpdateFailed);
-    else runUpsertStatement(db, kInsertRemark, remarkRow(m, groupId), false, kUpdateFailed);
+    const bool exists = nonEmpty(found.user_account);
+    logUpsert(exists ? upsert.write(kUpdateMember, memberUpdate(m, groupId))
+                     : upsert.write(kInsertRemark, remarkRow(m, groupId)),
+              db, exists, kUpdateFailed);
+    upsert.finish(kUpdateFailed);
 }
 
 }  // namespace
 
 void ChatDBManager::updateChatModelByInfo(const ChatModel& model) {
-    auto db = openRemarkFile(getChatModelUrl());
+    auto db = openRemarkFile();
     if (!db) return;
+    // The lookup and its write in one transaction: one commit, and no other
+    // writer between them.
+    BatchWrites upsert(*db);
     ChatModel found = lastChatModel(*db, personalLookup(), {sel(model.user_account)});
-    if (nonEmpty(found.user_account)) {
-        runUpsertStatement(*db, "UPDATE remarkData SET image = ?, user_remark = ?, user_name = ? WHERE user_account = ?",
-                           {norm(model.image), norm(model.remark), norm(model.username), sel(model.user_account)}, true,
-                           kUpdateFailed);
-    } else {
-        runUpsertStatement(*db, kInsertRemark, remarkRow(model, model.groupid), false, kUpdateFailed);
-    }
+    const bool exists = nonEmpty(found.user_account);
+    logUpsert(exists ? upsert.write("UPDATE remarkData SET image = ?, user_remark = ?, user_name = ? WHERE user_account = ?",
+                                    {norm(model.image), norm(model.remark), norm(model.username), sel(model.user_account)})
+                     : upsert.write(kInsertRemark, remarkRow(model, model.groupid)),
+              *db, exists, kUpdateFailed);
+    upsert.finish(kUpdateFailed);
 }
 
 void ChatDBManager::updateGroupChatModelByInfo(const ChatModel& model) {
-    auto db = openRemarkFile(getChatModelUrl());
+    auto db = openRemarkFile();
     if (!db) return;
     upsertMemberRow(*db, model, model.groupid);
 }
 
 void ChatDBManager::updateGroupMeb(const Text& groupId, const std::vector<ChatModel>& models) {
-    auto db = openRemarkFile(getChatModelUrl());
+    auto db = openRemarkFile();
     if (!db) return;
     // Each member is looked up on the batch's own connection, so it sees the
     // rows written before it in the same call.
@@ -530,7 +432,7 @@ void ChatDBManager::updateGroupMeb(const Text& groupId, const std::vector<ChatMo
 }
 
 void ChatDBManager::updateNickName(const Text& nickName, const Text& userAccount, const Text& photo) {
-    auto db = openRemarkFile(getChatModelUrl());
+    auto db = openRemarkFile();
     if (!db) return;
     if (!db->run("UPDATE remarkData SET user_name = ?, image = ? WHERE user_account = ?",
                  {norm(nickName), norm(photo), sel(userAccount)})) {
@@ -541,7 +443,7 @@ void ChatDBManager::updateNickName(const Text& nickName, const Text& userAccount
 }
 
 void ChatDBManager::updateNickNameByInfo(const Text& groupId, const Text& nickName, const Text& userAccount) {
-    auto db = openRemarkFile(getChatModelUrl());
+    auto db = openRemarkFile();
     if (!db) return;
     ChatModel member = lastChatModel(*db, memberLookup(), {sel(userAccount), sel(groupId)});
     if (nonEmpty(member.user_account)) {
@@ -559,16 +461,16 @@ void ChatDBManager::updateNickNameByInfo(const Text& groupId, const Text& nickNa
 }
 
 void ChatDBManager::deleteWithGroupId(const Text& groupId) {
-    runWrite(openRemarkFile(getChatModelUrl()), "DELETE FROM remarkData WHERE group_id = ?", {sel(groupId)}, kInsertFailed);
+    runWrite(openRemarkFile(), "DELETE FROM remarkData WHERE group_id = ?", {sel(groupId)}, kInsertFailed);
 }
 
 void ChatDBManager::deleteWithGroupId(const Text& groupId, const Text& userAccount) {
-    runWrite(openRemarkFile(getChatModelUrl()), "DELETE FROM remarkData WHERE group_id = ? AND user_account = ?",
+    runWrite(openRemarkFile(), "DELETE FROM remarkData WHERE group_id = ? AND user_account = ?",
              {sel(groupId), sel(userAccount)}, kDeleteFailed);
 }
 
 void ChatDBManager::deleteWithuser_account(const Text& account) {
-    runWrite(openRemarkFile(getChatModelUrl()), std::string("DELETE FROM remarkData WHERE user_account = ? AND ") + kPersonal,
+    runWrite(openRemarkFile(), std::string("DELETE FROM remarkData WHERE user_account = ? AND ") + kPersonal,
              {sel(account)}, kDeleteFailed);
 }
 
@@ -601,7 +503,7 @@ void ChatDBManager::insertNotification(const NotiDBModel& m) {
 }
 
 void ChatDBManager::deleteNotiByUserAccount(const Text& account) {
-    runWrite(SqlFile::open(getNotificationUrl()), "DELETE FROM notification_Table WHERE useraccount = ?", {sel(account)},
+    runWrite(SqlFile::open(getNotificationUrl()).get(), "DELETE FROM notification_Table WHERE useraccount = ?", {sel(account)},
              kInsertFailed);
 }
 

@@ -7,6 +7,7 @@
 #include "app/common/session_model.h"
 #include "app/contacts/address_book_model.h"
 #include "app/contacts/chat_model.h"
+#include "app/contacts/kept_sql_file.h"
 #include "app/contacts/noti_db_model.h"
 #include "platform/messaging/buddy.h"
 
@@ -22,10 +23,13 @@ class Client;
 //                       then an empty file with the table, made here.
 //   "notification.db"   table notification_Table: handled friend requests.
 //   "addressBook.db"    table addressBook_Table: the phone address-book cache.
-// Every operation opens its file, runs its statements with bound parameters
-// and closes the file again; nothing stays open and nothing is cached, so
-// the remark file always follows the user signed in at the moment of the
-// call. A user id that is not a plain file name (letters, digits, "_", "-")
+// Every operation runs its statements with bound parameters on its file.
+// The handled-request and address-book files are opened and closed again by
+// each operation; the remark file's connection is kept from one call to the
+// next (written ahead, each call committed when it returns) for the file
+// that lies at the signed-in user's path at the moment of the call: another
+// user, or a file replaced or removed since, gets a fresh connection. Nothing
+// read is cached. A user id that is not a plain file name (letters, digits, "_", "-")
 // names no file: then nothing is read or written, as when the file cannot
 // be opened. Failures are logged, never reported to callers. Main thread.
 //
@@ -114,6 +118,18 @@ public:
     // Letters, digits, "_" and "-", not empty.
     static bool isPlainFileName(const std::string& name);
 
+    // Closes the remark file's kept connection, its log written back into
+    // the file first, before the file is replaced whole (the login's
+    // download); the next call opens what lies there then. Does nothing
+    // before the store is first used.
+    static void closeRemarkFile();
+
 private:
-    ChatDBManager() = default;
+    ChatDBManager();
+    static void setUpRemarkFile(SqlFile& db);
+    // The connection to the signed-in user's remark file, or null.
+    SqlFile* openRemarkFile();
+
+    static ChatDBManager* made_;
+    KeptSqlFile remark_;
 };

@@ -130,6 +130,10 @@ ContactRemarkDownload::Outcome ContactRemarkDownload::replaceRemarkFile(const st
         removeWithSideFiles(temp);
         return Outcome::Corrupt;
     }
+    // The store's kept connection writes its log back into the old file and
+    // lets it go: no log of the old file is left to be read into the new one,
+    // and the store's next call reads the new file.
+    ChatDBManager::closeRemarkFile();
     fs::rename(temp, target, ec);
     if (ec) {
         platform::logError("contact remarks: cannot put the new file in place: " + ec.message());
