@@ -1,11 +1,14 @@
 #include "framework/violations/plate_text.h"
 
 #include <array>
+#include <mutex>
 
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
+
+#include "platform/log/redactor.h"
 
 namespace zk::plate {
 
@@ -68,6 +71,14 @@ bool isVehicleNumber(std::string_view text) {
     for (char c : text)
         if (!isAsciiLetter(c) && !isAsciiDigit(c)) return false;
     return true;
+}
+
+void keepNumbersOutOfLog() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        platform::addSecretKey("engineno");
+        platform::addSecretKey("classno");
+    });
 }
 
 }  // namespace zk::plate

@@ -32,4 +32,9 @@ struct Prefix {
 };
 std::optional<Prefix> prefixOf(std::string_view text);
 
+// The vehicle numbers identify a car to anyone who reads them: from the
+// first request on, no log line shows the query values "engineno" and
+// "classno".
+void keepNumbersOutOfLog();
+
 }  // namespace zk::plate

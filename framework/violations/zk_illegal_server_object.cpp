@@ -1,27 +1,18 @@
 #include "framework/violations/zk_illegal_server_object.h"
 
-#include <mutex>
-
 #include "framework/core/requests/zk_shared_server_object.h"
 #include "framework/core/shared/framework_settings.h"
 #include "framework/core/shared/framework_values.h"
 #include "framework/core/users/zk_user_local_object.h"
 #include "framework/violations/plate_text.h"
 #include "framework/violations/violation_replies.h"
-#include "platform/log/redactor.h"
 #include "platform/text/percent_escape.h"
 
 namespace {
 
 // A signed address of the current framework user for `method`, or none.
 std::optional<std::string> signedAddress(const char* method) {
-    // The vehicle numbers identify a car to anyone who reads them: no log
-    // line shows them.
-    static std::once_flag once;
-    std::call_once(once, [] {
-        platform::addSecretKey("engineno");
-        platform::addSecretKey("classno");
-    });
+    zk::plate::keepNumbersOutOfLog();
     auto address = ZKSharedServerObject::getHttpUrl(
         zk::settings::apiBase(), zk::settings::kApiContext, method, ZKUserLocalObject::getCurrentUserType(),
         ZKUserLocalObject::getCurrentUserAccount(), ZKUserLocalObject::getCurrentUserPasswd());

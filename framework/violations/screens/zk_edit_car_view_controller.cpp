@@ -92,8 +92,11 @@ bool ZKEditCarViewController::noteAllowed() const {
 void ZKEditCarViewController::finishBtnAction() {
     const auto prefix = currentPrefix();
     const auto condition = wzQueryConditionobj();
-    if (!condition && prefix && runningLookups().count(prefix->joined()))
+    // A plate whose conditions are not in yet: asked for again, not refused as a city.
+    if (!condition && prefix) {
+        lookUp(*prefix);
         return zk::violations::showHint(kNetworkText);
+    }
     if (condition && unconfirmed(*condition)) {
         dropCondition();
         lookUp(*prefix);
