@@ -73,6 +73,18 @@ bool isVehicleNumber(std::string_view text) {
     return true;
 }
 
+std::optional<std::string> plateKey(std::string_view keyPrefix, std::string_view plate) {
+    if (!isPlate(plate) || normalised(plate) != plate) return std::nullopt;
+    return std::string(keyPrefix) + std::string(plate);
+}
+
+std::optional<std::string> prefixKey(std::string_view keyPrefix, std::string_view province, std::string_view cityWord) {
+    const std::string joined = std::string(province) + std::string(cityWord);
+    const auto prefix = prefixOf(joined);
+    if (!isPrefix(joined) || !prefix || prefix->province != province) return std::nullopt;
+    return std::string(keyPrefix) + joined;
+}
+
 void keepNumbersOutOfLog() {
     static std::once_flag once;
     std::call_once(once, [] {

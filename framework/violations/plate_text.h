@@ -32,6 +32,11 @@ struct Prefix {
 };
 std::optional<Prefix> prefixOf(std::string_view text);
 
+// A store key: `keyPrefix` followed by a plate (or a city prefix) in its
+// normal form; nullopt for any other text, so no key holds more.
+std::optional<std::string> plateKey(std::string_view keyPrefix, std::string_view plate);
+std::optional<std::string> prefixKey(std::string_view keyPrefix, std::string_view province, std::string_view cityWord);
+
 // The vehicle numbers identify a car to anyone who reads them: from the
 // first request on, no log line shows the query values "engineno" and
 // "classno".

@@ -18,15 +18,14 @@ std::optional<std::string> present(const Value& value) {
 std::string textOrEmpty(const std::string& text) { return zk::isNullText(text) ? std::string() : text; }
 
 std::optional<std::string> plateKey(const std::optional<std::string>& plate) {
-    if (zk::isNullText(plate) || !zk::plate::isPlate(*plate)) return std::nullopt;
-    return ZKIllegalLocalObject::kInfoPrefix + *plate;
+    if (!plate) return std::nullopt;
+    return zk::plate::plateKey(ZKIllegalLocalObject::kInfoPrefix, *plate);
 }
 
 std::optional<std::string> conditionKey(const std::optional<std::string>& province,
                                         const std::optional<std::string>& cityWord) {
-    if (zk::isNullText(province) || zk::isNullText(cityWord) || !zk::plate::isPrefix(*province + *cityWord))
-        return std::nullopt;
-    return ZKIllegalLocalObject::kConditionPrefix + *province + *cityWord;
+    if (!province || !cityWord) return std::nullopt;
+    return zk::plate::prefixKey(ZKIllegalLocalObject::kConditionPrefix, *province, *cityWord);
 }
 
 const char* flag(bool on) { return on ? "1" : "0"; }

@@ -2,9 +2,23 @@
 
 #include "framework/core/city/zk_old_wz_query_condition_object.h"
 #include "framework/core/shared/framework_values.h"
-#include "framework/core/shared/zk_inf_shared_object.h"
 
 namespace zk {
+
+namespace {
+
+// The dictionary of ZKOldWZQueryConditionObject's properties, in their order.
+platform::Value dictionaryOf(const ZKOldWZQueryConditionObject& rules) {
+    return platform::Value::object({{"abbr", rules.abbr},
+                                    {"name", rules.name},
+                                    {"code", rules.code},
+                                    {"needengine", rules.needengine},
+                                    {"engineno", rules.engineno},
+                                    {"needcjh", rules.needcjh},
+                                    {"cjhno", rules.cjhno}});
+}
+
+}  // namespace
 
 std::optional<platform::Value> readWZRules(const platform::Value& data) {
     if (!data.isObject()) return std::nullopt;
@@ -16,12 +30,9 @@ std::optional<platform::Value> readWZRules(const platform::Value& data) {
     rules.cjhno = replyText(data["classno"]);
     rules.needengine = replyText(data["engine"]);
     rules.engineno = replyText(data["engineno"]);
-    return ZKInfSharedObject::getObjectData(rules);
+    return dictionaryOf(rules);
 }
 
-platform::Value defaultWZRules() {
-    ZKOldWZQueryConditionObject rules;
-    return ZKInfSharedObject::getObjectData(rules);
-}
+platform::Value defaultWZRules() { return dictionaryOf(ZKOldWZQueryConditionObject()); }
 
 }  // namespace zk
