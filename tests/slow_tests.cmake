@@ -135,3 +135,4 @@ slow_cases(MessagingServerLimitsTest.AReaderThatFallsBehindIsCutAndItsPushesStay
            PROPERTIES COST 1000 LABELS slow TIMEOUT 120)
 # The traffic framework's user through the built program against the sandbox.
 slow_cases(SandboxFrameworkConsole.TheHomePageMakesTheResidentTheFrameworkUser PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+slow_cases(SandboxViolationsConsole.ANewUserAddsACarAndReadsItsViolations PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
