@@ -201,6 +201,7 @@ void ZKIllegalQueryViewController::stopWaitAction() {
 void ZKIllegalQueryViewController::getIllegalInfoThread() {
     const auto cars = ZKUserCarLocalObject::getUserCarListByUserAccount(ZKUserLocalObject::getCurrentUserAccount());
     const std::uint64_t generation = ++generation_;
+    loading_ = !cars.empty();
     if (cars.empty()) {
         stopWaitAction();
         rows_.clear();
@@ -229,6 +230,7 @@ void ZKIllegalQueryViewController::getIllegalInfoThread() {
 
 void ZKIllegalQueryViewController::loaded(std::uint64_t generation, std::vector<Row> rows) {
     if (generation != generation_) return;
+    loading_ = false;
     // A car deleted while the load ran stays deleted.
     const auto cars = ZKUserCarLocalObject::getUserCarListByUserAccount(ZKUserLocalObject::getCurrentUserAccount());
     std::erase_if(rows, [&cars](const Row& row) {

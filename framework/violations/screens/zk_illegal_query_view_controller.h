@@ -50,6 +50,8 @@ public:
     const std::vector<Row>& rows() const { return rows_; }
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
     bool isWaiting() const { return waiting_; }
+    // A load runs whose results are still to be applied.
+    bool isLoading() const { return loading_; }
     const std::shared_ptr<ZKEditCarViewController>& editCarScreen() const { return editCar_; }
     const std::shared_ptr<ZKIllegalDetailViewController>& detailScreen() const { return detail_; }
 
@@ -94,6 +96,7 @@ private:
     std::vector<Row> rows_;
     std::uint64_t generation_ = 0;
     bool waiting_ = false;
+    bool loading_ = false;
     std::shared_ptr<ui::View> bar_;
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::Button> addButton_, deleteButton_, finishButton_;

@@ -634,6 +634,15 @@ TEST_F(HubTest, AnAnswerOfNoneKeepsTheNumbersButTheDetailOpensWithNoList) {
     EXPECT_FALSE(detailGiven);
 }
 
+TEST_F(HubTest, AFailedQueryIsNoAnswerRatherThanNoViolations) {
+    useViolations();
+    backend->cars = ZKIllegalSharedObject::Cars{FakeViolationBackend::car("浙", "A", "12345")};
+    backend->answer = std::make_shared<ZKIllegalAttrListObject>();  // no confirmed plate
+    showPage();
+    EXPECT_FALSE(page->ZKIllegalObject());
+    EXPECT_FALSE(page->CXIllegalCell()->MFTimesLabel->attributedText());
+}
+
 TEST_F(HubTest, APlateThatIsNotSevenLongGetsNoAnswer) {
     useViolations();
     backend->cars = ZKIllegalSharedObject::Cars{FakeViolationBackend::car("浙", "A", "1234")};

@@ -32,11 +32,11 @@ TEST_F(OldCityService, RulesAreStoredAsTheirTexts) {
         const char* name;
         const char* reply;
         bool kept;
-        const char* abbr;
-        const char* needcjh;
-        const char* cjhno;
-        const char* needengine;
-        const char* engineno;
+        const char* abbr = "";
+        const char* needcjh = "";
+        const char* cjhno = "";
+        const char* needengine = "";
+        const char* engineno = "";
     } cases[] = {
         {"numbers", R"({"resultCode":"000000","data":{"abbr":"浙A","cityName":"杭州","cityCode":"0571","classa":1,"classno":6,"engine":0,"engineno":0}})",
          true, "浙A", "1", "6", "0", "0"},

@@ -1,12 +1,11 @@
 // The violation service the application asks: refusals before the call
 // returns, query results later on the main loop.
-#include <atomic>
-#include <thread>
+#include <map>
 #include <vector>
 
 #include "framework/violations/zk_illegal_shared_object.h"
 #include "framework/violations/zk_violation_stores.h"
-#include "platform/text/percent_escape.h"
+#include "platform/runtime/run_loop.h"
 #include "tests/framework/violations/violation_fixture.h"
 
 namespace {

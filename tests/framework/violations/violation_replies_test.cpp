@@ -27,14 +27,14 @@ struct ViolationCase {
     const char* name;
     const char* violation;
     bool kept;
-    const char* date;     // as the newer record keeps it
-    const char* oldDate;  // the older record's first ten characters
-    const char* time;
-    const char* address;
-    const char* code;
-    long long grade, money, state;
-    const char* oldGrade;  // the older record's texts
-    const char* oldMoney;
+    const char* date = "";     // as the newer record keeps it
+    const char* oldDate = "";  // the older record's first ten characters
+    const char* time = "";
+    const char* address = "";
+    const char* code = "";
+    long long grade = 0, money = 0, state = 0;
+    const char* oldGrade = "";  // the older record's texts
+    const char* oldMoney = "";
 };
 
 const ViolationCase kViolations[] = {

@@ -8,6 +8,7 @@
 #include "framework/violations/zk_violation_stores.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/screen.h"
 #include "tests/framework/violations/violation_fixture.h"
 
 namespace {
@@ -40,12 +41,13 @@ protected:
         return list;
     }
     void waitForLoad(const std::shared_ptr<ZKIllegalQueryViewController>& list) {
-        EXPECT_TRUE(runUntil([&] { return !list->isWaiting(); }, 20));
+        EXPECT_TRUE(runUntil([&] { return !list->isLoading(); }, 20));
         runUntilIdle();
     }
     // The texts of the labels and buttons in a row's card.
     std::vector<std::string> rowTexts(const std::shared_ptr<ZKIllegalQueryViewController>& list, int row) {
         std::vector<std::string> texts;
+        driver.runLayout();
         auto cell = list->tableView()->cellForRowAtIndexPath(ui::IndexPath(0, row));
         if (!cell) return texts;
         std::function<void(const ui::View&)> walk = [&](const ui::View& view) {
@@ -100,9 +102,15 @@ TEST_F(ViolationScreens, ADeleteWhileALoadRunsStaysDone) {
         reply.delay = 0.3;
         return reply;
     }());
-    // A second appearance's load runs while the first card is deleted.
+    // A second appearance's load runs while the first card is deleted (a
+    // tap on the wait overlay sets the list free).
     list->viewWillAppear(false);
+    ASSERT_TRUE(list->isWaiting());
+    ASSERT_TRUE(driver.tapAt(ui::Point(160, 300)).ok());
+    runUntilIdle();
+    ASSERT_FALSE(list->isWaiting());
     ASSERT_TRUE(driver.swipeToDelete(list->tableView(), ui::IndexPath(0, 0)).ok());
+    ASSERT_TRUE(list->isLoading());
     waitForLoad(list);
     ASSERT_EQ(list->rows().size(), 1u);
     EXPECT_EQ(list->rows()[0].plate, "浙A22222");
