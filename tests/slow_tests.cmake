@@ -136,3 +136,5 @@ slow_cases(MessagingServerLimitsTest.AReaderThatFallsBehindIsCutAndItsPushesStay
 # The traffic framework's user through the built program against the sandbox.
 slow_cases(SandboxFrameworkConsole.TheHomePageMakesTheResidentTheFrameworkUser PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 slow_cases(SandboxViolationsConsole.ANewUserAddsACarAndReadsItsViolations PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+# The violation query that waits out the request layer's 15 s.
+slow_cases(ViolationServiceSilence.FifteenSecondsOfSilenceIsAFailedList PROPERTIES COST 20 LABELS slow TIMEOUT 120)

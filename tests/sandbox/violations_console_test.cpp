@@ -20,7 +20,8 @@ TEST_F(SandboxViolationsConsole, ANewUserAddsACarAndReadsItsViolations) {
     ASSERT_TRUE(program.started());
     consoleLogIn(program, "10001", "vimbo-1001");
     // The hub: no car yet.
-    consoleStep(program, {"tap 我的生活", "wait 2", "screen"}, "(KQ_MainLeftViewController)");
+    consoleStep(program, {"tap 我的生活", "wait 2", "screen"}, "\"我的查询\"");
+    consoleStep(program, {"tap 我的查询", "wait 1", "screen"}, "\"添加车辆\"");
     consoleStep(program, {"tap 添加车辆", "wait 2", "screen"}, "\"暂无车辆信息\"");
     // The form: a 浙A car needs the engine number's last 6 characters.
     consoleStep(program, {"tap 添加车辆", "wait 1", "screen"}, "(ZKEditCarViewController)");

@@ -107,6 +107,40 @@ TEST_F(ViolationService, ADeadServerIsAFailedListNotNone) {
     EXPECT_EQ(delegate->reports[0]->totalmoney, 0);
 }
 
+TEST_F(ViolationService, OddRepliesAreFailedLists) {
+    storeCars({car("A", "12345")});
+    const FakeHttpReply replies[] = {
+        FakeHttpReply::text(200, "{\"resultCode\":\"000000\",\"data\":\"\xff\xfe\"}", "application/json"),
+        FakeHttpReply::text(200, "<html>busy</html>"),
+        FakeHttpReply::json(R"({"resultCode":"000000","data":"浙A12345"})"),
+        FakeHttpReply::json(R"({"resultCode":"000000","data":{"result":{"hphm":"浙A12345","lists":"none"}}})"),
+        FakeHttpReply::text(502, ""),
+    };
+    for (std::size_t i = 0; i < std::size(replies); ++i) {
+        SCOPED_TRACE(i);
+        answerPlate("浙A12345", replies[i]);
+        service->getCarIllegalListByPlate("浙A12345");
+        ASSERT_TRUE(reportsArrive(i + 1));
+        ASSERT_TRUE(delegate->reports[i]);
+        EXPECT_TRUE(delegate->reports[i]->illegallist.empty());
+    }
+    // Only the list without violations is an answer.
+    EXPECT_TRUE(delegate->reports[2]->plate.empty());
+    EXPECT_EQ(delegate->reports[3]->plate, "浙A12345");
+}
+
+// Apart, so the fast cases above do not wait with it.
+using ViolationServiceSilence = ViolationService;
+
+TEST_F(ViolationServiceSilence, FifteenSecondsOfSilenceIsAFailedList) {
+    storeCars({car("A", "12345")});
+    answerPlate("浙A12345", FakeHttpReply::neverAnswer());
+    service->getCarIllegalListByPlate("浙A12345");
+    ASSERT_TRUE(runUntil([&] { return !delegate->reports.empty(); }, 30));
+    ASSERT_TRUE(delegate->reports[0]);
+    EXPECT_TRUE(delegate->reports[0]->plate.empty());
+}
+
 TEST_F(ViolationService, TwoQuickCallsEachReportTheirOwnCar) {
     storeCars({car("A", "11111"), car("B", "22222")});
     answerPlate("浙A11111", violations("浙A11111", R"([{"date":"2026-11-03","act":"a","money":"100"}])"));
