@@ -30,10 +30,12 @@ std::size_t provinceLength(std::string_view text) {
 
 }  // namespace
 
-std::string normalised(std::string_view typed) {
+namespace {
+
+// One round: NFKC, blanks dropped, ASCII letters upper-cased.
+icu::UnicodeString normalRound(const icu::UnicodeString& text) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
-    icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(typed.data(), static_cast<int32_t>(typed.size())));
     icu::UnicodeString normal = U_SUCCESS(status) ? nfkc->normalize(text, status) : text;
     if (U_FAILURE(status)) normal = text;
     icu::UnicodeString kept;
@@ -43,8 +45,23 @@ std::string normalised(std::string_view typed) {
         if (u_isUWhiteSpace(c) || u_isspace(c) || c == 0x200B || c == 0xFEFF) continue;
         kept.append(c >= 'a' && c <= 'z' ? static_cast<UChar32>(c - 'a' + 'A') : c);
     }
+    return kept;
+}
+
+}  // namespace
+
+std::string normalised(std::string_view typed) {
+    icu::UnicodeString text =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(typed.data(), static_cast<int32_t>(typed.size())));
+    // A dropped blank can bring a mark next to a letter it composes with, so
+    // the rounds go on until nothing changes (two do in practice).
+    for (int round = 0; round < 4; ++round) {
+        icu::UnicodeString next = normalRound(text);
+        if (next == text) break;
+        text = std::move(next);
+    }
     std::string out;
-    kept.toUTF8String(out);
+    text.toUTF8String(out);
     return out;
 }
 

@@ -5,6 +5,7 @@
 
 #include "framework/violations/zk_illegal_shared_object.h"
 #include "framework/violations/zk_violation_stores.h"
+#include "platform/log/log.h"
 #include "platform/runtime/run_loop.h"
 #include "tests/framework/violations/violation_fixture.h"
 
@@ -94,6 +95,20 @@ TEST_F(ViolationService, ACarIsQueriedWithItsNumbersEachSentAsOneValue) {
     EXPECT_EQ(sent.at("engineno"), "1&HPZL=01");
     EXPECT_EQ(sent.at("classno"), "0");
     EXPECT_EQ(query.find("&hpzl=01"), std::string::npos) << query;
+}
+
+TEST_F(ViolationService, TheNumbersNeverReachTheLog) {
+    storeCars({car("B", "5T6R2", "E1234567", "4L7X21")});
+    service->getCarIllegalListByPlate("浙B5T6R2");
+    ASSERT_TRUE(reportsArrive(1));
+    const auto query = server.requests().back().query;
+    EXPECT_EQ(fields(query).at("classno"), "4L7X21");
+    platform::logInfo("GET " + server.url("/zk-vimbo/wz/query?") + query);
+    ASSERT_FALSE(log->messages().empty());
+    for (const auto& line : log->messages()) {
+        EXPECT_EQ(line.find("E1234567"), std::string::npos) << line;
+        EXPECT_EQ(line.find("4L7X21"), std::string::npos) << line;
+    }
 }
 
 TEST_F(ViolationService, ADeadServerIsAFailedListNotNone) {

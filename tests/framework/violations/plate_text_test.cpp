@@ -25,6 +25,7 @@ TEST(ViolationPlateText, TypedTextsHaveOneNormalForm) {
         {"浙A1.345", "浙A1.345", false},
         {"浙A1&hpzl=01", "浙A1&HPZL=01", false},
         {"\xff\xfe", "\xef\xbf\xbd\xef\xbf\xbd", false},  // no UTF-8
+        {"浙e \u0301", "浙\u00c9", false},              // a dropped blank lets the mark compose
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
