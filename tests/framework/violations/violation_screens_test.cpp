@@ -94,6 +94,26 @@ TEST_F(ViolationScreens, AFailedRowShowsItsPlateAndDeletingItRemovesItsCar) {
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 2);
 }
 
+TEST_F(ViolationScreens, DeleteModeEndsWithFinishOrOnLeaving) {
+    storeCars({"浙A11111"});
+    auto list = showList();
+    const auto inDeleteMode = [&] {
+        const bool finish = driver.findByText("完成") != nullptr;
+        EXPECT_NE(finish, driver.findByText("添加车辆") != nullptr);
+        EXPECT_EQ(finish, list->tableView()->isEditing());
+        return finish;
+    };
+    ASSERT_TRUE(driver.tap("删除车辆").ok());
+    EXPECT_TRUE(inDeleteMode());
+    ASSERT_TRUE(driver.tap("完成").ok());
+    EXPECT_FALSE(inDeleteMode());
+    ASSERT_TRUE(driver.tap("删除车辆").ok());
+    list->viewWillDisappear(false);
+    list->viewWillAppear(false);
+    waitForLoad(list);
+    EXPECT_FALSE(inDeleteMode());
+}
+
 TEST_F(ViolationScreens, ADeleteWhileALoadRunsStaysDone) {
     storeCars({"浙A11111", "浙A22222"});
     auto list = showList();
