@@ -18,6 +18,7 @@
 #include "sandbox/core/database.h"
 #include "sandbox/core/peer_keys.h"
 #include "sandbox/core/residents.h"
+#include "sandbox/fw/violations.h"
 #include "sandbox/map/traffic.h"
 #include "sandbox/push/push_queue.h"
 #include "sandbox/sandbox.h"
@@ -77,6 +78,12 @@ void printHelp() {
         std::cout << " " << r.account << " " << sandbox::residentIdCard(resident);
     }
     std::cout << "\nMerchants (merchant,shop): M1001,S1001 / M1002,S1002 / M1003,S1003; 林晓's unpaid offer OFFER10001 (12.80).\n";
+    std::cout << "\nCars on file for violation queries (owner / plate / frame / engine): the device's own car list\n"
+                 "starts empty; 浙A needs the engine's last 6, 浙B the frame's last 6 and the whole engine,\n"
+                 "沪A nothing; other prefixes have no rules.\n";
+    for (const auto& car : sandbox::fw::sampleCars())
+        std::cout << "  " << car.owner << " " << car.name << " / " << car.plate << " / " << car.frame << " / " << car.engine
+                  << "  " << car.summary << "\n";
     std::cout << "\nNo SMS leaves the sandbox: every verification code it sends is 123456.\n"
                  "A house's application code (\"我的小区\" → a community → \"申请开通\") is written to the\n"
                  "sandbox's log as the owner's SMS.\n";

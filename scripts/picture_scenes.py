@@ -403,6 +403,59 @@ def road_works(cr, row, glyphs):
     glyphs.draw(cr, "construction", (w * 0.78, h * 0.08, w * 0.18, w * 0.18), rgb("ff6f00"))
 
 
+def button_fill(cr, row, glyphs):
+    """A filled button behind a white title: rounded, lighter at the top, with
+    a thin highlight along its upper edge."""
+    w, h = row.width, row.height
+    base = row.colour[0]
+    light = mix(base, WHITE, 0.25)
+    cr.save()
+    rounded(cr, 0, 0, w, h, 5, base)
+    cr.restore()
+    cr.save()
+    cr.new_sub_path()
+    r = min(5, h / 2)
+    cr.arc(w - r, r, r, -math.pi / 2, 0)
+    cr.line_to(w, h / 2)
+    cr.line_to(0, h / 2)
+    cr.arc(r, r, r, math.pi, 3 * math.pi / 2)
+    cr.close_path()
+    cr.set_source_rgba(*light)
+    cr.fill()
+    cr.restore()
+    box(cr, r, 1, w - 2 * r, 1, mix(base, WHITE, 0.5))
+    box(cr, r, h - 2, w - 2 * r, 1, mix(base, (0, 0, 0, 1), 0.2))
+
+
+def frame_number(cr, row, glyphs):
+    """Where the frame number is: a car seen from the front with the number
+    plate at the windscreen's lower corner ringed, and a vehicle licence with
+    the number line marked."""
+    w, h = row.width, row.height
+    ink, mark = row.colour[0], row.colour[1]
+    rounded(cr, 0, 0, w, h, 10, WHITE)
+    side = h * 0.7
+    glyphs.draw(cr, "directions_car", (w * 0.04, (h - side) / 2, side, side), ink)
+    # The windscreen's lower left corner, ringed.
+    cx, cy = w * 0.04 + side * 0.36, h / 2 - side * 0.02
+    cr.arc(cx, cy, side * 0.14, 0, 2 * math.pi)
+    cr.set_source_rgba(*mark)
+    cr.set_line_width(3)
+    cr.stroke()
+    cr.move_to(cx + side * 0.14, cy)
+    cr.line_to(w * 0.58, h * 0.3)
+    cr.set_line_width(2)
+    cr.stroke()
+    # The licence: a card with lines, the number line in colour.
+    x, y, cw, ch = w * 0.58, h * 0.2, w * 0.38, h * 0.6
+    rounded(cr, x, y, cw, ch, 6, mix(ink, WHITE, 0.85))
+    rounded(cr, x, y, cw, ch, 6, ink, fill=False, line=1.5)
+    text_lines(cr, x + cw * 0.1, y + ch * 0.15, cw * 0.8, 2, mix(ink, WHITE, 0.4), gap=ch * 0.15, thickness=ch * 0.05)
+    rounded(cr, x + cw * 0.1, y + ch * 0.5, cw * 0.8, ch * 0.12, ch * 0.04, mark)
+    text_lines(cr, x + cw * 0.1, y + ch * 0.75, cw * 0.8, 1, mix(ink, WHITE, 0.4), thickness=ch * 0.05)
+    glyphs.text(cr, "车架号", (x + cw / 2, y + ch + h * 0.08), h * 0.07, ink, bold=True)
+
+
 SCENES = {
     "first_run_city": lambda cr, row, g: first_run_page(cr, row, g, "location_city", "城市服务 一手掌握", 3),
     "first_run_chat": lambda cr, row, g: first_run_page(cr, row, g, "forum", "邻里朋友 随时畅聊", 5),
@@ -437,6 +490,8 @@ SCENES = {
     "notice_board": notice_board,
     "park_walk": park_walk,
     "road_works": road_works,
+    "button_fill": button_fill,
+    "frame_number": frame_number,
 }
 
 

@@ -146,3 +146,6 @@ slow_cases(CameraPage.EveryOfflineAnswerShowsOneAlert CameraPage.ABreakWhileWatc
            PROPERTIES COST 1000 LABELS slow)
 slow_cases(SandboxCameraConsole.AParentWatchesTheClassroomLiveAndFindsTheCorridorOffline
            PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+slow_cases(SandboxViolationsConsole.ANewUserAddsACarAndReadsItsViolations PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+# The violation query that waits out the request layer's 15 s.
+slow_cases(ViolationServiceSilence.FifteenSecondsOfSilenceIsAFailedList PROPERTIES COST 20 LABELS slow TIMEOUT 120)

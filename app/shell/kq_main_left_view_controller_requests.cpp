@@ -108,6 +108,9 @@ void KQ_MainLeftViewController::ZKIllegalSharedObject_carIllegalList(
 }
 
 void KQ_MainLeftViewController::handleViolations(std::shared_ptr<const ZKIllegalAttrListObject> list) {
+    // A failed query (no confirmed plate) is no answer: it must not read as
+    // "no violations".
+    if (list && list->plate.empty()) list.reset();
     ZKIllegalObject_ = std::move(list);
     if (!ZKIllegalObject_) return;
     const ui::Font font = ui::Font::systemFont(14);

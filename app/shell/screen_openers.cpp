@@ -49,6 +49,14 @@ void installShellScreens(ScreenOpeners& openers) {
     openers.frameworkNavigationColour = [](const std::string& hex) {
         ZKPubSharedService::setNaviBackGroundColorWithHex(hex);
     };
+    // The framework's violation screens.
+    openers.violationQuery = []() -> ScreenOpeners::Screen { return std::make_shared<ZKIllegalQueryViewController>(); };
+    openers.violationDetail = [](std::shared_ptr<const ZKIllegalAttrListObject> list) -> ScreenOpeners::Screen {
+        auto detail = std::make_shared<ZKIllegalDetailViewController>();
+        detail->setIllegalAttrListObj(std::move(list));
+        return detail;
+    };
+    openers.olderViolationForm = []() -> ScreenOpeners::Screen { return std::make_shared<ZKOldEditCarViewController>(); };
     // Features of the application's own library.
     installNewsScreens(openers);
     HallScreens::install(openers);
@@ -203,6 +211,9 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
                                     hub ? hub->commuModel() : std::shared_ptr<CommunityModel>());
                     }},
         plain("我的邻居", "KQ_LJViewController", neighbours),
+        // Traffic violations: the framework's car list and its older form.
+        plain("查违章", "ZKIllegalQueryViewController", violationQuery),
+        plain("旧版查违章", "ZKOldEditCarViewController", olderViolationForm),
         // Notices: the home on its received tab, and the composer.
         TitledEntry{"我的通知", "KQ_NotificationMainListViewController",
                     [factory = notificationList] { return make(factory, "KQ_NotificationMainListViewController", false); }},

@@ -191,6 +191,7 @@ struct ScreenOpeners {
     std::function<Screen()> violationQuery;                     // ZKIllegalQueryViewController
     std::function<Screen(std::shared_ptr<const ZKIllegalAttrListObject> list)>
         violationDetail;                                        // ZKIllegalDetailViewController
+    std::function<Screen()> olderViolationForm;                 // ZKOldEditCarViewController
     std::function<Screen()> carCommute;                         // ZKOldDoworkViewController
     std::function<Screen()> bicycleMap;                         // ZKBikeViewController (pushOrPopView set)
     std::function<Screen()> addChild;                           // P_ApplyViewController

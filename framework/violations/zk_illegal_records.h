@@ -22,6 +22,22 @@ struct ZKUserCarAttrObject {
     std::string fullPlate() const { return province + cityword + plate; }
 };
 
+// What the server needs to query the violations of one city's cars (the
+// plate's first two characters). An empty `date` means the server did not
+// confirm them (a failed request).
+struct ZKWZQueryConditionObject {
+    std::string provinceWord;
+    std::string cityWord;
+    std::string cityName;
+    std::string cityCode;
+    bool isNeedEngine = false;
+    std::int64_t engineCount = 0;  // 0 with isNeedEngine: the whole number
+    bool isNeedCjh = false;
+    std::int64_t cjhCount = 0;     // 0 with isNeedCjh: the whole number
+    bool isSupportQuery = false;
+    std::string date;              // "yyyy-MM-dd" of the confirming answer
+};
+
 // One violation.
 struct ZKIllegalAttrOnceObject {
     std::string plate;

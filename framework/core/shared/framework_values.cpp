@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "platform/date/date_formatter.h"
 #include "platform/runtime/clock.h"
@@ -116,6 +117,24 @@ std::optional<std::string> storedText(const platform::Value& value) {
     if (value.isString()) return value.text();
     if (value.isNumber()) return value.stringValue();
     return std::nullopt;
+}
+
+std::string replyText(const platform::Value& value) { return value.description(); }
+
+long long leadingInteger(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
+    unsigned long long magnitude = 0;
+    const unsigned long long limit = negative ? 9223372036854775808ULL : 9223372036854775807ULL;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        const unsigned digit = static_cast<unsigned>(text[at] - '0');
+        if (magnitude > (limit - digit) / 10) return 0;
+        magnitude = magnitude * 10 + digit;
+    }
+    if (negative) return magnitude == limit ? std::numeric_limits<long long>::min() : -static_cast<long long>(magnitude);
+    return static_cast<long long>(magnitude);
 }
 
 std::string timeText(std::string_view format, double secondsFromNow, std::string_view locale) {

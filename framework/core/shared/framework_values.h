@@ -17,6 +17,8 @@ namespace zk {
 bool isNullText(const platform::Value& value);
 bool isNullText(const std::optional<std::string>& text);
 bool isNullText(std::string_view text);
+inline bool isNullText(const std::string& text) { return isNullText(std::string_view(text)); }
+inline bool isNullText(const char* text) { return !text || isNullText(std::string_view(text)); }
 
 // Trimmed and upper-cased; five characters or fewer, or anything but six hex
 // pairs after a leading "0X" and "#", give the clear colour. A pair that is
@@ -41,6 +43,12 @@ std::string coordinateText(double degrees);
 // The value as the stores read a text: a text, a number's decimal text;
 // nullopt for anything else.
 std::optional<std::string> storedText(const platform::Value& value);
+// A server value in its text form: a text, a number's decimal text, "<null>"
+// for the null value and "(null)" for a missing one.
+std::string replyText(const platform::Value& value);
+// The leading decimal integer of a text ("12abc" 12), 0 when it has none
+// or it lies past the 64-bit range.
+long long leadingInteger(std::string_view text);
 
 // The current time (the main loop's clock) in an ICU pattern, in the device's
 // time zone; `locale` empty follows the device's locale.

@@ -569,17 +569,12 @@ TEST_F(HubTest, TheFrameworksScreensGetTheirOwnBarColour) {
         EXPECT_FALSE(KQ_MainLeftViewController::isFrameworkScreen(name)) << name;
 }
 
-TEST_F(HubTest, WithoutTheViolationServiceThereAreNoCars) {
-    auto sink = std::make_shared<platform::MemoryLogSink>();
-    auto guard = platform::installLogSink(sink);
+TEST_F(HubTest, WithoutAFrameworkLoginThereAreNoCars) {
     showPage();
     showAgain();
     tapRow(5, 0);
     EXPECT_EQ(rows(5), 3);
     EXPECT_EQ(cellAs<MyFundSearchCell>(5, 2)->FundLable->text(), "添加车辆");
-    int logged = 0;
-    for (const auto& m : sink->messages()) logged += m.find("violation service is not built yet") != std::string::npos;
-    EXPECT_EQ(logged, 1);
 }
 
 TEST_F(HubTest, TheSummaryFillsInWithTheAnswerWhereverItComesFrom) {
@@ -637,6 +632,15 @@ TEST_F(HubTest, AnAnswerOfNoneKeepsTheNumbersButTheDetailOpensWithNoList) {
     tapRow(5, 3);
     EXPECT_EQ(topName(), "ZKIllegalDetailViewController");
     EXPECT_FALSE(detailGiven);
+}
+
+TEST_F(HubTest, AFailedQueryIsNoAnswerRatherThanNoViolations) {
+    useViolations();
+    backend->cars = ZKIllegalSharedObject::Cars{FakeViolationBackend::car("浙", "A", "12345")};
+    backend->answer = std::make_shared<ZKIllegalAttrListObject>();  // no confirmed plate
+    showPage();
+    EXPECT_FALSE(page->ZKIllegalObject());
+    EXPECT_FALSE(page->CXIllegalCell()->MFTimesLabel->attributedText());
 }
 
 TEST_F(HubTest, APlateThatIsNotSevenLongGetsNoAnswer) {
