@@ -233,6 +233,10 @@ TEST_F(GatewayCashier, PagesOutsideTheBundleAndBadStarts) {
     advance(ui::ViewController::kTransitionDuration);
     EXPECT_EQ(results, (std::vector<std::pair<std::string, int>>{{"支付失败", 6001}}));
     EXPECT_EQ(cashier->payTye(), CashierDskControl::kChannelQuitLink);
+    // An Alipay return after a quit link hears the same pair again.
+    RuvoPayment::handleOpenURL("wx://safepay/?", [this](const std::string& m, int c) { results.emplace_back(m, c); });
+    EXPECT_EQ(results.back(), (std::pair<std::string, int>{"支付失败", 6001}));
+    EXPECT_EQ(results.size(), 2u);
 }
 
 TEST_F(GatewayCashier, AlipayAnswersThroughTheCompletion) {
@@ -307,6 +311,11 @@ TEST_F(GatewayCashier, WeChatPayRequestsOnlyForPlacedOrders) {
 }
 
 TEST_F(GatewayCashier, BridgeWithoutACashier) {
+    // Before any cashier an Alipay return calls nothing.
+    bool called = false;
+    RuvoPayment::handleOpenURL("wx://safepay/?", [&](const std::string&, int) { called = true; });
+    EXPECT_FALSE(called);
+
     auto bridge = std::make_shared<RuvoAppPayJS>(std::weak_ptr<CashierDskControl>(), std::weak_ptr<CloudPayController>());
     auto context = ui::ScriptContext::create();
     context->setObject(GatewayPage::kBridgeName, bridge);
