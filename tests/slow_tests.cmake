@@ -135,3 +135,7 @@ slow_cases(MessagingServerLimitsTest.AReaderThatFallsBehindIsCutAndItsPushesStay
            PROPERTIES COST 1000 LABELS slow TIMEOUT 120)
 # The traffic framework's user through the built program against the sandbox.
 slow_cases(SandboxFrameworkConsole.TheHomePageMakesTheResidentTheFrameworkUser PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+# The payment gateway: the built program paying through the cashier pages
+# in the browser engine.
+slow_cases(SandboxGatewayConsole.ANewUserPaysQuenmarsFeeByCardAlipayAndWeChat
+  PROPERTIES COST 2000 LABELS "slow;web" TIMEOUT 400)

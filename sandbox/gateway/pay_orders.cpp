@@ -53,7 +53,7 @@ Answer alipayOrder(Context& context, const Call& call, const Payee& payee) {
     const std::string orderNo = placeAppOrder(context, "alipay", payee);
     const std::string subject = payee.subject.empty() ? std::string("订单支付") : payee.subject;
     std::string order = "partner=2088000000000001&seller_id=pay@vessar.example&out_trade_no=" + orderNo +
-                        "&subject=" + escapedSubject(subject) + "&body=" + escapedSubject(subject) +
+                        "&subject=" + escapedSubject(subject) + "&body=" + subject +
                         "&total_fee=" + ledger::amountText(payee.amount) + "&notify_url=" + call.origin +
                         "/payapp/notify&service=mobile.securitypay.pay&payment_type=1&_input_charset=utf-8"
                         "&it_b_pay=30m&return_url=m.alipay.com";

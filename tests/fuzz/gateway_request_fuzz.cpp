@@ -3,6 +3,7 @@
 // never does.
 #include <string>
 
+#include "platform/text/utf16.h"
 #include "platform/value/value.h"
 #include "sandbox/gateway/gateway_request.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -14,13 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (read.status == sandbox::gateway::GatewayRequest::Status::Signed)
         FUZZ_CHECK(sandbox::gateway::signFields(read.fields, key).size() == 32);
 
-    // Two fields of the input, signed.
+    // Two fields of the input, signed (texts a JSON body carries as they are).
+    if (!platform::isValidUtf8(pieces[1]) || !platform::isValidUtf8(pieces[2])) return 0;
     sandbox::gateway::Fields fields{{"txCode", "queryCardBinProcess"}, {std::string(pieces[1]), std::string(pieces[2])}};
     if (fields.contains("sign")) return 0;
     const platform::Value body = sandbox::gateway::signedReply(fields, key);
     const std::string text = body.toJSON();
     const auto signedRead = sandbox::gateway::readGatewayRequest(text, key);
-    if (!platform::Value::parseJSON(text)) return 0;  // a text that is no UTF-8 does not survive JSON
     FUZZ_CHECK(signedRead.status == sandbox::gateway::GatewayRequest::Status::Signed);
 
     const auto& change = pieces[3];

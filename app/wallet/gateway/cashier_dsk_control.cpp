@@ -42,6 +42,8 @@ void CashierDskControl::viewWillAppear(bool /*animated*/) {
     if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
 }
 
+void CashierDskControl::viewDidAppear(bool animated) { viewWillAppear(animated); }
+
 void CashierDskControl::viewDidLoad() {
     if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, true);
     {

@@ -85,6 +85,8 @@ public:
     // --- Lifecycle ---
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // The screen below may show the bar as it leaves: hidden again.
+    void viewDidAppear(bool animated) override;
 
     // --- Quit links ---
     // The success and cancel links (whole addresses) end the payment:

@@ -22,6 +22,8 @@ void CloudPayController::viewWillAppear(bool /*animated*/) {
     if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
 }
 
+void CloudPayController::viewDidAppear(bool animated) { viewWillAppear(animated); }
+
 void CloudPayController::viewDidLoad() {
     const ui::Rect screen = ui::Screen::main().bounds();
     background_ = std::make_shared<ui::View>(screen);

@@ -47,6 +47,8 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // The screen below may show the bar as it leaves: hidden again.
+    void viewDidAppear(bool animated) override;
 
     // The success and fail links (whole addresses) end the page; true for them.
     bool handleQuitLink(std::string_view address);

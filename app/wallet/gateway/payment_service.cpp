@@ -50,9 +50,8 @@ void PaymentService::logReply(const std::string& txCode, const platform::Value& 
 }
 
 std::string PaymentService::runSync(const std::string& addressName, GatewayParams params) {
-    const std::string txCode = params["txCode"];
     addSign(params);
     std::string reply = HttpServicesAsyc::doGet(address(addressName), body(params));
-    logReply(txCode, platform::Value::parseJSON(reply).value_or(platform::Value()));
+    logReply(addressName, platform::Value::parseJSON(reply).value_or(platform::Value()));
     return reply;
 }

@@ -81,10 +81,11 @@ void RuvoAppPayJS::exportAll() {
                              : std::string());
     });
 
+    // The two orders go to the main thread without the script waiting for
+    // it: native code may be waiting for a script of this page meanwhile.
     exportMethod("callAppPay::", [this](const Args& args) {
         const Text rptUuid = textArg(args, 0), payMethod = textArg(args, 1);
-        std::weak_ptr<CashierDskControl> weak = cashier_;
-        platform::RunLoop::main().runSync([&] {
+        platform::RunLoop::main().post([weak = cashier_, rptUuid, payMethod] {
             if (auto cashier = weak.lock())
                 cashier->alliPay(rptUuid, payMethod, cashier->acceptBizNo(), cashier->reqJrnNo());
         });
@@ -93,8 +94,7 @@ void RuvoAppPayJS::exportAll() {
     exportMethod("callLianLianPay:::::", [this](const Args& args) {
         const Text rptUuid = textArg(args, 0), payMethod = textArg(args, 1), certNo = textArg(args, 2),
                    accName = textArg(args, 3), cardNo = textArg(args, 4);
-        std::weak_ptr<CashierDskControl> weak = cashier_;
-        platform::RunLoop::main().runSync([&] {
+        platform::RunLoop::main().post([weak = cashier_, rptUuid, payMethod, certNo, accName, cardNo] {
             if (auto cashier = weak.lock()) {
                 cashier->showWaitingInfo(true, kCheckingCard);
                 cashier->getLLpayData(rptUuid, payMethod, cashier->acceptBizNo(), cashier->reqJrnNo(), certNo,
@@ -136,18 +136,13 @@ void RuvoAppPayJS::exportAll() {
         auto cashier = cashier_.lock();
         const Text acceptBizNo = cashier ? Text(cashier->acceptBizNo()) : std::nullopt;
         const Text reqJrnNo = cashier ? Text(cashier->reqJrnNo()) : std::nullopt;
-        bool sent = false;
-        std::string reply = withOverlay(kPaying, [&] {
-            return WechatPayService::wechatPay(textArg(args, 0), textArg(args, 1), reqJrnNo, acceptBizNo, &sent);
-        });
-        // A pay request went out: the return is this cashier's.
-        if (cashier && sent) {
-            std::weak_ptr<CashierDskControl> weak = cashier;
-            platform::RunLoop::main().post([weak] {
-                if (auto paying = weak.lock()) RuvoPayment::noteWeChatPayment(paying);
-            });
-        }
-        return Value(reply);
+        // Once the pay request went out, the return is this cashier's.
+        auto sent = [weak = cashier_] {
+            if (auto paying = weak.lock()) RuvoPayment::noteWeChatPayment(paying);
+        };
+        return Value(withOverlay(kPaying, [&] {
+            return WechatPayService::wechatPay(textArg(args, 0), textArg(args, 1), reqJrnNo, acceptBizNo, sent);
+        }));
     });
     exportMethod("appPayAssistEx::", [](const Args&) { return Value(" 通联快捷支付"); });
     exportMethod("callOnlinePay:::", [](const Args&) { return Value(" 在线支付"); });

@@ -5,6 +5,8 @@
 #include "platform/bundle/settings.h"
 #include "platform/log/log.h"
 #include "platform/payapps/pay_apps.h"
+#include "platform/runtime/notification_center.h"
+#include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/view_controller.h"
 
@@ -19,6 +21,13 @@ struct Screens {
 
 Screens& screens() {
     static Screens kept;
+    // The screens' pages go before the browser does at the program's end.
+    static const bool released = [] {
+        platform::NotificationCenter::defaultCenter().addObserver(
+            &kept, ui::kApplicationWillTerminateNotification, [](const platform::Notification&) { kept = Screens{}; });
+        return true;
+    }();
+    (void)released;
     return kept;
 }
 

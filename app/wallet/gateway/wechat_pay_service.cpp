@@ -7,8 +7,7 @@
 #include "platform/text/utf16.h"
 
 std::string WechatPayService::wechatPay(const Text& rptUuid, const Text& payMethod, const Text& reqJrnNo,
-                                        const Text& acceptBizNo, bool* sent) {
-    if (sent) *sent = false;
+                                        const Text& acceptBizNo, std::function<void()> sent) {
     auto params = PaymentService::commonParams("gatewayDoPayOrderProcess");
     PaymentService::put(params, "reqJrnNo", reqJrnNo);
     PaymentService::put(params, "payMethod", payMethod);
@@ -31,10 +30,9 @@ std::string WechatPayService::wechatPay(const Text& rptUuid, const Text& payMeth
     request.sign = pay["sign"].stringValue();
     const std::string appId = pay["appid"].stringValue();
     // The app is talked to on the main thread, as the SDK wants.
-    platform::RunLoop::main().runSync([&] {
+    platform::RunLoop::main().post([appId, request, sent = std::move(sent)] {
         platform::payapps::WXApi::registerApp(appId, "demo 2.0");
-        const bool handed = platform::payapps::WXApi::sendReq(request);
-        if (sent) *sent = handed;
+        if (platform::payapps::WXApi::sendReq(request) && sent) sent();
     });
     return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,10 +14,11 @@ public:
 
     // "" once the pay request went to the app; a refused order (its
     // "txStatus" not "00", or no "payObject") sends none and gives the
-    // gateway's reply text to the page (also "" when none came); `sent`
-    // tells which.
+    // gateway's reply text to the page (also "" when none came). The app is
+    // talked to on the main thread afterwards (the script does not wait for
+    // it); `sent` runs there once the request went out.
     static std::string wechatPay(const Text& rptUuid, const Text& payMethod, const Text& reqJrnNo,
-                                 const Text& acceptBizNo, bool* sent = nullptr);
+                                 const Text& acceptBizNo, std::function<void()> sent = {});
     static bool isInstall();
 
     WechatPayService() = delete;
