@@ -13,6 +13,8 @@
 #include "app/wallet/gateway/gateway_page.h"
 #include "app/wallet/gateway/ruvo_app_pay_js.h"
 #include "app/wallet/gateway/ruvo_payment.h"
+#include "app/wallet/gateway/global.h"
+#include "app/wallet/gateway/view_cashiers.h"
 #include "app/wallet/gateway/view_general_wait.h"
 #include "platform/bundle/settings.h"
 #include "platform/device/reachability.h"
@@ -377,6 +379,111 @@ TEST_F(GatewayCashier, CloudPayReportsItsOwnCodes) {
         EXPECT_EQ(results, (std::vector<std::pair<std::string, int>>{c.result}));
         EXPECT_EQ(navigation->topViewController(), presenter);
     }
+}
+
+}  // namespace
+
+namespace {
+
+class GatewayNativeCashier : public GatewayCashier {
+protected:
+    std::shared_ptr<ViewCashiers> open(const Value& order, const std::string& scheme = kScheme) {
+        auto screen = std::make_shared<ViewCashiers>();
+        screen->setPaymentParam(order);
+        screen->setAppURLScheme(scheme);
+        screen->setPaymentResult([this](const std::string& message, int code) { results.emplace_back(message, code); });
+        navigation->pushViewController(screen, false);
+        advance(0.01);
+        return screen;
+    }
+    static Value nativeOrder(const Value& fee) {
+        Value order = fee;
+        order.set("version", "1.0.0");
+        order.set("ccy", "CNY");
+        order.set("prdName", "挂号费");
+        order.set("prdDesc", "门诊");
+        return order;
+    }
+    // Presses the refusal's button: closed, (message, 20) reported.
+    void pressAlert() {
+        auto alerts = ui::AlertView::visibleAlerts();
+        ASSERT_FALSE(alerts.empty());
+        driver.pressAlertButton("确定");
+        advance(ui::ViewController::kTransitionDuration);
+    }
+};
+
+TEST_F(GatewayNativeCashier, ChecksTheOrderBeforeAnythingIsSent) {
+    const Value fee = feeOrder();
+    struct Case {
+        const char* missing;
+        const char* message;
+    };
+    const Case cases[] = {{"", "回调url为空，不能支付..."},      {"rptUuid", "支付参考号为空，不能支付..."},
+                          {"acceptBizNo", "商户号为空，不能支付..."}, {"reqJrnNo", "请求流水号为空，不能支付..."},
+                          {"version", "版本号为空，不能支付..."},    {"merOrderId", "商品订单号为空，不能支付..."},
+                          {"txAmt", "支付金额为空，不能支付..."},     {"ccy", "支付币种为空，不能支付..."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        results.clear();
+        Value order = nativeOrder(fee);
+        if (*c.missing) order.set(c.missing, "");
+        auto screen = open(order, *c.missing ? kScheme : "");
+        // The list shows the order as given, blanks included.
+        EXPECT_EQ(screen->orderArray(),
+                  (std::vector<std::string>{"订单号： " + order["merOrderId"].stringValue(),
+                                            "应付金额： " + order["txAmt"].stringValue(), "请选择支付方式：", "支付宝支付"}));
+        EXPECT_EQ(alertMessage(), c.message);
+        pressAlert();
+        EXPECT_EQ(results, (std::vector<std::pair<std::string, int>>{{c.message, 20}}));
+        EXPECT_EQ(navigation->topViewController(), presenter);
+    }
+    // Without the gateway's settings nothing else is checked.
+    Global::setParams("", 0, "");
+    open(nativeOrder(fee));
+    EXPECT_EQ(alertMessage(), "支付管家ip、port或支付报密钥未初始化");
+}
+
+TEST_F(GatewayNativeCashier, TheOrderQueryDecidesAndAlipayPays) {
+    const Value fee = feeOrder();
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* message;
+    };
+    for (const Case& c : {Case{"merOrderId", "M-OTHER", "商品订单号错误。"}, Case{"txAmt", "12.0x", "支付金额错误。"},
+                          Case{"txAmt", "12.01", "支付金额错误，订单金额为:12.000000"}}) {
+        SCOPED_TRACE(c.message);
+        results.clear();
+        Value order = nativeOrder(fee);
+        order.set(c.key, c.value);
+        open(order);
+        ASSERT_TRUE(runUntil([&] { advance(0.01); return alertMessage().has_value(); }));
+        EXPECT_EQ(alertMessage(), c.message);
+        pressAlert();
+        EXPECT_EQ(results.size(), 1u);
+        EXPECT_EQ(results.front().second, 20);
+    }
+    // "12" and "12.00" are the same cents.
+    Value order = nativeOrder(fee);
+    order.set("txAmt", "12");
+    auto screen = open(order);
+    ASSERT_TRUE(runUntil([&] { advance(0.01); return !screen->acceptBizJrnNo().empty(); }));
+    EXPECT_FALSE(alertMessage());
+    results.clear();
+    screen->tableViewDidSelectRowAtIndexPath(*screen->orderTableView(), ui::IndexPath(0, 3));
+    ASSERT_TRUE(runUntil([&] { advance(0.01); return platform::payapps::waitingApp().has_value(); }));
+    std::string why;
+    ASSERT_TRUE(platform::payapps::answerWaiting(platform::payapps::Answer::Success, &why));
+    advance(ui::ViewController::kTransitionDuration);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].second, 1);
+    EXPECT_EQ(navigation->topViewController(), presenter);
+    // Paid: the next query refuses it.
+    results.clear();
+    open(nativeOrder(fee));
+    ASSERT_TRUE(runUntil([&] { advance(0.01); return alertMessage().has_value(); }));
+    EXPECT_EQ(alertMessage(), "当前订单已支付，不可重复支付。");
 }
 
 }  // namespace
