@@ -212,7 +212,8 @@ std::shared_ptr<ui::TableViewCell> ViewCashiers::tableViewCellForRowAtIndexPath(
     }
     const bool alipay = row == 3;
     auto logo = std::make_shared<ui::ImageView>(ui::Rect(10, 15, alipay ? 110 : 72, 51));
-    logo->setImage(ui::Image::named(uPublic::getBundlePath(alipay ? "alipay_logo" : "cbc_logo")));
+    logo->setImage(alipay ? ui::Image::named(uPublic::getBundlePath("alipay_logo"))
+                          : ui::Image::named(uPublic::getBundlePath("cbc_logo")));
     cell->contentView()->addSubview(logo);
     auto label = std::make_shared<ui::Label>(ui::Rect(130, 15, tableView.bounds().width() - 210, 51));
     label->setText(text);
