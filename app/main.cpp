@@ -28,6 +28,7 @@
 #include "platform/runtime/run_loop.h"
 #include "platform/store/sandbox.h"
 #include "platform/ui/application.h"
+#include "platform/payapps/pay_app_console.h"
 #include "platform/ui/console/console.h"
 #include "platform/speech/speech_synthesizer.h"
 #include "platform/ui/console/device_commands.h"
@@ -104,6 +105,7 @@ void addProgramCommands(ui::Console& console) {
     registerWebConsoleCommands(console);
     registerOpenConsoleCommand(console);
     registerCallConsoleCommands(console);
+    platform::payapps::registerPayAppCommand(console);
 }
 
 }  // namespace

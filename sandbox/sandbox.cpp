@@ -192,6 +192,9 @@ platform::Value Sandbox::settingsFor(int port, int messagingPort, int recorderPo
         settings.set("childCameraRecorderPort", std::to_string(recorderPort));
     }
     if (keys) addPeerKeySettings(settings, *keys);
+    // The payment gateway is named by host and port.
+    settings.set("paymentGatewayHost", "127.0.0.1");
+    settings.set("paymentGatewayPort", port);
     // The wallet's real-name operation has an address of its own.
     settings.set("walletRealNameAddress", "http://" + host + std::string(serverBase(ServerId::Wallet).prefix) +
                                               "/pay/user/realNameAuthentication");

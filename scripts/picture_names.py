@@ -91,7 +91,9 @@ def source_names(text):
     for m in NAMED.finditer(text):
         arg = balanced(text, m.end(), "(", ")")
         # A literal compared with (model.flag == "1" ? "a" : "b") is no name.
-        found += [(lit.group(1), m.start()) for lit in LITERAL.finditer(arg)
+        # The gateway's uPublic::getBundlePath("x") names "RararuvORU.bundle/x".
+        found += [(("RararuvORU.bundle/" if re.search(r"getBundlePath\s*\(\s*$", arg[:lit.start()]) else "")
+                   + lit.group(1), m.start()) for lit in LITERAL.finditer(arg)
                   if not re.search(r"[=!]=\s*$", arg[:lit.start()])]
     for m in KEPT.finditer(text):
         if PICTURE_WORD.search(m.group(1)):

@@ -149,3 +149,7 @@ slow_cases(SandboxCameraConsole.AParentWatchesTheClassroomLiveAndFindsTheCorrido
 slow_cases(SandboxViolationsConsole.ANewUserAddsACarAndReadsItsViolations PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # The violation query that waits out the request layer's 15 s.
 slow_cases(ViolationServiceSilence.FifteenSecondsOfSilenceIsAFailedList PROPERTIES COST 20 LABELS slow TIMEOUT 120)
+# The payment gateway: the built program paying through the cashier pages
+# in the browser engine.
+slow_cases(SandboxGatewayConsole.ANewUserPaysQuenmarsFeeByCardAlipayAndWeChat
+  PROPERTIES COST 2000 LABELS "slow;web" TIMEOUT 400)

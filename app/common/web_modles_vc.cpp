@@ -304,6 +304,9 @@ void WebModlesVC::payAction(const platform::Value& rptUuid, const platform::Valu
 }
 
 void WebModlesVC::wxpayFinish(const platform::Notification& notification) {
+    // Every screen observing hears every return; only the one whose own
+    // cashier started the payment acts on it.
+    if (!RuvoPayment::isOwnWeChatPayment(*this)) return;
     auto top = getCurrentVC();
     if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(top)) top = navigation->topViewController();
     if (top) {

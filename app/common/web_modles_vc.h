@@ -145,8 +145,9 @@ public:
     virtual void payAction(const platform::Value& rptUuid, const platform::Value& ordNo,
                            const platform::Value& acceptBizNo, const platform::Value& merOrderId,
                            const platform::Value& txAmt, const platform::Value& userInfos);
-    // "WXPayNotification": pops the screen on top; "0" (paid) also shows the
-    // hospital user page.
+    // "WXPayNotification" of a payment this screen's own cashier started
+    // (RuvoPayment::isOwnWeChatPayment): pops the screen on top; "0" (paid)
+    // also shows the hospital user page. Others' returns change nothing.
     virtual void wxpayFinish(const platform::Notification& notification);
     // Replaces the page view by one without a bridge showing the signed-in
     // user's page of the hospital service.

@@ -9,6 +9,7 @@
 #include "app/shell/screen_openers.h"
 #include "app/shell/shell_notifications.h"
 #include "app/shell/ui_manager.h"
+#include "app/wallet/gateway/gateway_services.h"
 #include "app/wallet/gateway/ruvo_payment.h"
 #include "app/wallet/wallet_services.h"
 #include "framework/core/zk_pub_shared_service.h"
@@ -83,6 +84,7 @@ void AppDelegate::installStartupWiring() {
     installAccountSettingsScreens(ScreenOpeners::shared());
     // --- The wallet's part of the push router ---
     WalletServices::installPushHooks(UIManager::sharedInstance()->hooks());
+    GatewayServices::installPushHooks(UIManager::sharedInstance()->hooks());
 }
 
 bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& app, const platform::Value& options) {
@@ -197,9 +199,12 @@ bool AppDelegate::openURL(ui::Application& /*app*/, const std::string& url, cons
         platform::NotificationCenter::defaultCenter().post(kWXPayNotification, RuvoPayment::wechatHandle(url));
     }
     if (sourceApplication == kAlipaySource) {
-        // The gateway client has no Alipay channel to finish the payment
-        // with yet; the return is still taken as handled.
-        platform::logInfo("Alipay return not handed on: the payment gateway has no Alipay channel");
+        // The payment's caller heard the outcome from the Alipay channel
+        // already; this block only logs it.
+        RuvoPayment::handleOpenURL(url, [](const std::string& result, int status) {
+            platform::logInfo("completion block: " + result);
+            platform::logInfo("PaymentError: " + std::to_string(status));
+        });
         return true;
     }
     return platform::SocialService::shared().handleOpenURL(url, sourceApplication, annotation);

@@ -1,6 +1,7 @@
 #include "app/wallet/yp_user_info.h"
 
 #include "app/shell/ui_manager.h"
+#include "app/wallet/gateway/ruvo_payment.h"
 #include "app/wallet/wallet_reply.h"
 #include "app/wallet/wallet_request.h"
 #include "platform/log/log.h"
@@ -17,7 +18,11 @@ std::shared_ptr<YPUserInfo>& sharedSlot() {
 
 std::shared_ptr<YPUserInfo> YPUserInfo::sharedYPUser() {
     auto& user = sharedSlot();
-    if (!user) user = std::make_shared<YPUserInfo>();
+    if (!user) {
+        user = std::make_shared<YPUserInfo>();
+        // Creation also hands the payment gateway its address and key.
+        RuvoPayment::paymentInitalizeFromSettings();
+    }
     return user;
 }
 

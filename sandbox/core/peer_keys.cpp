@@ -59,23 +59,25 @@ platform::RsaPrivateKey loadOrMakeRsaKey(const std::string& dataDir, std::string
     return *key;
 }
 
-std::string loadOrMakeSecretText(const std::string& dataDir, std::string_view fileName, std::size_t length) {
-    static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+std::string loadOrMakeSecretText(const std::string& dataDir, std::string_view fileName, std::size_t length,
+                                 std::string_view alphabet) {
     const fs::path file = ownedFile(dataDir, fileName);
     if (auto kept = platform::readFile(file.string())) {
         std::string text = platform::trimWhitespace(*kept);
-        if (text.size() == length && text.find_first_not_of(kAlphabet) == std::string::npos) {
+        if (text.size() == length && text.find_first_not_of(alphabet) == std::string::npos) {
             keepOwnerOnly(file);
             return text;
         }
     }
-    // 62 letters and digits: bytes below 248 map evenly, the rest are drawn again.
+    // Bytes below the largest multiple of the alphabet's size map evenly,
+    // the rest are drawn again.
+    const unsigned limit = 256 - 256 % static_cast<unsigned>(alphabet.size());
     std::string text;
     while (text.size() < length) {
         auto bytes = platform::randomBytes(length);
         if (!bytes) throw std::runtime_error("no random source for " + file.string());
         for (auto b : *bytes)
-            if (b < 248 && text.size() < length) text += kAlphabet[b % kAlphabet.size()];
+            if (b < limit && text.size() < length) text += alphabet[b % alphabet.size()];
     }
     writeOwnerOnly(file, text + "\n");
     return text;
@@ -83,14 +85,17 @@ std::string loadOrMakeSecretText(const std::string& dataDir, std::string_view fi
 
 PeerKeys loadOrMakePeerKeys(const std::string& dataDir) {
     PeerKeys keys{loadOrMakeRsaKey(dataDir, kWalletKeyFile, kWalletKeyBits),
-                  loadOrMakeSecretText(dataDir, kWalletReplyKeyFile, kWalletReplyKeyLength)};
+                  loadOrMakeSecretText(dataDir, kWalletReplyKeyFile, kWalletReplyKeyLength),
+                  loadOrMakeSecretText(dataDir, "gateway-md5-key", 64, "0123456789ABCDEF")};
     platform::Redactor::shared().registerSecret(keys.walletReplyKey);
+    platform::Redactor::shared().registerSecret(keys.gatewayMd5Key);
     return keys;
 }
 
 void addPeerKeySettings(platform::Value& settings, const PeerKeys& keys) {
     settings.set("walletPublicKey", keys.walletPublicKeyBase64());
     settings.set("walletReplyKey", keys.walletReplyKey);
+    settings.set("paymentGatewayMd5Key", keys.gatewayMd5Key);
 }
 
 }  // namespace sandbox

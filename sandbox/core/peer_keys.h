@@ -18,6 +18,8 @@ struct PeerKeys {
     platform::RsaPrivateKey walletKey;
     // The wallet's 16-character AES reply key.
     std::string walletReplyKey;
+    // The payment gateway's signing key: 64 upper-case hex characters.
+    std::string gatewayMd5Key;
 
     // Base64 of the wallet key's DER SubjectPublicKeyInfo (216 characters).
     std::string walletPublicKeyBase64() const;
@@ -27,12 +29,16 @@ struct PeerKeys {
 // can be neither read nor made.
 PeerKeys loadOrMakePeerKeys(const std::string& dataDir);
 // Adds the settings that hand the keys over ("walletPublicKey",
-// "walletReplyKey").
+// "walletReplyKey", "paymentGatewayMd5Key").
 void addPeerKeySettings(platform::Value& settings, const PeerKeys& keys);
+
+inline constexpr std::string_view kSecretAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 // The general makers: an RSA private key kept as PKCS#8 DER, and a random
 // text of letters and digits, each in "<data>/<file>" (0600).
 platform::RsaPrivateKey loadOrMakeRsaKey(const std::string& dataDir, std::string_view fileName, unsigned bits);
-std::string loadOrMakeSecretText(const std::string& dataDir, std::string_view fileName, std::size_t length);
+// `alphabet` is the characters the text is drawn from.
+std::string loadOrMakeSecretText(const std::string& dataDir, std::string_view fileName, std::size_t length,
+                                 std::string_view alphabet = kSecretAlphabet);
 
 }  // namespace sandbox

@@ -14,7 +14,9 @@ constexpr std::array kBases = {
     ServerBase{ServerId::Government, "/qnmp", "governmentServerBase", FailureStyle::Flag},
     ServerBase{ServerId::Web, "/www", "webServerBase", FailureStyle::Flag},
     ServerBase{ServerId::Wallet, "/wallet", "walletServerBase", FailureStyle::Flag, false, "/pay"},
-    ServerBase{ServerId::Gateway, "/gateway", "", FailureStyle::Flag},
+    // The gateway's settings are a host and a port ("paymentGatewayHost",
+    // "paymentGatewayPort"): its addresses sit at the root of the port.
+    ServerBase{ServerId::Gateway, "/paymd-manager-web", "", FailureStyle::TxStatus},
     ServerBase{ServerId::School, "/school", "schoolServerBase", FailureStyle::Flag},
     ServerBase{ServerId::Bike, "/bike", "bikeServerBase", FailureStyle::Flag},
     ServerBase{ServerId::SecondWeb, "/www2", "secondWebServerBase", FailureStyle::Flag},
@@ -23,6 +25,7 @@ constexpr std::array kBases = {
     ServerBase{ServerId::Framework, "/fw", "frameworkApiHost", FailureStyle::ResultCode, true},
     ServerBase{ServerId::Push, "/push", "pushRelayAddress", FailureStyle::Result},
     ServerBase{ServerId::Map, "/map", "mapServiceBase", FailureStyle::Status},
+    ServerBase{ServerId::PayApp, "/payapp", "payAppOperatorBase", FailureStyle::Result},
 };
 
 }  // namespace
@@ -38,6 +41,7 @@ const ServerBase& serverBase(ServerId id) {
 platform::Value failureReply(FailureStyle style, std::string_view message) {
     if (style == FailureStyle::Result) return platform::Value::object({{"result", "1"}, {"message", message}});
     if (style == FailureStyle::Status) return platform::Value::object({{"status", "0"}, {"info", message}});
+    if (style == FailureStyle::TxStatus) return platform::Value::object({{"txStatus", "96"}, {"errorMsg", message}});
     if (style == FailureStyle::ResultCode) return platform::Value::object({{"resultCode", "900011"}, {"data", message}});
     return platform::Value::object({{"flag", "0"}, {"data", message}});
 }

@@ -25,13 +25,15 @@ enum class ServerId {
     Framework,
     Push,            // the push service's relay to the devices
     Map,             // the map service: GET queries, JSON with "status"
+    PayApp,          // the payment-app operator (Alipay, WeChat Pay)
 };
 
 // How a server says "no": the city server's {"result":"1","message":…},
 // the map service's {"status":"0","info":…}, the framework API server's
 // {"resultCode":"900011","data":…} (its "the data asked for does not
 // exist") or the {"flag":"0","data":…} of the others.
-enum class FailureStyle { Result, Flag, Status, ResultCode };
+// The payment gateway's {"txStatus":"96","errorMsg":…} is the last.
+enum class FailureStyle { Result, Flag, Status, ResultCode, TxStatus };
 
 struct ServerBase {
     ServerId id;

@@ -13,6 +13,7 @@
 #include "sandbox/core/html_page.h"
 #include "sandbox/core/installer.h"
 #include "sandbox/core/servers.h"
+#include "sandbox/secondweb/quenmar_fee.h"
 
 namespace sandbox::web {
 
@@ -59,6 +60,8 @@ std::string mainPage(const Module& module, const Request& request) {
     for (const auto& [id, name] : module.items)
         body += "<li><a href=\"detail.html?item=" + std::string(id) + "\">" + htmlEscaped(name) + "</a></li>";
     body += "</ul>";
+    // Quenmar's registration fee, paid at the gateway's cashier.
+    if (std::string_view(module.folder) == "/web/quenm/") body += secondweb::quenmarFeeBlock();
     body += "<form method=\"post\" action=\"message.html\"><label for=\"message\">留言</label>"
             "<input id=\"message\" name=\"message\" placeholder=\"请输入留言\"><button type=\"submit\">提交</button></form>";
     body += "<p>" + bridgeButton("复制客服电话", "{copy: '0791-88886666'}") +

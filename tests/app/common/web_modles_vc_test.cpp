@@ -501,7 +501,9 @@ TEST_F(WebModules, PaymentOpensTheCashierAndAPaidOrderShowsTheHospitalPage) {
     ASSERT_TRUE(web.waitForRequests(1, 2.0));
     EXPECT_EQ(web.requests()[0].path, "/mobi/info/user");
     EXPECT_EQ(web.requests()[0].query, "userToken=tok%2Ben%2F%3D%26x");
-    // That page has no bridge: back leaves the container.
+    // That page has no bridge: back leaves the container (once the alert of
+    // the cashier's unreachable gateway is gone).
+    ui::Dialog::dismissAll();
     driver.back();
     advance(ui::ViewController::kTransitionDuration);
     EXPECT_EQ(navigation->topViewController(), root);
@@ -536,6 +538,17 @@ TEST_F(WebModules, WeChatPayReturnPopsTheTopScreenAndAPaidOneShowsTheHospitalPag
     auto module = open(web.url("/web/a.html"));
     navigation->pushViewController(std::make_shared<RootScreen>(), false);
     web.clearRequests();
+    // A return of a payment no cashier of this module started changes nothing.
+    auto top = navigation->topViewController();
+    platform::NotificationCenter::defaultCenter().post("WXPayNotification", Value("0"));
+    advance(ui::ViewController::kTransitionDuration);
+    EXPECT_EQ(navigation->topViewController(), top);
+    EXPECT_TRUE(module->weView());
+
+    // The module's own cashier handed a WeChat payment to the app.
+    auto cashier = std::make_shared<CashierDskControl>();
+    cashier->setPresenter(module);
+    RuvoPayment::noteWeChatPayment(cashier);
     platform::NotificationCenter::defaultCenter().post("WXPayNotification", Value("2"));
     advance(ui::ViewController::kTransitionDuration);
     EXPECT_EQ(navigation->topViewController(), module);
