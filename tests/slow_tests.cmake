@@ -137,3 +137,5 @@ slow_cases(MessagingServerLimitsTest.AReaderThatFallsBehindIsCutAndItsPushesStay
 slow_cases(SandboxFrameworkConsole.TheHomePageMakesTheResidentTheFrameworkUser PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # The framework's shared map, parking search and walking route against an in-process sandbox.
 slow_cases(FrameworkMapsSandboxTest.ParkingAroundSunshineGardenWithTheWalkToCuiyuan PROPERTIES COST 1000 LABELS slow TIMEOUT 120)
+# The roads' navigation suites start one in-process sandbox each (seconds under the sanitizers).
+slow_cases(RoadsNaviServiceTest.ANewRequestSupersedesThePendingOneAndAScreenThatTookOverHearsItsOwn PROPERTIES COST 1000 LABELS slow TIMEOUT 120)
