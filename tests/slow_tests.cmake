@@ -139,3 +139,4 @@ slow_cases(SandboxFrameworkConsole.TheHomePageMakesTheResidentTheFrameworkUser P
 slow_cases(FrameworkMapsSandboxTest.ParkingAroundSunshineGardenWithTheWalkToCuiyuan PROPERTIES COST 1000 LABELS slow TIMEOUT 120)
 # The roads' navigation suites start one in-process sandbox each (seconds under the sanitizers).
 slow_cases(RoadsNaviServiceTest.ANewRequestSupersedesThePendingOneAndAScreenThatTookOverHearsItsOwn PROPERTIES COST 1000 LABELS slow TIMEOUT 120)
+slow_cases(RoadsRoutePlanTest.ThreeDrivesInTurnThenThePanelWithRouteOneInTrafficColours PROPERTIES COST 1000 LABELS slow TIMEOUT 120)

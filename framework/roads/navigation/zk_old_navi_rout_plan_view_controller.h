@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +64,9 @@ public:
     bool isOpenNavi() const { return isOpenNavi_; }
     // The stroke colour of a traffic status.
     static ui::Color colourForStatus(int status);
+    // A circle's texts: whole minutes ("%d分钟") and kilometres ("%.1f公里").
+    static std::string minutesText(long long seconds);
+    static std::string kilometresText(long long metres);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -114,6 +118,8 @@ private:
     std::vector<platform::Value> routPlan_;
     std::vector<std::vector<platform::Coordinate>> routPlanRoad_;
     std::vector<zk::TrafficLines> lines_{3};
+    // The status of each line of the route on the map, for its colour.
+    std::map<const platform::map::Overlay*, int> lineStatus_;
     int routeCount_ = 0;
     int selectStrategy_ = 0;
     std::optional<Pending> pending_;
