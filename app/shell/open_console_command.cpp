@@ -2,8 +2,7 @@
 
 #include "app/chat/chat_screens.h"
 #include "app/shell/screen_openers.h"
-#include "framework/roads/navigation/route_plan_opening.h"
-#include "framework/roads/navigation/zk_old_navi_rout_plan_view_controller.h"
+#include "framework/zkvimbo.h"
 #include "platform/ui/console/console.h"
 #include "platform/ui/driver/driver.h"
 #include "platform/ui/navigation_controller.h"

@@ -49,6 +49,12 @@ void installShellScreens(ScreenOpeners& openers) {
     openers.frameworkNavigationColour = [](const std::string& hex) {
         ZKPubSharedService::setNaviBackGroundColorWithHex(hex);
     };
+    openers.trafficHome = []() -> ScreenOpeners::Screen { return std::make_shared<ZKOldhomePageViewController>(); };
+    openers.trafficNineButtons = []() -> ScreenOpeners::Screen { return std::make_shared<ZKHomePageViewController>(); };
+    openers.ticketPage = [](const std::string& title) -> ScreenOpeners::Screen {
+        ZKOldwebInfoObject::setWebIntoTitle(title);
+        return std::make_shared<ZKOldwebViewController>();
+    };
     // Features of the application's own library.
     installNewsScreens(openers);
     HallScreens::install(openers);
@@ -128,6 +134,14 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
                     [factory = walletHome] { return make(factory, "ZodOze_mainVC", std::string("云支付"), 1); }},
         plain("实名认证", "RZVC", realName),
         plain("Daxley", "ZKOldhomePageViewController", trafficHome),
+        plain("Lumetra", "ZKHomePageViewController", trafficNineButtons),
+        // The traffic home page's ticket actions that no button calls.
+        TitledEntry{"航班", "ZKOldwebViewController",
+                    [factory = ticketPage] { return make(factory, "ZKOldwebViewController", std::string("航班")); }},
+        TitledEntry{"长途汽车", "ZKOldwebViewController",
+                    [factory = ticketPage] { return make(factory, "ZKOldwebViewController", std::string("长途汽车")); }},
+        TitledEntry{"火车", "ZKOldwebViewController",
+                    [factory = ticketPage] { return make(factory, "ZKOldwebViewController", std::string("火车")); }},
         TitledEntry{"Pommet", "PommetVC",
                     [factory = school] {
                         auto screen = make(factory, "PommetVC");
