@@ -140,3 +140,4 @@ slow_cases(FrameworkMapsSandboxTest.ParkingAroundSunshineGardenWithTheWalkToCuiy
 # The roads' navigation suites start one in-process sandbox each (seconds under the sanitizers).
 slow_cases(RoadsNaviServiceTest.ANewRequestSupersedesThePendingOneAndAScreenThatTookOverHearsItsOwn PROPERTIES COST 1000 LABELS slow TIMEOUT 120)
 slow_cases(RoadsRoutePlanTest.ThreeDrivesInTurnThenThePanelWithRouteOneInTrafficColours PROPERTIES COST 1000 LABELS slow TIMEOUT 120)
+slow_cases(SandboxTrafficConsole.ANewUserOpensTheTrafficModule PROPERTIES COST 2000 LABELS slow TIMEOUT 300)

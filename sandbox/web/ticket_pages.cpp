@@ -29,8 +29,8 @@ const TicketKind kKinds[] = {
 Reply ticketPage(const TicketKind& kind, const Request& request) {
     const std::string from = request.field("from_city").value_or("");
     const std::string to = request.field("to_city").value_or("");
-    std::string body = "<form method=\"get\" action=\"" + std::string(kind.path) +
-                       "\">\n<input name=\"from_city\" placeholder=\"出发地\" value=\"" + htmlEscaped(from) +
+    // No action: the search goes to the page's own address, whatever prefix it is served under.
+    std::string body = "<form method=\"get\">\n<input name=\"from_city\" placeholder=\"出发地\" value=\"" + htmlEscaped(from) +
                        "\">\n<input name=\"to_city\" placeholder=\"目的地\" value=\"" + htmlEscaped(to) +
                        "\">\n<button type=\"submit\">查询</button>\n</form>\n";
     if (!from.empty() || !to.empty()) {

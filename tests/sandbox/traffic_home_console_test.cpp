@@ -41,12 +41,12 @@ TEST_F(SandboxTrafficConsole, ANewUserOpensTheTrafficModule) {
     const std::string planner = consoleStep(program, {"wait 2", "screen"}, "线路3");
     EXPECT_NE(planner.find("当前位置 至 翠苑一区"), std::string::npos) << planner;
     consoleStep(program, {"tap 线路3", "tap 开始导航", "wait 2", "screen"}, "关闭");
-    consoleStep(program, {"drive route 120", "wait 5"}, "spoke: ");
+    consoleStep(program, {"drive route 1000", "wait 10"}, "spoke: 前方");
     consoleStep(program, {"tap 关闭", "wait 3"}, "spoke: 导航结束，感谢您的使用");
 
     // A ticket page: a search for two places answers sample rows.
     consoleStep(program, {"open 火车", "wait 2", "screen"}, "火车票查询");
-    consoleStep(program, {"web type to_city 宁波", "web type from_city 杭州", "web tap 查询", "wait 2", "screen"},
+    consoleStep(program, {"web type 出发地 杭州", "web type 目的地 宁波", "web tap 查询", "wait 2", "web eval document.body.innerText"},
                 "G7502");
     consoleStep(program, {"open Lumetra", "wait 1", "screen"}, "(ZKHomePageViewController)");
     program.send("quit");
