@@ -3,6 +3,7 @@
 // alert before the commute, three drives to 翠苑一区 with guidance spoken
 // along the first one, a ticket page's search and the nine-button page.
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 #include <string>
 
@@ -54,6 +55,8 @@ TEST_F(SandboxTrafficConsole, ANewUserOpensTheTrafficModule) {
 
     const auto png = platform::readFile(shot);
     ASSERT_TRUE(png) << shot;
+    if (const char* folder = std::getenv("VIMBO_KEEP_SCREENSHOTS"))
+        platform::writeFileAtomically(std::string(folder) + "/daxley.png", *png);
     const auto bitmap = platform::decodePNG(
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(png->data()), png->size()));
     ASSERT_TRUE(bitmap);
