@@ -14,6 +14,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/view.h"
 
 namespace {
 
@@ -130,6 +131,8 @@ std::shared_ptr<ui::Button> ZKOldhomePageViewController::createCustomButton(
     button->setImage(ZKOldSharedInterface::getBundleImage(imgName), ui::ControlState::Normal);
     button->setImage(ZKOldSharedInterface::getBundleImage(imgName), ui::ControlState::Highlighted);
     button->setImageEdgeInsets({static_cast<double>(-(width / 2)), 0, 0, 0});
+    // The inset makes the picture's rectangle taller: keep the pictogram round.
+    button->imageView()->setContentMode(ui::ContentMode::ScaleAspectFit);
     button->setTitle(title, ui::ControlState::Normal);
     button->titleLabel()->setFont(ZKOldSharedInterface::getFont(fontSize));
     button->titleLabel()->setTextAlignment(ui::TextAlignment::Center);
