@@ -195,6 +195,11 @@ platform::Value Sandbox::settingsFor(int port, int messagingPort, int recorderPo
     // The payment gateway is named by host and port.
     settings.set("paymentGatewayHost", "127.0.0.1");
     settings.set("paymentGatewayPort", port);
+    // The traffic module's ticket pages, each a whole address.
+    const std::string web = "http://" + host + std::string(serverBase(ServerId::Web).prefix);
+    settings.set("ticketFlightPage", web + "/tickets/flight/h5/flight/?title=航班查询");
+    settings.set("ticketCoachPage", web + "/tickets/coach/?from=singlemessage&isappinstalled=0?title=汽车票查询");
+    settings.set("ticketTrainPage", web + "/tickets/train/?title=火车票查询");
     // The wallet's real-name operation has an address of its own.
     settings.set("walletRealNameAddress", "http://" + host + std::string(serverBase(ServerId::Wallet).prefix) +
                                               "/pay/user/realNameAuthentication");

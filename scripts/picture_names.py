@@ -137,8 +137,8 @@ def resolves(name, resources):
     if any((resources / t).is_file() for t in tries):
         return True
     # A bare file name that a screen joins to its bundle's folder ("error.png"
-    # shown from "ProgressHUD.bundle/").
-    return bool(ext) and "/" not in name and any(
+    # shown from "ProgressHUD.bundle/", "ZKHomePage_banner" from "ZKVimbo.bundle/").
+    return "/" not in name and any(
         (bundle / t).is_file() for bundle in resources.glob("*.bundle") for t in tries)
 
 

@@ -2,15 +2,17 @@
 
 #include "app/chat/chat_screens.h"
 #include "app/shell/screen_openers.h"
+#include "framework/zkvimbo.h"
 #include "platform/ui/console/console.h"
 #include "platform/ui/driver/driver.h"
 #include "platform/ui/navigation_controller.h"
 
 void registerOpenConsoleCommand(ui::Console& console) {
     console.addCommand(
-        "open", "open TITLE [ARGUMENT] | open chat CHATTER [group] | open card ACCOUNT",
+        "open", "open TITLE [ARGUMENT] | open chat CHATTER [group] | open card ACCOUNT | open 路线选择 PLACE",
         "opens a screen of the application by its title (open alone lists them), the chat with an account or group, "
-        "or a person's card",
+        "a person's card, or the traffic module's route planner from the device's position to the first place the "
+        "map search finds",
         [](ui::Console& c, const ui::ConsoleCommandLine& line) {
             auto& openers = ScreenOpeners::shared();
             if (line.rest.empty()) {
@@ -36,6 +38,26 @@ void registerOpenConsoleCommand(ui::Console& console) {
                 if (!card) return c.error("nothing opens for card " + line.args[1]);
                 card->setHidesBottomBarWhenPushed(true);
                 navigation->pushViewController(card, true);
+                return;
+            }
+            // The route planner, as the parking finder opens it: from here to a place.
+            if (line.args[0] == "路线选择") {
+                if (line.args.size() < 2) return c.error("usage: open 路线选择 PLACE");
+                const platform::Value start = zk::routePlanStartHere();
+                if (!start.isObject()) return c.error("no position: give one with location LAT LON");
+                c.print("looking for " + line.restAfter(1));
+                std::weak_ptr<ui::NavigationController> weak = navigation;
+                zk::findRoutePlanEnd(line.restAfter(1), [&c, weak, start](const platform::Value& end,
+                                                                          const std::string& error) {
+                    if (!error.empty()) return c.error(error);
+                    auto shown = weak.lock();
+                    if (!shown) return c.error("no navigation controller on screen");
+                    auto planner = std::make_shared<ZKOldNaviRoutPlanViewController>();
+                    planner->setStartPoint(start);
+                    planner->setEndPoint(end);
+                    shown->pushViewController(planner, true);
+                    c.print("opened 路线选择 to " + end["build"].stringValue());
+                });
                 return;
             }
             auto screen = openers.openByTitle(line.restAfter(0));

@@ -57,6 +57,15 @@ void installShellScreens(ScreenOpeners& openers) {
         return detail;
     };
     openers.olderViolationForm = []() -> ScreenOpeners::Screen { return std::make_shared<ZKOldEditCarViewController>(); };
+    // The traffic home page makes its buttons' screens by class name.
+    ZKFeatureScreens::install("ZKOldEditCarViewController",
+                              [] { return std::make_shared<ZKOldEditCarViewController>(); });
+    openers.trafficHome = []() -> ScreenOpeners::Screen { return std::make_shared<ZKOldhomePageViewController>(); };
+    openers.trafficNineButtons = []() -> ScreenOpeners::Screen { return std::make_shared<ZKHomePageViewController>(); };
+    openers.ticketPage = [](const std::string& title) -> ScreenOpeners::Screen {
+        ZKOldwebInfoObject::setWebIntoTitle(title);
+        return std::make_shared<ZKOldwebViewController>();
+    };
     // Features of the application's own library.
     installNewsScreens(openers);
     HallScreens::install(openers);
@@ -139,6 +148,14 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
         plain("账户余额", "ZodOze_BalanceVC", walletBalance),
         plain("密码设置", "ZodOze_setVC", walletPasswordSettings),
         plain("Daxley", "ZKOldhomePageViewController", trafficHome),
+        plain("Lumetra", "ZKHomePageViewController", trafficNineButtons),
+        // The traffic home page's ticket actions that no button calls.
+        TitledEntry{"航班", "ZKOldwebViewController",
+                    [factory = ticketPage] { return make(factory, "ZKOldwebViewController", std::string("航班")); }},
+        TitledEntry{"长途汽车", "ZKOldwebViewController",
+                    [factory = ticketPage] { return make(factory, "ZKOldwebViewController", std::string("长途汽车")); }},
+        TitledEntry{"火车", "ZKOldwebViewController",
+                    [factory = ticketPage] { return make(factory, "ZKOldwebViewController", std::string("火车")); }},
         TitledEntry{"Pommet", "PommetVC",
                     [factory = school] {
                         auto screen = make(factory, "PommetVC");

@@ -161,6 +161,10 @@ struct ScreenOpeners {
     std::function<Screen()> walletWithdraw;                     // YPDrawCashVC
     // --- Traffic framework ---
     std::function<Screen()> trafficHome;                        // ZKOldhomePageViewController
+    std::function<Screen()> trafficNineButtons;                 // ZKHomePageViewController
+    // A ticket page of the traffic home page's unwired actions: "航班",
+    // "长途汽车" or "火车" stored as the page's title first.
+    std::function<Screen(const std::string& title)> ticketPage;  // ZKOldwebViewController
     // ZKPubSharedService initZKPubSharedServiceByUserAccount: and
     // setNaviBackGroundColorWithHex:.
     std::function<void(const std::string& account)> frameworkUser;

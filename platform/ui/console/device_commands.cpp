@@ -69,8 +69,27 @@ void registerDeviceCommands(Console& console) {
                            platform::PushService::shared().injectCustomMessage(line.restAfter(1), line.args[0]);
                            c.print("push " + line.args[0] + " delivered");
                        });
-    console.addCommand("location", "location LAT LON", "the device is at latitude LAT, longitude LON",
+    console.addCommand("location", "location LAT LON | location services on|off | location access always|in-use|denied",
+                       "the device is at latitude LAT, longitude LON; its location services are switched on or off; "
+                       "the user allows the application its position always, while in use, or never",
                        [](Console& c, const ConsoleCommandLine& line) {
+                           if (line.args.size() == 2 && line.args[0] == "services") {
+                               if (line.args[1] != "on" && line.args[1] != "off")
+                                   return c.error("usage: location services on|off");
+                               platform::LocationDevice::setServicesEnabled(line.args[1] == "on");
+                               return c.print("location services " + line.args[1]);
+                           }
+                           if (line.args.size() == 2 && line.args[0] == "access") {
+                               using platform::LocationAuthorization;
+                               const std::string& answer = line.args[1];
+                               if (answer != "always" && answer != "in-use" && answer != "denied")
+                                   return c.error("usage: location access always|in-use|denied");
+                               platform::LocationDevice::setAuthorization(
+                                   answer == "always"   ? LocationAuthorization::AuthorizedAlways
+                                   : answer == "in-use" ? LocationAuthorization::AuthorizedWhenInUse
+                                                        : LocationAuthorization::Denied);
+                               return c.print("location access " + answer);
+                           }
                            if (line.args.size() != 2) return c.error("usage: location LAT LON");
                            auto lat = parseNumber(line.args[0]);
                            auto lon = parseNumber(line.args[1]);

@@ -57,6 +57,30 @@ TEST_F(DeviceCommandsTest, LocationMovesTheDevice) {
     EXPECT_DOUBLE_EQ(location->coordinate.longitude, 121.47);
 }
 
+TEST_F(DeviceCommandsTest, LocationSwitchesServicesAndWhatTheUserAllows) {
+    using platform::LocationAuthorization;
+    console->execute("location services off");
+    EXPECT_FALSE(platform::LocationDevice::servicesEnabled());
+    console->execute("location services on");
+    EXPECT_TRUE(platform::LocationDevice::servicesEnabled());
+    const std::pair<const char*, LocationAuthorization> cases[] = {
+        {"location access always", LocationAuthorization::AuthorizedAlways},
+        {"location access in-use", LocationAuthorization::AuthorizedWhenInUse},
+        {"location access denied", LocationAuthorization::Denied},
+    };
+    for (const auto& [line, status] : cases) {
+        console->execute(line);
+        EXPECT_EQ(platform::LocationDevice::authorization(), status) << line;
+    }
+    for (const char* line : {"location services maybe", "location access sometimes"}) {
+        output.clear();
+        console->execute(line);
+        EXPECT_NE(output.find("error: usage: location"), std::string::npos) << line << " gave: " << output;
+    }
+    EXPECT_EQ(platform::LocationDevice::authorization(), LocationAuthorization::Denied);
+    EXPECT_TRUE(platform::LocationDevice::servicesEnabled());
+}
+
 TEST_F(DeviceCommandsTest, DefaultsPrintsAStoredValueAndHidesSecrets) {
     auto& defaults = platform::UserDefaults::standard();
     defaults.setBool("zkUserLoginState", true);
