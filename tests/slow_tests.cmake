@@ -146,3 +146,5 @@ slow_cases(CameraPage.EveryOfflineAnswerShowsOneAlert CameraPage.ABreakWhileWatc
            PROPERTIES COST 1000 LABELS slow)
 slow_cases(SandboxCameraConsole.AParentWatchesTheClassroomLiveAndFindsTheCorridorOffline
            PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+# Two dozen signed road requests each, against the in-process sandbox.
+slow_cases(SandboxFrameworkRoads.StatesFollowTheTrafficSchedule SandboxFrameworkRoads.SeededAccountsFollowTheirRoads PROPERTIES COST 500 LABELS slow)

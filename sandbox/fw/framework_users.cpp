@@ -19,7 +19,7 @@
 #include "sandbox/core/installer.h"
 #include "sandbox/core/residents.h"
 #include "sandbox/core/servers.h"
-#include "sandbox/fw/signature.h"
+#include "sandbox/fw/signed_front.h"
 
 namespace sandbox::fw {
 
@@ -46,74 +46,6 @@ CREATE TABLE IF NOT EXISTS fw_favourites (
     PRIMARY KEY (utype, username, city, type)
 );
 )";
-
-constexpr const char* kApi = "/zk-vimbo";
-constexpr const char* kSuccess = "000000";
-constexpr const char* kBadInput = "999998";
-
-const char* textOf(std::string_view code) {
-    if (code == kMissingField) return "传入参数为空符串或null";
-    if (code == kUnknownUser) return "用户不存在";
-    if (code == kBadSignature) return "密钥验证失败";
-    return "无效参数导致的未知错误";
-}
-
-Reply answered(Value data = Value::null()) {
-    return Reply::json(Value::object({{"resultCode", kSuccess}, {"data", std::move(data)}}));
-}
-Reply refused(std::string_view code) { return Reply::json(Value::object({{"resultCode", code}, {"data", textOf(code)}})); }
-
-// The built-in passwords of anonymous (0) and host-application (3) accounts:
-// the application's shipped settings.
-std::optional<std::string> builtInPasswordMd5(const Context& context, long long utype) {
-    const char* key = utype == 0 ? "frameworkAnonymousPassword" : utype == 3 ? "frameworkHostPassword" : nullptr;
-    if (!key) return std::nullopt;
-    const auto bytes = platform::readFile(context.resourceDir + "/settings.json");
-    const auto settings = bytes ? Value::parseJSON(*bytes) : std::nullopt;
-    if (!settings || !(*settings)[key].isString() || (*settings)[key].text().empty()) return std::nullopt;
-    return platform::md5Hex((*settings)[key].text());
-}
-
-bool isKnown(Context& context, long long utype, const std::string& username) {
-    return context.db.scalar("SELECT 1 FROM fw_users WHERE utype = ? AND username = ?", {utype, username}).has_value();
-}
-
-struct Signer {
-    long long utype = 0;
-    std::string username;
-};
-
-// The signer of a request, or the code that refuses it. Accounts of types 0
-// and 3 sign with the built-in passwords; `mustBeKnown` asks that they be
-// registered too. Own and social accounts (2, 4, 5) sign with the password
-// digest kept at their creation.
-std::variant<Signer, const char*> authenticate(const Request& request, Context& context, bool mustBeKnown) {
-    const auto query = readSignedQuery(request.query);
-    if (!query) return kMissingField;
-    std::optional<std::string> passwordMd5;
-    if (query->utype == 0 || query->utype == 3) {
-        passwordMd5 = builtInPasswordMd5(context, query->utype);
-    } else if (query->utype == 2 || query->utype == 4 || query->utype == 5) {
-        passwordMd5 = context.db.scalar("SELECT password_md5 FROM fw_users WHERE utype = ? AND username = ?",
-                                        {query->utype, query->username});
-        if (!passwordMd5) return kUnknownUser;
-    }
-    if (!passwordMd5 || !signatureHolds(*query, *passwordMd5, platform::now(), context.timeZone)) return kBadSignature;
-    if (mustBeKnown && !isKnown(context, query->utype, query->username)) return kUnknownUser;
-    return Signer{query->utype, query->username};
-}
-
-// Bad input of any kind gets the server's "invalid parameters" answer.
-template <typename Handler>
-sandbox::Handler guarded(Handler handler) {
-    return [handler](const Request& request, Context& context) -> Reply {
-        try {
-            return handler(request, context);
-        } catch (const std::exception&) {
-            return refused(kBadInput);
-        }
-    };
-}
 
 Reply registerUser(const Request& request, Context& context) {
     auto signer = authenticate(request, context, false);
@@ -153,13 +85,6 @@ Reply favouritePoints(const Request& request, Context& context) {
                                    {"utype", std::to_string(user.utype)},
                                    {"cityCode", city},
                                    {"fav", favourites}}));
-}
-
-// A text or number as text; nullopt for anything else.
-std::optional<std::string> textField(const Value& value) {
-    if (value.isString()) return value.text();
-    if (value.isNumber() && !value.isBoolean()) return value.stringValue();
-    return std::nullopt;
 }
 
 Reply saveFavouritePoints(const Request& request, Context& context) {

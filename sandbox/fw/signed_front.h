@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "platform/value/value.h"
+#include "sandbox/core/context.h"
+#include "sandbox/core/installer.h"
+#include "sandbox/fw/signature.h"
+
+// What every operation of the framework API server shares: the context
+// paths, the {"resultCode", "data"} replies and the check of the signer.
+namespace sandbox::fw {
+
+inline constexpr const char* kApi = "/zk-vimbo";
+inline constexpr const char* kInf = "/zk-inf";
+inline constexpr const char* kSuccess = "000000";
+inline constexpr const char* kUnknownPath = "900011";
+inline constexpr const char* kBadInput = "999998";
+
+Reply answered(platform::Value data = platform::Value::null());
+Reply refused(std::string_view code);
+
+struct Signer {
+    long long utype = 0;
+    std::string username;
+};
+
+// The signer of a request, or the code that refuses it. Accounts of types 0
+// and 3 sign with the built-in passwords; `mustBeKnown` asks that they be
+// registered too. Own and social accounts (2, 4, 5) sign with the password
+// digest kept at their creation.
+std::variant<Signer, const char*> authenticate(const Request& request, Context& context, bool mustBeKnown);
+
+// A text or number as text; nullopt for anything else.
+std::optional<std::string> textField(const platform::Value& value);
+
+// Bad input of any kind gets the server's "invalid parameters" answer.
+template <typename Handler>
+sandbox::Handler guarded(Handler handler) {
+    return [handler](const Request& request, Context& context) -> Reply {
+        try {
+            return handler(request, context);
+        } catch (const std::exception&) {
+            return refused(kBadInput);
+        }
+    };
+}
+
+}  // namespace sandbox::fw
