@@ -18,6 +18,7 @@ const char* textOf(std::string_view code) {
     if (code == kMissingField) return "传入参数为空符串或null";
     if (code == kUnknownUser) return "用户不存在";
     if (code == kBadSignature) return "密钥验证失败";
+    if (code == kUnknownPath) return "请求的数据不存在";
     return "无效参数导致的未知错误";
 }
 
@@ -54,6 +55,12 @@ std::variant<Signer, const char*> authenticate(const Request& request, Context& 
     return Signer{query->utype, query->username};
 }
 
+
+std::optional<std::string> textField(const Value& value) {
+    if (value.isString()) return value.text();
+    if (value.isNumber() && !value.isBoolean()) return value.stringValue();
+    return std::nullopt;
+}
 
 Reply answered(Value data) {
     return Reply::json(Value::object({{"resultCode", kSuccess}, {"data", std::move(data)}}));

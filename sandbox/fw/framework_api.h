@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -16,7 +17,9 @@
 namespace sandbox::fw {
 
 inline constexpr const char* kApi = "/zk-vimbo";
+inline constexpr const char* kInf = "/zk-inf";
 inline constexpr const char* kSuccess = "000000";
+inline constexpr const char* kUnknownPath = "900011";
 inline constexpr const char* kBadInput = "999998";
 
 Reply answered(platform::Value data = platform::Value::null());
@@ -34,6 +37,9 @@ struct Signer {
 // registered too. Own and social accounts (2, 4, 5) sign with the password
 // digest kept at their creation.
 std::variant<Signer, const char*> authenticate(const Request& request, Context& context, bool mustBeKnown);
+
+// A text or number as text; nullopt for anything else.
+std::optional<std::string> textField(const platform::Value& value);
 
 template <typename Handler>
 sandbox::Handler guarded(Handler handler) {

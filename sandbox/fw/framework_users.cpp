@@ -88,13 +88,6 @@ Reply favouritePoints(const Request& request, Context& context) {
                                    {"fav", favourites}}));
 }
 
-// A text or number as text; nullopt for anything else.
-std::optional<std::string> textField(const Value& value) {
-    if (value.isString()) return value.text();
-    if (value.isNumber() && !value.isBoolean()) return value.stringValue();
-    return std::nullopt;
-}
-
 Reply saveFavouritePoints(const Request& request, Context& context) {
     auto signer = authenticate(request, context, true);
     if (auto* code = std::get_if<const char*>(&signer)) return refused(*code);

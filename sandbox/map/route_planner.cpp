@@ -13,25 +13,6 @@ constexpr double kSignalSeconds = 20;        // an average wait at a light
 constexpr double kAlternativePenalty = 1.7;  // what an edge of an earlier path costs more
 constexpr int kMaxPaths = 3;
 
-double roadSpeed(RoadClass roadClass) {
-    switch (roadClass) {
-        case RoadClass::Primary: return 50 / 3.6;
-        case RoadClass::Secondary: return 40 / 3.6;
-        case RoadClass::Tertiary: return 30 / 3.6;
-        case RoadClass::Residential: return 20 / 3.6;
-        case RoadClass::Footway: return kWalkingSpeed;
-    }
-    return kWalkingSpeed;
-}
-
-double trafficFactor(int state) {
-    switch (state) {
-        case kTrafficSlow: return 0.5;
-        case kTrafficCongested: return 0.25;
-        default: return 1;
-    }
-}
-
 double congestionWeight(int state) {
     switch (state) {
         case kTrafficSlow: return 2.5;
@@ -69,7 +50,7 @@ std::string orientationOf(double bearing) {
 double RoutePlanner::edgeSeconds(const RoadEdge& edge, TravelMode mode) const {
     if (mode == TravelMode::Walk) return edge.length / kWalkingSpeed;
     const RoadInfo& road = city_.graph().roads()[edge.road];
-    return edge.length / (roadSpeed(road.roadClass) * trafficFactor(traffic_.state(edge, minute_)));
+    return edge.length / (freeFlowSpeed(road.roadClass) * trafficFactor(traffic_.state(edge, minute_)));
 }
 
 std::optional<std::vector<int>> RoutePlanner::leg(int from, int to, TravelMode mode, int strategy,
@@ -176,7 +157,7 @@ RoutePath RoutePlanner::describe(const std::vector<std::vector<int>>& legs,
     RoutePath path;
     const double approach = platform::distanceBetween(stops.front(), all.empty() ? stops.back() : graph.position(edges[all.front()].from));
     const double departure = all.empty() ? 0 : platform::distanceBetween(graph.position(edges[all.back()].to), stops.back());
-    const double speedAtEnds = mode == TravelMode::Walk ? kWalkingSpeed : roadSpeed(RoadClass::Residential);
+    const double speedAtEnds = mode == TravelMode::Walk ? kWalkingSpeed : freeFlowSpeed(RoadClass::Residential);
 
     if (all.empty()) {
         // Both ends by the same node: straight across.

@@ -47,6 +47,25 @@ int TrafficSchedule::state(int road, bool forward, int stretch, int minuteOfDay)
     return state > kTrafficCongested ? kTrafficCongested : state;
 }
 
+double freeFlowSpeed(RoadClass roadClass) {
+    switch (roadClass) {
+        case RoadClass::Primary: return 50 / 3.6;
+        case RoadClass::Secondary: return 40 / 3.6;
+        case RoadClass::Tertiary: return 30 / 3.6;
+        case RoadClass::Residential: return 20 / 3.6;
+        case RoadClass::Footway: return 1.2;
+    }
+    return 1.2;
+}
+
+double trafficFactor(int state) {
+    switch (state) {
+        case kTrafficSlow: return 0.5;
+        case kTrafficCongested: return 0.25;
+        default: return 1;
+    }
+}
+
 int trafficMinuteNow(std::optional<int> pinned) {
     if (pinned) return *pinned;
     using namespace std::chrono;

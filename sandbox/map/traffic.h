@@ -29,6 +29,11 @@ private:
     const CityMap& city_;
 };
 
+// What drivers reach on a road of the class with no traffic, in metres a
+// second (walkers on footways), and the share of it a traffic state leaves.
+double freeFlowSpeed(RoadClass roadClass);
+double trafficFactor(int state);
+
 // Minutes after midnight in China time: the pinned value, else the clock.
 int trafficMinuteNow(std::optional<int> pinned);
 // "HH:MM" → minutes after midnight.

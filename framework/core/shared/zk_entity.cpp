@@ -34,3 +34,8 @@ ZKEntity::Property ZKEntity::integerProperty(std::string name, std::uint64_t& fi
     return {std::move(name), [&field] { return platform::Value(static_cast<unsigned long long>(field)); },
             [&field](const platform::Value& value) { field = static_cast<std::uint64_t>(value.integerValue()); }};
 }
+
+ZKEntity::Property ZKEntity::listProperty(std::string name, platform::Value& field) {
+    return {std::move(name), [&field] { return field; },
+            [&field](const platform::Value& value) { field = value.isArray() ? value : platform::Value::array(); }};
+}

@@ -34,4 +34,6 @@ protected:
     static Property textProperty(std::string name, std::string& field);
     static Property coordinateProperty(std::string name, float& field);
     static Property integerProperty(std::string name, std::uint64_t& field);
+    // A list of records: an array is kept as it is, anything else empties it.
+    static Property listProperty(std::string name, platform::Value& field);
 };
