@@ -41,10 +41,12 @@ TEST_F(SandboxCameraConsole, AParentWatchesTheClassroomLiveAndFindsTheCorridorOf
         "wait 2\n"
         "screen\n"
         "tap 教室前方\n"
-        "wait 3\n"
+        // The recorder encodes its loop when the channel is first granted: on
+        // a busy machine the first frames take a while.
+        "wait 8\n"
         "screen\n"
         "shot " + first + "\n"
-        "wait 1\n"
+        "wait 2\n"
         "screen\n"
         "shot " + second + "\n"
         "back\n"

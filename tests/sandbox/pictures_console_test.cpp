@@ -98,7 +98,10 @@ TEST_F(SandboxPictures, TheSideMenuAndTheHubShowTheirPictograms) {
                                    "wait 1\n"
                                    "shot " + sideShot + "\n"
                                    "screen\n"
-                                   "tap b30\n"
+                                   // A menu item closes the menu; back from it to the home page.
+                                   "tap 云支付\n"
+                                   "wait 1\n"
+                                   "back\n"
                                    "wait 1\n"
                                    "tap 我的生活\n"
                                    "wait 2\n"
