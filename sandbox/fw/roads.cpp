@@ -24,6 +24,7 @@
 #include "sandbox/core/residents.h"
 #include "sandbox/core/servers.h"
 #include "sandbox/fw/framework_api.h"
+#include "sandbox/fw/signature.h"
 #include "sandbox/map/city_map.h"
 #include "sandbox/map/traffic.h"
 
