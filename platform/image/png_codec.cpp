@@ -31,13 +31,25 @@ bool hasEndChunk(std::span<const std::uint8_t> data) {
     return at != std::string_view::npos && at >= 8 + 25;  // after the signature and the header chunk
 }
 
+// Reads the header into the guard; false where the data is refused before
+// its pixels are read.
+bool beginRead(ImageGuard& guard, std::span<const std::uint8_t> data) {
+    if (data.empty() || !hasEndChunk(data)) return false;
+    if (!png_image_begin_read_from_memory(&guard.image, data.data(), data.size())) return false;
+    return decodeSizeAllowed(guard.image.width, guard.image.height);
+}
+
 }  // namespace
 
-std::optional<Bitmap> decodePNG(std::span<const std::uint8_t> data) {
-    if (data.empty() || !hasEndChunk(data)) return std::nullopt;
+std::optional<std::pair<int, int>> pngSize(std::span<const std::uint8_t> data) {
     ImageGuard guard;
-    if (!png_image_begin_read_from_memory(&guard.image, data.data(), data.size())) return std::nullopt;
-    if (!decodeSizeAllowed(guard.image.width, guard.image.height)) return std::nullopt;
+    if (!beginRead(guard, data) || !Bitmap::sizeAllowed(guard.image.width, guard.image.height)) return std::nullopt;
+    return std::pair{static_cast<int>(guard.image.width), static_cast<int>(guard.image.height)};
+}
+
+std::optional<Bitmap> decodePNG(std::span<const std::uint8_t> data) {
+    ImageGuard guard;
+    if (!beginRead(guard, data)) return std::nullopt;
     guard.image.format = PNG_FORMAT_RGBA;
     auto bitmap = Bitmap::create(static_cast<int>(guard.image.width), static_cast<int>(guard.image.height));
     if (!bitmap) return std::nullopt;

@@ -21,6 +21,11 @@ struct DispatchQueue::State {
     std::condition_variable wake;
     std::deque<Block> blocks;
     bool closing = false;
+    // Workers waiting for a block.
+    size_t idle = 0;
+    // A concurrent queue grows its pool up to this as blocks wait.
+    size_t maxThreads = 1;
+    std::string threadName;
     std::vector<std::thread> threads;
 };
 
@@ -30,16 +35,31 @@ thread_local const DispatchQueue::State* tCurrentQueue = nullptr;
 
 void work(const std::shared_ptr<DispatchQueue::State>& state) {
     tCurrentQueue = state.get();
+    std::unique_lock lock(state->mutex);
     for (;;) {
-        Block block;
-        {
-            std::unique_lock lock(state->mutex);
-            state->wake.wait(lock, [&] { return state->closing || !state->blocks.empty(); });
-            if (state->blocks.empty()) return;  // closing and drained
-            block = std::move(state->blocks.front());
-            state->blocks.pop_front();
-        }
+        ++state->idle;
+        state->wake.wait(lock, [&] { return state->closing || !state->blocks.empty(); });
+        --state->idle;
+        if (state->blocks.empty()) return;  // closing and drained
+        Block block = std::move(state->blocks.front());
+        state->blocks.pop_front();
+        lock.unlock();
         block();
+        block = nullptr;  // what it holds goes before the lock is taken again
+        lock.lock();
+    }
+}
+
+// One more worker; called with the state's mutex held. A thread the system
+// refuses leaves the pool smaller, which still works.
+void startWorker(const std::shared_ptr<DispatchQueue::State>& state) {
+    try {
+        state->threads.emplace_back([state, name = state->threadName] {
+            if (!name.empty()) pthread_setname_np(pthread_self(), name.c_str());
+            work(state);
+        });
+    } catch (const std::system_error&) {
+        if (state->threads.empty()) throw;
     }
 }
 
@@ -48,28 +68,23 @@ void work(const std::shared_ptr<DispatchQueue::State>& state) {
 DispatchQueue::DispatchQueue(std::string name, size_t threads) : state_(std::make_shared<State>()) {
     state_->name = std::move(name);
     // The kernel keeps 15 characters of a thread's name.
-    std::string threadName = state_->name.substr(0, 15);
-    threads = std::max<size_t>(threads, 1);
-    for (size_t i = 0; i < threads; ++i) {
-        try {
-            state_->threads.emplace_back([state = state_, threadName] {
-                if (!threadName.empty()) pthread_setname_np(pthread_self(), threadName.c_str());
-                work(state);
-            });
-        } catch (const std::system_error&) {
-            if (!state_->threads.empty()) break;  // a smaller pool still works
-            throw;
-        }
-    }
+    state_->threadName = state_->name.substr(0, 15);
+    state_->maxThreads = std::max<size_t>(threads, 1);
+    // One worker now; a concurrent queue starts the others when blocks wait
+    // for one, so a process does not pay for a pool it has not used yet.
+    std::lock_guard lock(state_->mutex);
+    startWorker(state_);
 }
 
 DispatchQueue::~DispatchQueue() {
+    std::vector<std::thread> threads;
     {
         std::lock_guard lock(state_->mutex);
         state_->closing = true;
+        threads.swap(state_->threads);
     }
     state_->wake.notify_all();
-    for (auto& thread : state_->threads) {
+    for (auto& thread : threads) {
         if (thread.get_id() == std::this_thread::get_id()) {
             thread.detach();  // released by its own block; it drains and ends on its own
         } else {
@@ -97,6 +112,8 @@ void DispatchQueue::async(Block block) {
     {
         std::lock_guard lock(state_->mutex);
         state_->blocks.push_back(std::move(block));
+        if (!state_->closing && state_->blocks.size() > state_->idle && state_->threads.size() < state_->maxThreads)
+            startWorker(state_);
     }
     state_->wake.notify_one();
 }
@@ -112,10 +129,10 @@ void DispatchQueue::sync(const Block& block) {
     bool finished = false;
     async([&] {
         block();
-        {
-            std::lock_guard lock(mutex);
-            finished = true;
-        }
+        // Notified under the lock: the waiter's condition variable lives on
+        // its stack and goes as soon as it sees `finished`.
+        std::lock_guard lock(mutex);
+        finished = true;
         done.notify_all();
     });
     std::unique_lock lock(mutex);

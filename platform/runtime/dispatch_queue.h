@@ -10,7 +10,8 @@ namespace platform {
 
 // A queue of blocks run by worker threads of its own: a serial queue has one
 // thread and runs its blocks one at a time in order; a concurrent queue
-// starts them in order on a small pool. Destroying a queue runs what is
+// starts them in order on a small pool (grown up to its size as blocks wait
+// for a free thread). Destroying a queue runs what is
 // still queued, then joins its threads.
 class DispatchQueue {
 public:

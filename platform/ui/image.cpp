@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/bundle/bundle.h"
+#include "platform/log/log.h"
 #include "platform/image/image_codec.h"
+#include "platform/image/image_format.h"
 #include "platform/image/jpeg_codec.h"
 #include "platform/image/png_codec.h"
 #include "platform/ui/cairo_bitmap.h"
@@ -89,8 +91,58 @@ std::map<std::string, ImagePtr, std::less<>>& cache() {
 
 }  // namespace
 
+struct Image::Deferred {
+    platform::Bytes data;
+    int width = 0;
+    int height = 0;
+    std::string path;  // for the log
+    std::once_flag once;
+    std::shared_ptr<const platform::Bitmap> bitmap;
+
+    const std::shared_ptr<const platform::Bitmap>& get() {
+        std::call_once(once, [this] {
+            std::optional<platform::Bitmap> decoded = platform::decodePNG(data);
+            if (!decoded || decoded->width != width || decoded->height != height) {
+                // Its header read well but its pixels do not: a clear picture
+                // of the size the layout already has.
+                platform::logError("image: cannot decode " + path);
+                decoded = platform::Bitmap::create(width, height);
+            }
+            bitmap = decoded ? std::make_shared<const platform::Bitmap>(std::move(*decoded))
+                             : std::make_shared<const platform::Bitmap>();
+            platform::Bytes().swap(data);
+        });
+        return bitmap;
+    }
+};
+
 Image::Image(std::shared_ptr<const platform::Bitmap> bitmap, Float scale)
-    : bitmap_(bitmap ? std::move(bitmap) : std::make_shared<const platform::Bitmap>()), scale_(saneScale(scale)) {}
+    : bitmap_(bitmap ? std::move(bitmap) : std::make_shared<const platform::Bitmap>()),
+      width_(bitmap_->width),
+      height_(bitmap_->height),
+      scale_(saneScale(scale)) {}
+
+const std::shared_ptr<const platform::Bitmap>& Image::pixels() const {
+    return deferred_ ? deferred_->get() : bitmap_;
+}
+
+ImagePtr Image::deferredFromFile(const std::string& path) {
+    std::optional<platform::Bytes> bytes = readFile(path);
+    if (!bytes) return nullptr;
+    if (platform::detectImageFormat(*bytes) != platform::ImageFormat::PNG)
+        return fromData(*bytes, scaleOfFile(path));
+    const auto size = platform::pngSize(*bytes);
+    if (!size) return nullptr;
+    auto image = std::make_shared<Image>(nullptr, scaleOfFile(path));
+    image->width_ = size->first;
+    image->height_ = size->second;
+    image->deferred_ = std::make_shared<Deferred>();
+    image->deferred_->data = std::move(*bytes);
+    image->deferred_->width = size->first;
+    image->deferred_->height = size->second;
+    image->deferred_->path = path;
+    return image;
+}
 
 ImagePtr Image::named(std::string_view name) { return named(name, platform::Bundle::main()); }
 
@@ -107,7 +159,7 @@ ImagePtr Image::named(std::string_view name, const platform::Bundle& bundle) {
     for (const std::string& candidate : candidates(name)) {
         const std::optional<std::string> path = bundle.pathForResource(candidate);
         if (!path) continue;
-        ImagePtr loaded = fromFile(*path);
+        ImagePtr loaded = deferredFromFile(*path);
         if (!loaded) continue;
         auto image = std::make_shared<Image>(*loaded);
         image->name_ = std::string(name);
@@ -157,11 +209,12 @@ ImagePtr Image::fromColor(const Color& color, Size size, Float scale) {
     return fromBitmap(std::move(*bitmap), scale);
 }
 
-Size Image::size() const { return {bitmap_->width / scale_, bitmap_->height / scale_}; }
+Size Image::size() const { return {width_ / scale_, height_ / scale_}; }
 
 Color Image::pixelColor(int x, int y) const {
-    if (x < 0 || y < 0 || x >= bitmap_->width || y >= bitmap_->height) return Color::clear();
-    const std::uint8_t* p = bitmap_->pixel(x, y);
+    const platform::Bitmap& pixels = bitmap();
+    if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height) return Color::clear();
+    const std::uint8_t* p = pixels.pixel(x, y);
     return Color::rgb(p[0], p[1], p[2], p[3] / 255.0);
 }
 
@@ -207,12 +260,13 @@ ImagePtr Image::scaledTo(Size size) const {
     if (!(w >= 1 && h >= 1) || !platform::Bitmap::sizeAllowed(static_cast<long long>(std::min<Float>(w, 1e9)),
                                                                static_cast<long long>(std::min<Float>(h, 1e9))))
         return nullptr;
-    detail::SurfacePtr source = detail::surfaceFromBitmap(*bitmap_);
+    const platform::Bitmap& pixels = bitmap();
+    detail::SurfacePtr source = detail::surfaceFromBitmap(pixels);
     detail::SurfacePtr target = detail::createSurface(static_cast<int>(w), static_cast<int>(h));
     if (!source || !target) return nullptr;
     {
         detail::ContextPtr cr(cairo_create(target.get()));
-        cairo_scale(cr.get(), w / bitmap_->width, h / bitmap_->height);
+        cairo_scale(cr.get(), w / pixels.width, h / pixels.height);
         cairo_set_source_surface(cr.get(), source.get(), 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
         cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_PAD);
@@ -228,22 +282,23 @@ ImagePtr Image::cropped(const Rect& rect) const {
     const Rect r = rect.standardized();
     if (!std::isfinite(r.minX()) || !std::isfinite(r.minY()) || !std::isfinite(r.maxX()) || !std::isfinite(r.maxY()))
         return nullptr;
-    const Float x0 = std::clamp<Float>(std::floor(r.minX() * scale_), 0, bitmap_->width);
-    const Float y0 = std::clamp<Float>(std::floor(r.minY() * scale_), 0, bitmap_->height);
-    const Float x1 = std::clamp<Float>(std::ceil(r.maxX() * scale_), 0, bitmap_->width);
-    const Float y1 = std::clamp<Float>(std::ceil(r.maxY() * scale_), 0, bitmap_->height);
+    const platform::Bitmap& pixels = bitmap();
+    const Float x0 = std::clamp<Float>(std::floor(r.minX() * scale_), 0, pixels.width);
+    const Float y0 = std::clamp<Float>(std::floor(r.minY() * scale_), 0, pixels.height);
+    const Float x1 = std::clamp<Float>(std::ceil(r.maxX() * scale_), 0, pixels.width);
+    const Float y1 = std::clamp<Float>(std::ceil(r.maxY() * scale_), 0, pixels.height);
     if (x1 <= x0 || y1 <= y0) return nullptr;
     const int px = static_cast<int>(x0), py = static_cast<int>(y0);
     const int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
     std::optional<platform::Bitmap> bitmap = platform::Bitmap::create(w, h);
     if (!bitmap) return nullptr;
     for (int y = 0; y < h; ++y)
-        std::copy_n(bitmap_->pixel(px, py + y), bitmap->rowBytes(), bitmap->pixel(0, y));
+        std::copy_n(pixels.pixel(px, py + y), bitmap->rowBytes(), bitmap->pixel(0, y));
     return fromBitmap(std::move(*bitmap), scale_);
 }
 
-std::optional<platform::Bytes> Image::pngData() const { return platform::encodePNG(*bitmap_); }
+std::optional<platform::Bytes> Image::pngData() const { return platform::encodePNG(bitmap()); }
 
-std::optional<platform::Bytes> Image::jpegData(Float quality) const { return platform::encodeJPEG(*bitmap_, quality); }
+std::optional<platform::Bytes> Image::jpegData(Float quality) const { return platform::encodeJPEG(bitmap(), quality); }
 
 }  // namespace ui

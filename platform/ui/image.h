@@ -60,10 +60,11 @@ public:
     // In points.
     Size size() const;
     Float scale() const { return scale_; }
-    int pixelWidth() const { return bitmap_->width; }
-    int pixelHeight() const { return bitmap_->height; }
-    const platform::Bitmap& bitmap() const { return *bitmap_; }
-    const std::shared_ptr<const platform::Bitmap>& sharedBitmap() const { return bitmap_; }
+    int pixelWidth() const { return width_; }
+    int pixelHeight() const { return height_; }
+    // A resource picture is decoded here, on first use.
+    const platform::Bitmap& bitmap() const { return *pixels(); }
+    const std::shared_ptr<const platform::Bitmap>& sharedBitmap() const { return pixels(); }
     // The resource name it was loaded by with named(), else "".
     const std::string& name() const { return name_; }
 
@@ -94,7 +95,16 @@ public:
     std::optional<platform::Bytes> jpegData(Float quality) const;
 
 private:
+    // A PNG resource's pixels, decoded when first asked for: the pictures of
+    // a screen that is laid out but never drawn cost their headers only.
+    struct Deferred;
+    static ImagePtr deferredFromFile(const std::string& path);
+    const std::shared_ptr<const platform::Bitmap>& pixels() const;
+
     std::shared_ptr<const platform::Bitmap> bitmap_;
+    std::shared_ptr<Deferred> deferred_;  // shared by the images derived from it
+    int width_ = 0;
+    int height_ = 0;
     Float scale_ = 1;
     std::string name_;
     bool resizable_ = false;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -69,6 +70,32 @@ TEST(DispatchQueueTest, GlobalQueueRunsBlocksConcurrently) {
     first.get_future().wait();
     second.get_future().wait();
     EXPECT_EQ(met, 2);
+}
+
+TEST(DispatchQueueTest, AConcurrentQueueGrowsToItsSizeAsBlocksWait) {
+    // The pool starts small and adds threads on demand: blocks that each
+    // wait for all the others meet only if it reaches its full size, also
+    // when a block queues the next one itself.
+    constexpr int kThreads = 4;
+    auto queue = DispatchQueue::concurrent("test.grow", kThreads);
+    std::mutex mutex;
+    std::condition_variable cv;
+    int arrived = 0;
+    std::atomic<int> met{0};
+    std::vector<std::promise<void>> done(kThreads);
+    std::function<void(int)> start = [&](int i) {
+        queue->async([&, i] {
+            if (i + 1 < kThreads) start(i + 1);
+            std::unique_lock lock(mutex);
+            ++arrived;
+            cv.notify_all();
+            if (cv.wait_for(lock, 2s, [&] { return arrived == kThreads; })) ++met;
+            done[i].set_value();
+        });
+    };
+    start(0);
+    for (auto& d : done) d.get_future().wait();
+    EXPECT_EQ(met, kThreads);
 }
 
 TEST(DispatchQueueTest, DestroyingAQueueRunsWhatIsQueuedThenJoins) {

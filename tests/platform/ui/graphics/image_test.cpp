@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string_view>
 
 #include "platform/bundle/bundle.h"
 #include "platform/image/png_codec.h"
@@ -82,6 +83,36 @@ TEST_F(ImageResourcesTest, NamedLookupPrefersTwoTimesFilesAndKeepsPointSizes) {
         SCOPED_TRACE(missing);
         EXPECT_EQ(Image::named(missing, bundle), nullptr);
     }
+}
+
+TEST_F(ImageResourcesTest, NamedPicturesDecodeOnFirstUseAndASpoiledBodyGivesAClearPictureOfItsSize) {
+    writePNG("good@2x.png", solid(8, 6, 0, 0, 255));
+    // A sound header over pixel data that does not inflate.
+    platform::Bytes spoiled = *platform::encodePNG(solid(10, 4, 255, 0, 0));
+    const std::string_view text(reinterpret_cast<const char*>(spoiled.data()), spoiled.size());
+    const auto data = text.find("IDAT");
+    ASSERT_NE(data, std::string_view::npos);
+    for (std::size_t i = data + 4; i < data + 10; ++i) spoiled[i] ^= 0x5A;
+    writeBytes("spoiled.png", spoiled);
+    const platform::Bundle bundle(root_.string());
+
+    const ImagePtr good = Image::named("good", bundle);
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->size(), (Size{4, 3}));
+    // Derived pictures share the one decode.
+    const ImagePtr capped = good->resizable({1, 1, 1, 1});
+    EXPECT_EQ(capped->sharedBitmap(), good->sharedBitmap());
+    EXPECT_EQ(good->bitmap().width, 8);
+    EXPECT_EQ(good->pixelColor(7, 5), Color::rgb(0, 0, 255));
+
+    const ImagePtr bad = Image::named("spoiled", bundle);
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->size(), (Size{10, 4}));
+    EXPECT_EQ(bad->bitmap().width, 10);
+    EXPECT_EQ(bad->bitmap().height, 4);
+    EXPECT_TRUE(bad->bitmap().isValid());
+    EXPECT_EQ(bad->pixelColor(9, 3), Color::clear());
+    EXPECT_TRUE(bad->pngData());
 }
 
 TEST(ImageTest, FromColorHasTheSizeAndColour) {
