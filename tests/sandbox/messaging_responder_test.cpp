@@ -3,8 +3,10 @@
 // and an answer of none stay silent, and nothing goes out after the end.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/messaging/client.h"
@@ -86,8 +88,11 @@ TEST_F(MessagingResponderTest, AnswersWhatWaitedAndEachLaterTextButNoOtherKind) 
     ASSERT_TRUE(heard(2));
     EXPECT_EQ(inbox->texts, (std::vector<std::string>{"desk: desk to resident: while away",
                                                       "desk: desk to resident: second"}));
-    // Ended: the desk is signed off and answers nothing more.
+    // Ended: the desk is signed off and answers nothing more. A reply task
+    // still running holds the responder a moment longer, so the sign-off may
+    // come from its thread.
     responder.reset();
+    for (int i = 0; i < 200 && hub->isOnline("desk"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(hub->isOnline("desk"));
     say("desk", im::MessageBody::text("after the end"));
     EXPECT_EQ(hub->pendingCount("desk"), 1u);
