@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (auto line = CommonUtility::polylineForCoordinateString(text))
         FUZZ_CHECK(line->points().size() <=
-                   (std::count(text.begin(), text.end(), ';') + std::count(text.begin(), text.end(), ',') + 1u) / 2);
+                   (static_cast<std::size_t>(std::count(text.begin(), text.end(), ';') +
+                                             std::count(text.begin(), text.end(), ',')) + 1u) / 2);
     return 0;
 }
