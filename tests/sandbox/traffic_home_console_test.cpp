@@ -45,10 +45,6 @@ TEST_F(SandboxTrafficConsole, ANewUserOpensTheTrafficModule) {
     consoleStep(program, {"drive route 1000", "wait 10"}, "spoke: 前方");
     consoleStep(program, {"tap 关闭", "wait 3"}, "spoke: 导航结束，感谢您的使用");
 
-    // A ticket page: a search for two places answers sample rows.
-    consoleStep(program, {"open 火车", "wait 2", "screen"}, "火车票查询");
-    consoleStep(program, {"web type 出发地 杭州", "web type 目的地 宁波", "web tap 查询", "wait 2", "web eval document.body.innerText"},
-                "G7502");
     consoleStep(program, {"open Lumetra", "wait 1", "screen"}, "(ZKHomePageViewController)");
     program.send("quit");
     EXPECT_EQ(program.finish(), 0);
@@ -61,6 +57,19 @@ TEST_F(SandboxTrafficConsole, ANewUserOpensTheTrafficModule) {
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(png->data()), png->size()));
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(bitmap->width, 640);
+}
+
+// A ticket page in a program of its own: the browser engine starts there
+// without the guidance's load beside it.
+TEST_F(SandboxTrafficConsole, ATicketPageSearchesTwoPlaces) {
+    ProgramSession program(home);
+    ASSERT_TRUE(program.started());
+    consoleLogIn(program, "10001", "vimbo-1001");
+    consoleStep(program, {"open 火车", "wait 2", "screen"}, "火车票查询");
+    consoleStep(program, {"web type 出发地 杭州", "web type 目的地 宁波", "web tap 查询", "wait 2", "web eval document.body.innerText"},
+                "G7502");
+    program.send("quit");
+    EXPECT_EQ(program.finish(), 0);
 }
 
 }  // namespace
