@@ -157,6 +157,6 @@ slow_cases(SandboxGatewayConsole.ANewUserPaysQuenmarsFeeByCardAlipayAndWeChat
 slow_cases(RoadsNaviServiceTest.ANewRequestSupersedesThePendingOneAndAScreenThatTookOverHearsItsOwn PROPERTIES COST 1000 LABELS slow TIMEOUT 120)
 slow_cases(RoadsRoutePlanTest.ThreeDrivesInTurnThenThePanelWithRouteOneInTrafficColours PROPERTIES COST 1000 LABELS slow TIMEOUT 120)
 slow_cases(SandboxTrafficConsole.ANewUserOpensTheTrafficModule PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
-slow_cases(SandboxTrafficConsole.ATicketPageSearchesTwoPlaces PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+slow_cases(SandboxTicketPagesConsole.ATicketPageSearchesTwoPlaces PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # Two dozen signed road requests each, against the in-process sandbox.
 slow_cases(SandboxFrameworkRoads.StatesFollowTheTrafficSchedule SandboxFrameworkRoads.SeededAccountsFollowTheirRoads PROPERTIES COST 500 LABELS slow)

@@ -1,7 +1,8 @@
 // The built program against a sandbox, as a new user opens the traffic
 // module: "Daxley" from the side menu with its five buttons, the location
 // alert before the commute, three drives to 翠苑一区 with guidance spoken
-// along the first one, a ticket page's search and the nine-button page.
+// along the first one and the nine-button page (the ticket page's search runs
+// in the browser engine: engine/ticket_pages_console_test.cpp).
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -57,19 +58,6 @@ TEST_F(SandboxTrafficConsole, ANewUserOpensTheTrafficModule) {
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(png->data()), png->size()));
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(bitmap->width, 640);
-}
-
-// A ticket page in a program of its own: the browser engine starts there
-// without the guidance's load beside it.
-TEST_F(SandboxTrafficConsole, ATicketPageSearchesTwoPlaces) {
-    ProgramSession program(home);
-    ASSERT_TRUE(program.started());
-    consoleLogIn(program, "10001", "vimbo-1001");
-    consoleStep(program, {"open 火车", "wait 2", "screen"}, "火车票查询");
-    consoleStep(program, {"web type 出发地 杭州", "web type 目的地 宁波", "web tap 查询", "wait 2", "web eval document.body.innerText"},
-                "G7502");
-    program.send("quit");
-    EXPECT_EQ(program.finish(), 0);
 }
 
 }  // namespace
