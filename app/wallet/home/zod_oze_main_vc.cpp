@@ -61,16 +61,16 @@ void ZodOze_mainVC::viewDidLoad() {
     const ui::Float gap = (width - 4 * kTileWidth) / 5;
     const ui::Float y = banner_->frame().maxY() + kTilesBelowBanner;
     for (std::size_t i = 0; i < tiles_.size(); ++i) {
-        const auto& spec = kTiles[i];
+        const auto& entry = kTiles[i];
         auto tile = std::make_shared<UIImageViewCustom>(
             ui::Rect(gap * static_cast<ui::Float>(i + 1) + kTileWidth * static_cast<ui::Float>(i), y, kTileWidth,
                      kTileHeight));
-        tile->imageView()->setImage(ui::Image::named(spec.picture));
-        tile->titleLable()->setText(spec.caption);
+        tile->imageView()->setImage(ui::Image::named(entry.picture));
+        tile->titleLable()->setText(entry.caption);
         tile->titleLable()->setFont(ui::Font::systemFont(16));
         tile->titleLable()->setTextColor(ui::Color::rgb(69, 69, 69));
         tile->setUserInteractionEnabled(true);
-        const auto action = spec.action;
+        const auto action = entry.action;
         tile->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak, action](ui::GestureRecognizer&) {
             if (auto screen = weak.lock()) ((*screen).*action)();
         }));
