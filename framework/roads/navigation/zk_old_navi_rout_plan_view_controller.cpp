@@ -7,6 +7,7 @@
 #include <map>
 
 #include "framework/core/log/zk_speech_object.h"
+#include "framework/core/history/recent_history.h"
 #include "framework/core/maps/common_utility.h"
 #include "framework/core/maps/zk_map_view_object.h"
 #include "framework/core/maps/zk_oldcustom_annotation_view.h"
@@ -235,10 +236,7 @@ void ZKOldNaviRoutPlanViewController::addHistoryNavi() {
         ZKInfSharedObject::dictionaryToEntity(entry, &point);
         if (text(point.build) == end) return;
     }
-    historyNavi_.push_back(endPoint_);
-    // The newest entries are kept.
-    if (historyNavi_.size() > kHistoryLimit)
-        historyNavi_.erase(historyNavi_.begin(), historyNavi_.end() - static_cast<std::ptrdiff_t>(kHistoryLimit));
+    zk::addRecent(historyNavi_, endPoint_, kHistoryLimit);
     platform::Value list = platform::Value::array();
     for (const auto& entry : historyNavi_) list.push(entry);
     platform::UserDefaults::standard().setObject(kHistoryKey, list);

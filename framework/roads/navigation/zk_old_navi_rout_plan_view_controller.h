@@ -50,6 +50,8 @@ public:
     // Dictionaries of "lat", "lon", "type", "build" and "address" texts.
     void setStartPoint(platform::Value point) { startPoint_ = std::move(point); }
     void setEndPoint(platform::Value point) { endPoint_ = std::move(point); }
+    const platform::Value& startPoint() const { return startPoint_; }
+    const platform::Value& endPoint() const { return endPoint_; }
 
     void returnBackAction();
     void circleSelectedAction(ui::Button& circle);

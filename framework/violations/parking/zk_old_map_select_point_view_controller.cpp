@@ -70,7 +70,10 @@ void ZKOldMapSelectPointViewController::createZKMapView() {
     view()->addSubview(zkMapView_);
     if (!gpsPointAttr_) gpsPointAttr_ = std::make_shared<ZKOldUserPoint>();
     zkMapView_->setCenterCoordinate(storedCentre().value_or(cityCentre()), true);
-    zkMapView_->setZoomLevel(kZoomOnAppearance, ui::Point{bounds.width() / 2, bounds.height() / 2}, true);
+    // The zoom keeps the centre just chosen: zooming about the middle of the
+    // screen's view, which is not the map's (it starts below the bars), would
+    // carry the stored position off centre, by far from a distant zoom.
+    zkMapView_->setZoomLevel(kZoomOnAppearance, true);
 }
 
 platform::Coordinate ZKOldMapSelectPointViewController::cityCentre() {

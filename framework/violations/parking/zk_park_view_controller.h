@@ -8,6 +8,7 @@
 
 #include "framework/core/maps/zk_old_map_search_models.h"
 #include "framework/violations/parking/zk_old_map_select_point_view_controller.h"
+#include "platform/ui/image.h"
 #include "platform/ui/search_bar.h"
 #include "platform/ui/table_view.h"
 
@@ -77,6 +78,8 @@ public:
     const std::shared_ptr<ui::Label>& label_address() const { return label_address_; }
     const std::shared_ptr<ZKOldNaviRoutPlanViewController>& zkNaviRoutPlanView() const { return zkNaviRoutPlanView_; }
     ui::Float keyboardHeight() const { return keyboardHeight_; }
+    // A pin's picture: "ZKPark_weizhi_pre" for the chosen place, else "ZKPark_weizhi" (read once).
+    const ui::ImagePtr& pinImage(bool chosen);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -173,4 +176,6 @@ private:
     std::shared_ptr<ui::Label> label_address_;
     std::shared_ptr<ui::ImageView> imageView_location_;
     std::shared_ptr<ui::Button> btn_navi_;
+    ui::ImagePtr pinImage_;
+    ui::ImagePtr chosenPinImage_;
 };

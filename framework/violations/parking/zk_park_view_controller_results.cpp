@@ -120,6 +120,12 @@ void ZKParkViewController::createAnnationView(const std::vector<ZKParkPointAttr>
     zkMapView()->setZoomLevel(kResultZoom, true);
 }
 
+const ui::ImagePtr& ZKParkViewController::pinImage(bool chosen) {
+    ui::ImagePtr& image = chosen ? chosenPinImage_ : pinImage_;
+    if (!image) image = bundleImage(chosen ? "ZKPark_weizhi_pre" : "ZKPark_weizhi");
+    return image;
+}
+
 bool ZKParkViewController::isParkingPin(const platform::map::Annotation& pin) const {
     for (const auto& kept : array_annations_)
         if (kept.get() == &pin) return true;
@@ -144,7 +150,7 @@ std::shared_ptr<ui::AnnotationView> ZKParkViewController::mapViewViewForAnnotati
         setSelectAnnationView(*annotation);
         map.state()->selectAnnotation(annotation, true);
     }
-    view->setImage(bundleImage(isChosenPin(*annotation) ? "ZKPark_weizhi_pre" : "ZKPark_weizhi"));
+    view->setImage(pinImage(isChosenPin(*annotation)));
     view->setCanShowCallout(false);
     view->setCenterOffset({0, -18});
     return view;
@@ -171,7 +177,7 @@ void ZKParkViewController::mapViewDidSelectAnnotationView(ui::MapView& map, ui::
                 }
         auto view = map.viewForAnnotation(pin);
         if (!view) continue;
-        view->setImage(bundleImage(same ? "ZKPark_weizhi_pre" : "ZKPark_weizhi"));
+        view->setImage(pinImage(same));
         if (!same && view->isSelected()) view->setSelected(false, true);
     }
 }
