@@ -60,6 +60,7 @@ void installShellScreens(ScreenOpeners& openers) {
     // The traffic home page makes its buttons' screens by class name.
     ZKFeatureScreens::install("ZKOldEditCarViewController",
                               [] { return std::make_shared<ZKOldEditCarViewController>(); });
+    ZKFeatureScreens::install("ZKOldFirstViewController", [] { return ZKOldFirstViewController::create(); });
     openers.trafficHome = []() -> ScreenOpeners::Screen { return std::make_shared<ZKOldhomePageViewController>(); };
     openers.trafficNineButtons = []() -> ScreenOpeners::Screen { return std::make_shared<ZKHomePageViewController>(); };
     openers.ticketPage = [](const std::string& title) -> ScreenOpeners::Screen {
