@@ -58,6 +58,9 @@ public:
     const std::shared_ptr<ui::SearchBar>& searchBar() const { return searchBar_; }
     const std::shared_ptr<ui::TableView>& tableView_searchInfo() const { return table_; }
 
+    // Tests: waits until the searches started so far have asked the server
+    // (their answers are then posted to the main loop).
+    void waitForSearches() const { searchQueue_->sync([] {}); }
     // Starts the keyword search for the text (its answer lands later).
     void searchRoadInfoBykeyword(const std::string& keyword);
     bool checkExistCollectRoad(const platform::Value& road) const;
