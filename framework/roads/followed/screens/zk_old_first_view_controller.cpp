@@ -266,8 +266,16 @@ void ZKOldFirstViewController::showWarningInfo(const std::string& text) {
     }
     warning_->setText(text);
     view()->bringSubviewToFront(warning_);
-    auto notice = warning_;
-    ui::View::animate(3, [notice] { notice->setAlpha(0); });
+    // Readable for a while, then it fades (3 s in all); a newer notice
+    // restarts the count.
+    const unsigned long long shown = ++warningShown_;
+    auto weak = weakSelf();
+    platform::RunLoop::main().postAfter(2, [weak, shown] {
+        auto self = weak.lock();
+        if (!self || self->warningShown_ != shown) return;
+        auto notice = self->warning_;
+        ui::View::animate(1, [notice] { notice->setAlpha(0); });
+    });
 }
 
 void ZKOldFirstViewController::backBtnAction() { zk::roads::closeScreen(*this); }

@@ -118,6 +118,7 @@ private:
     std::shared_ptr<ui::TableView> table_;
     std::shared_ptr<ui::RefreshControl> refresh_;
     std::shared_ptr<ui::Label> warning_;
+    unsigned long long warningShown_ = 0;
     std::shared_ptr<ui::Label> status_;
     std::shared_ptr<ui::Label> title_;
     std::shared_ptr<ui::Button> addButton_;
