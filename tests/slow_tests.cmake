@@ -163,3 +163,4 @@ slow_cases(SandboxFrameworkRoads.StatesFollowTheTrafficSchedule SandboxFramework
 slow_cases(SandboxRoadVideos.SeededClipsAreListedAndPlay SandboxRoadVideos.AMissingClipIsUnlistedUntilARestartMakesItAgain PROPERTIES COST 500 LABELS slow)
 # The bicycle screens' suites start a sandbox of their own (seeding it takes seconds).
 slow_cases(BicycleMapBaseTest.TheFirstFixIsStoredTwiceCentredAndItsCityCodeKept PROPERTIES COST 1000 LABELS slow)
+slow_cases(SandboxFollowedRoadsConsole.ANewUserFollowsRoadsAndSeesOneOnTheMap SandboxFollowedRoadsConsole.TenFollowedRoadsAreTheLimit PROPERTIES COST 2000 LABELS slow TIMEOUT 300)

@@ -2,8 +2,8 @@
 // three roads with their levels, speeds, next roads and a video mark; a
 // pull within 6 minutes; the similar roads and a search; a fourth road; a
 // delete; a road on the map in traffic textures; and 周远's limit of 10.
+#include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,6 +14,12 @@
 namespace {
 
 using SandboxFollowedRoadsConsole = SandboxConsoleFixture;
+
+// The last screen outline in a step's output.
+std::string lastScreen(const std::string& output) {
+    const auto at = output.rfind("screen (");
+    return at == std::string::npos ? output : output.substr(at);
+}
 
 TEST_F(SandboxFollowedRoadsConsole, ANewUserFollowsRoadsAndSeesOneOnTheMap) {
     const std::string roadsShot = home.file("roads.png");
@@ -39,16 +45,25 @@ TEST_F(SandboxFollowedRoadsConsole, ANewUserFollowsRoadsAndSeesOneOnTheMap) {
     EXPECT_NE(four.find("(ZKOldFirstViewController)"), std::string::npos) << four;
 
     const std::string three = consoleStep(program, {"delete 上班路", "wait 3", "screen"}, "0.2 \"莫干山路\"");
-    EXPECT_EQ(three.find("上班路"), std::string::npos) << three;
+    EXPECT_EQ(lastScreen(three).find("上班路"), std::string::npos) << lastScreen(three);
 
-    // A row on the map: markers, the route in textures; then the second direction.
-    const std::string map = consoleStep(program, {"tap 莫干山路", "wait 3", "screen"}, "(ZKOldAttentionRoadViewController)");
-    std::cerr << "MAP\n" << map;
+    // A row on the map: its name, both directions, the first one's markers
+    // and route; the second direction's button calculates that one.
+    const std::string map =
+        lastScreen(consoleStep(program, {"tap 莫干山路", "wait 3", "screen"}, "[a2] marker \"终点\""));
+    for (const char* text : {"(ZKOldAttentionRoadViewController)", "label \"莫干山路\"", "marker \"起点\"", "overlays"})
+        EXPECT_NE(map.find(text), std::string::npos) << text << "\n---\n" << map;
+    const std::string second = lastScreen(consoleStep(program, {"tap b2", "wait 3", "screen"}, "marker \"起点\""));
+    EXPECT_NE(second.find("overlays"), std::string::npos) << second;
     consoleStep(program, {"shot " + mapShot}, "shot");
     program.send("quit");
     EXPECT_EQ(program.finish(), 0);
-    EXPECT_TRUE(std::filesystem::exists(roadsShot));
-    EXPECT_TRUE(std::filesystem::exists(mapShot));
+    for (const auto& shot : {roadsShot, mapShot}) {
+        ASSERT_TRUE(std::filesystem::exists(shot)) << shot;
+        if (const char* folder = std::getenv("VIMBO_KEEP_SCREENSHOTS"))
+            std::filesystem::copy_file(shot, std::filesystem::path(folder) / std::filesystem::path(shot).filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
 }
 
 TEST_F(SandboxFollowedRoadsConsole, TenFollowedRoadsAreTheLimit) {

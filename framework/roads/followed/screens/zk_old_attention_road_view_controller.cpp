@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "framework/bicycle/zk_map_base_view_controller.h"
 #include "framework/core/maps/common_utility.h"
 #include "framework/core/maps/zk_map_view_object.h"
 #include "framework/core/maps/zk_oldcustom_annotation_view.h"
@@ -23,16 +24,6 @@ double number(const std::string& text) { return std::strtod(text.c_str(), nullpt
 
 ZKOldAttentionRoadViewController::ZKOldAttentionRoadViewController() = default;
 ZKOldAttentionRoadViewController::~ZKOldAttentionRoadViewController() = default;
-
-const char* ZKOldAttentionRoadViewController::textureForStatus(int status) {
-    switch (status) {
-        case 1: return "changtong";
-        case 2: return "huanman";
-        case 3: return "yongdu";
-        case 4: return "duse";
-        default: return "weizhi";
-    }
-}
 
 void ZKOldAttentionRoadViewController::viewDidLoad() {
     view()->setBackgroundColor(ZKOldSharedInterface::colorWithHexString("f0efef"));
@@ -236,7 +227,8 @@ std::shared_ptr<ui::OverlayRenderer> ZKOldAttentionRoadViewController::mapViewRe
     const auto& direction = directions_[dirNumber_ - 1];
     for (std::size_t i = 0; i < direction.segments.size(); ++i)
         if (direction.segments[i] == line)
-            renderer->setStrokeImage(ZKOldSharedInterface::getBundleImage(textureForStatus(direction.statuses[i])));
+            renderer->setStrokeImage(
+                ui::Image::named(ZKMapBaseViewController::textureNameForStatus(direction.statuses[i])));
     return renderer;
 }
 

@@ -43,10 +43,6 @@ public:
     void secondDirBtnAction();
     void backBtnAction();
 
-    // The texture of a traffic status: 1 "changtong", 2 "huanman", 3
-    // "yongdu", 4 "duse", any other "weizhi".
-    static const char* textureForStatus(int status);
-
     int dirNumber() const { return dirNumber_; }
     const std::shared_ptr<ui::View>& bottomView() const { return bottomView_; }
     const std::shared_ptr<ui::Label>& label_name() const { return nameLabel_; }
