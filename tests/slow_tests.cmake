@@ -164,3 +164,4 @@ slow_cases(SandboxRoadVideos.SeededClipsAreListedAndPlay SandboxRoadVideos.AMiss
 # The bicycle screens' suites start a sandbox of their own (seeding it takes seconds).
 slow_cases(BicycleMapBaseTest.TheFirstFixIsStoredTwiceCentredAndItsCityCodeKept PROPERTIES COST 1000 LABELS slow)
 slow_cases(SandboxFollowedRoadsConsole.ANewUserFollowsRoadsAndSeesOneOnTheMap SandboxFollowedRoadsConsole.TenFollowedRoadsAreTheLimit PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+slow_cases(RoadsFollowedMap.TheFirstDirectionsRouteInTexturesThenTheSecond RoadsFollowedMap.WhatARecordDoesNotFillIsCleared PROPERTIES COST 1000 LABELS slow)
