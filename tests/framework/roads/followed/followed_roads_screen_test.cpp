@@ -83,8 +83,9 @@ protected:
     void serveRoads(const std::vector<std::string>& codes) {
         std::string roads;
         for (const auto& code : codes) roads += (roads.empty() ? "" : ",") + serverRoad(code, "路" + code);
-        server.route("GET", "/zk-vimbo/user/favroad/0571",
-                     FakeHttpReply::json(answeredData(R"({"cityCode":"0571","roadFav":[)" + roads + "]}")));
+        auto reply = FakeHttpReply::json(answeredData(R"({"cityCode":"0571","roadFav":[)" + roads + "]}"));
+        reply.delay = listDelay;
+        server.route("GET", "/zk-vimbo/user/favroad/0571", reply);
     }
 
     void show() {
@@ -128,6 +129,7 @@ protected:
         return alerts.back()->message();
     }
 
+    std::atomic<double> listDelay = 0;
     bool failingStates = false;
     bool refuseUploads = false;
     std::shared_ptr<ZKOldFirstViewController> screen;
@@ -249,6 +251,19 @@ TEST_F(RoadsFollowedScreen, AddingFromSimilarRoadsAndSearchResults) {
     screen->ZKOldaddRoadViewController_didSelectRoad(result, 1);
     EXPECT_EQ(alertMessage(), std::optional<std::string>(ZKOldaddRoadViewController::kAlreadyFollowedText));
     EXPECT_EQ(screen->array_userCollectRoadlist().items().size(), 5u);
+}
+
+TEST_F(RoadsFollowedScreen, AnAddDuringAListFetchIsNotUndoneByIt) {
+    show();
+    listDelay = 0.3;
+    serveRoads({"R1", "R2", "R3"});
+    screen->viewWillAppear(false);  // the list fetch, slow to answer
+    screen->ZKOldaddRoadViewController_didSelectRoad(
+        ZKOldRoadForLocalObject::getLikeRoadListByCitycode("0571").items()[0], 0);
+    settle();
+    EXPECT_EQ(screen->array_userCollectRoadlist().items().size(), 4u);
+    EXPECT_EQ(ZKOldRoadForLocalObject::getUserCollectRoadListByCitycode("0571")->items().size(), 4u);
+    EXPECT_EQ(rowCodes(), (std::vector<std::string>{"R1", "R2", "R3", "R8"}));
 }
 
 TEST_F(RoadsFollowedScreen, TenRoadsAtMostPendingAddsIncluded) {
