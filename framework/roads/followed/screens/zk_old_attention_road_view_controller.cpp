@@ -4,6 +4,7 @@
 
 #include "framework/bicycle/zk_map_base_view_controller.h"
 #include "framework/core/maps/common_utility.h"
+#include "framework/core/maps/zk_map_search_object.h"
 #include "framework/core/maps/zk_map_view_object.h"
 #include "framework/core/maps/zk_oldcustom_annotation_view.h"
 #include "framework/core/shared/zk_inf_shared_object.h"
@@ -62,6 +63,8 @@ void ZKOldAttentionRoadViewController::viewDidDisappear(bool animated) {
         mapView_->setDelegate({});
     }
     mapView_.reset();
+    if (search_) search_->setDelegate({});
+    search_.reset();
     if (naviManager_) naviManager_->setDelegate({});
     naviManager_.reset();
     if (bottomView_) bottomView_->removeFromSuperview();
@@ -93,6 +96,8 @@ void ZKOldAttentionRoadViewController::createAttentionMapView() {
     const ui::Rect bounds = view()->bounds();
     mapView_->setFrame(ui::Rect(0, contentY_, bounds.width(), bounds.height() - contentY_ + 20));
     view()->addSubview(mapView_);
+    search_ = ZKMapSearchObject::sharedSearch()->zkMapSearch();
+    if (search_) search_->setDelegate(sharedAs<ZKOldAttentionRoadViewController>());
 }
 
 void ZKOldAttentionRoadViewController::CreateCustomRoadStatesCell(const ui::Rect& frame) {

@@ -7,6 +7,7 @@
 #include "framework/roads/followed/zk_old_road_models.h"
 #include "platform/map/annotation.h"
 #include "platform/map/overlay.h"
+#include "platform/mapsearch/search_api.h"
 #include "platform/navigation/navi_manager.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -22,7 +23,8 @@
 // two direction buttons (state picture, speed, the road it leads to).
 class ZKOldAttentionRoadViewController : public ui::ViewController,
                                          public ui::MapViewDelegate,
-                                         public platform::navigation::NaviManagerDelegate {
+                                         public platform::navigation::NaviManagerDelegate,
+                                         public platform::mapsearch::SearchDelegate {
 public:
     static constexpr const char* kTitle = "关注道路";
     static constexpr const char* kStartTitle = "起点";
@@ -95,6 +97,8 @@ private:
     DirectionButton dirButtons_[2];
     std::shared_ptr<ui::MapView> mapView_;
     std::shared_ptr<platform::navigation::NaviManager> naviManager_;
+    // Borrowed while shown, as every map screen does; no search is made.
+    std::shared_ptr<platform::mapsearch::SearchAPI> search_;
     std::shared_ptr<ui::View> bottomView_;
     std::shared_ptr<ui::Label> nameLabel_;
     std::shared_ptr<ui::Label> status_;
