@@ -20,8 +20,8 @@ extern "C" {
 #include "app/life/camera/video_decoder.h"
 #include "bench/side_by_side.h"
 #include "platform/image/i420.h"
-#include "sandbox/recorder/h264_encoder.h"
-#include "sandbox/recorder/test_picture.h"
+#include "sandbox/video/h264_encoder.h"
+#include "sandbox/video/test_picture.h"
 
 namespace {
 

@@ -162,3 +162,8 @@ slow_cases(SandboxTicketPagesConsole.ATicketPageSearchesTwoPlaces PROPERTIES COS
 slow_cases(SandboxFrameworkRoads.StatesFollowTheTrafficSchedule SandboxFrameworkRoads.SeededAccountsFollowTheirRoads PROPERTIES COST 500 LABELS slow)
 # The parking finder through the program's console: log-in, searches, route planning, a screenshot.
 slow_cases(SandboxParkingConsole.AResidentFindsParkingPlansARouteAndSearchesADestination PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+slow_cases(SandboxRoadVideos.SeededClipsAreListedAndPlay SandboxRoadVideos.AMissingClipIsUnlistedUntilARestartMakesItAgain PROPERTIES COST 500 LABELS slow)
+# The bicycle screens' suites start a sandbox of their own (seeding it takes seconds).
+slow_cases(BicycleMapBaseTest.TheFirstFixIsStoredTwiceCentredAndItsCityCodeKept PROPERTIES COST 1000 LABELS slow)
+slow_cases(SandboxFollowedRoadsConsole.ANewUserFollowsRoadsAndSeesOneOnTheMap SandboxFollowedRoadsConsole.TenFollowedRoadsAreTheLimit PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+slow_cases(RoadsFollowedMap.TheFirstDirectionsRouteInTexturesThenTheSecond RoadsFollowedMap.WhatARecordDoesNotFillIsCleared PROPERTIES COST 1000 LABELS slow)

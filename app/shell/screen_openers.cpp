@@ -67,6 +67,7 @@ void installShellScreens(ScreenOpeners& openers) {
         finder->setPushOrPopView(true);
         return finder;
     };
+    ZKFeatureScreens::install("ZKOldFirstViewController", [] { return ZKOldFirstViewController::create(); });
     openers.trafficHome = []() -> ScreenOpeners::Screen { return std::make_shared<ZKOldhomePageViewController>(); };
     openers.trafficNineButtons = []() -> ScreenOpeners::Screen { return std::make_shared<ZKHomePageViewController>(); };
     openers.ticketPage = [](const std::string& title) -> ScreenOpeners::Screen {

@@ -15,7 +15,7 @@ struct StatementFinalizer {
 
 }  // namespace
 
-Database::Database(const std::string& path) {
+Database::Database(const std::string& path) : path_(path) {
     // Owner-only from the first byte: the file holds password hashes and tokens.
     const mode_t previous = ::umask(077);
     const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

@@ -36,6 +36,8 @@ public:
     // The first column of the first row, if any.
     std::optional<std::string> scalar(std::string_view sql, std::initializer_list<Param> params = {});
     long long lastInsertId() const;
+    // The file it was opened on (another thread opens its own connection).
+    const std::string& path() const { return path_; }
 
     // BEGIN … COMMIT, rolled back unless commit() ran.
     class Transaction {
@@ -54,6 +56,7 @@ public:
 private:
     std::vector<Row> execute(std::string_view sql, std::initializer_list<Param> params, int* changes);
     sqlite3* db_ = nullptr;
+    std::string path_;
 };
 
 }  // namespace sandbox

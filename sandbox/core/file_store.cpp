@@ -70,4 +70,10 @@ std::optional<FileStore::File> FileStore::read(std::string_view name) const {
     return File{std::move(*bytes), rows[0][1].value_or("application/octet-stream")};
 }
 
+bool FileStore::has(std::string_view name) const {
+    auto rows = db_.query("SELECT name FROM files WHERE name = ?", {std::string(name)});
+    std::error_code ignored;
+    return !rows.empty() && rows[0][0] && fs::is_regular_file(folder_ + "/" + *rows[0][0], ignored);
+}
+
 }  // namespace sandbox

@@ -36,6 +36,8 @@ public:
     };
     // The file named by the part of a path after kFolder.
     std::optional<File> read(std::string_view name) const;
+    // Whether the file named so is listed and on the disk, without reading it.
+    bool has(std::string_view name) const;
 
     const std::string& folder() const { return folder_; }
 

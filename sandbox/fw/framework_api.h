@@ -52,4 +52,15 @@ sandbox::Handler guarded(Handler handler) {
     };
 }
 
+// The handler of a request its signer (a registered account) may make,
+// called with the signer; bad input is refused as above.
+template <typename Handler>
+sandbox::Handler bySigner(Handler handler) {
+    return guarded([handler](const Request& request, Context& context) -> Reply {
+        auto signer = authenticate(request, context, true);
+        if (auto* code = std::get_if<const char*>(&signer)) return refused(*code);
+        return handler(request, context, std::get<Signer>(signer));
+    });
+}
+
 }  // namespace sandbox::fw

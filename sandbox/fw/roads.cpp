@@ -24,6 +24,7 @@
 #include "sandbox/core/residents.h"
 #include "sandbox/core/servers.h"
 #include "sandbox/fw/framework_api.h"
+#include "sandbox/fw/road_videos.h"
 #include "sandbox/fw/signature.h"
 #include "sandbox/map/city_map.h"
 #include "sandbox/map/traffic.h"
@@ -170,7 +171,8 @@ std::vector<std::pair<std::string, std::string>> followedRoads(Context& context,
 }
 
 // A road as the similar-road list and the detail give it.
-Value roadObject(const CityMap& city, int road, const std::vector<std::pair<std::string, std::string>>& followed) {
+Value roadObject(const CityMap& city, int road, const std::vector<std::pair<std::string, std::string>>& followed,
+                 Value videos) {
     const auto& info = city.graph().roads()[road];
     const std::string code = roadCode(city, road);
     const auto mine = std::find_if(followed.begin(), followed.end(), [&](const auto& f) { return f.first == code; });
@@ -191,7 +193,7 @@ Value roadObject(const CityMap& city, int road, const std::vector<std::pair<std:
         {"limitSpeed", speed},
         {"fastSpeed", speed},
         {"lstRoadDir", directionsOf(city, road)},
-        {"lstVideoDto", Value::array()},
+        {"lstVideoDto", std::move(videos)},
     });
 }
 
@@ -285,7 +287,8 @@ Reply similarRoads(const Request& request, Context& context, const Signer& user)
     if (!city->isCity(cityCode)) return answered(roads);
     const auto followed = followedRoads(context, user, city->city().code);
     for (int id : kSimilarRoads)
-        if (auto road = roadOfCode(*city, "R" + std::to_string(id))) roads.push(roadObject(*city, *road, followed));
+        if (auto road = roadOfCode(*city, "R" + std::to_string(id)))
+            roads.push(roadObject(*city, *road, followed, roadVideos(context, request.origin, roadCode(*city, *road))));
     return answered(roads);
 }
 
@@ -295,7 +298,8 @@ Reply roadDetail(const Request& request, Context& context, const Signer& user) {
     if (!city || cityCode.empty() || code.empty()) return refused(kMissingField);
     const auto road = roadOfCode(*city, code);
     if (!road || !city->isCity(cityCode) || code == "R" + std::to_string(kFailingDetailRoad)) return refused(kUnknownPath);
-    return answered(roadObject(*city, *road, followedRoads(context, user, city->city().code)));
+    return answered(roadObject(*city, *road, followedRoads(context, user, city->city().code),
+                               roadVideos(context, request.origin, code)));
 }
 
 Reply roadStates(const Request& request, Context& context, const Signer&) {
@@ -372,16 +376,6 @@ Reply saveUserRoads(const Request& request, Context& context, const Signer& user
     return answered();
 }
 
-// The handler of a request its signer (a registered account) may make.
-template <typename Handler>
-sandbox::Handler bySigner(Handler handler) {
-    return guarded([handler](const Request& request, Context& context) -> Reply {
-        auto signer = authenticate(request, context, true);
-        if (auto* code = std::get_if<const char*>(&signer)) return refused(*code);
-        return handler(request, context, std::get<Signer>(signer));
-    });
-}
-
 void seedRoads(Context& context) {
     auto& db = context.db;
     const auto follow = [&db](const char* account, std::initializer_list<std::pair<int, const char*>> roads) {
@@ -398,6 +392,14 @@ void seedRoads(Context& context) {
 }
 
 }  // namespace
+
+std::optional<std::string> roadMiddlePoint(const Context& context, const std::string& code) {
+    const auto city = cityOf(context);
+    const auto road = city ? roadOfCode(*city, code) : std::nullopt;
+    if (!road) return std::nullopt;
+    const auto nodes = nodesOf(*city, waysOf(*city, *road).front());
+    return pointText(city->graph().position(nodes[nodes.size() / 2]));
+}
 
 void installFrameworkRoads(Installer& installer) {
     installer.schema(kSchema);

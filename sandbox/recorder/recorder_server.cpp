@@ -14,7 +14,7 @@
 
 #include "platform/log/log.h"
 #include "sandbox/recorder/recorder_catalogue.h"
-#include "sandbox/recorder/test_picture.h"
+#include "sandbox/video/test_picture.h"
 
 namespace sandbox {
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "sandbox/recorder/h264_encoder.h"
+#include "sandbox/video/h264_encoder.h"
 
 namespace sandbox {
 

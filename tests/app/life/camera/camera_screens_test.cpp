@@ -12,8 +12,8 @@
 #include "platform/ui/alert_view.h"
 #include "platform/ui/application.h"
 #include "platform/ui/remote_video_view.h"
-#include "sandbox/recorder/h264_encoder.h"
-#include "sandbox/recorder/test_picture.h"
+#include "sandbox/video/h264_encoder.h"
+#include "sandbox/video/test_picture.h"
 #include "tests/app/life/school_fixture.h"
 #include "tests/support/fake_recorder.h"
 

@@ -1,4 +1,4 @@
-#include "sandbox/recorder/test_picture.h"
+#include "sandbox/video/test_picture.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>

@@ -1,4 +1,4 @@
-#include "sandbox/recorder/h264_encoder.h"
+#include "sandbox/video/h264_encoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "sandbox/recorder/h264_encoder.h"
+#include "sandbox/video/h264_encoder.h"
 
 namespace sandbox {
 
