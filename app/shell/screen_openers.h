@@ -156,7 +156,6 @@ struct ScreenOpeners {
     std::function<Screen(const platform::Value& dataDic)> walletPayValidate;  // ZodOze_payValidateVC
     std::function<Screen()> walletBills;                        // ZodOze_ZhangDanVC, the account page's child
     std::function<Screen()> utilityFees;                        // ZodOze_JiaofeiVC
-    std::function<Screen()> feePicture;                         // KQ_JFViewController (no screen opens it)
     // ZodOze_RechargeVC with the screen it returns to (upVC).
     std::function<Screen(std::weak_ptr<ui::ViewController> upVC)> walletRecharge;
     std::function<Screen()> walletWithdraw;                     // YPDrawCashVC

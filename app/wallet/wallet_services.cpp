@@ -1,5 +1,6 @@
 #include "app/wallet/wallet_services.h"
 
+#include "app/shell/extra_screen_entries.h"
 #include "app/shell/screen_openers.h"
 #include "app/shell/ui_manager.h"
 #include "app/wallet/bills/zod_oze_zhang_dan_vc.h"
@@ -31,7 +32,9 @@ void installScreens(ScreenOpeners& openers) {
     openers.walletPasswordSettings = []() -> ScreenOpeners::Screen { return std::make_shared<ZodOze_setVC>(); };
     openers.walletBills = []() -> ScreenOpeners::Screen { return std::make_shared<ZodOze_ZhangDanVC>(); };
     openers.utilityFees = []() -> ScreenOpeners::Screen { return std::make_shared<ZodOze_JiaofeiVC>(); };
-    openers.feePicture = []() -> ScreenOpeners::Screen { return std::make_shared<KQ_JFViewController>(); };
+    // The fee picture page: nothing opens it but the console.
+    ExtraScreenEntries::add({"缴费图片", "KQ_JFViewController",
+                             []() -> ScreenOpeners::Screen { return std::make_shared<KQ_JFViewController>(); }});
     openers.communityFees = [](std::shared_ptr<CommunityModel> cmodel) -> ScreenOpeners::Screen {
         if (!cmodel) return nullptr;
         auto page = std::make_shared<KQ_PayListViewController>();
