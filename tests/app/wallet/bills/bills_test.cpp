@@ -215,7 +215,9 @@ TEST_F(WalletBills, AnUnpaidOrderIsPaidInTheCashier) {
             EXPECT_EQ(wallet.requests(kRegister).back()["userToken"].text(), kToken);
         }
         EXPECT_EQ(listRequests(), loads + (c.reloads ? 1 : 0));
-        if (c.reloads) EXPECT_EQ(wallet.requests(kOrderList).back()["pageIndex"].text(), "1");
+        if (c.reloads) {
+            EXPECT_EQ(wallet.requests(kOrderList).back()["pageIndex"].text(), "1");
+        }
         EXPECT_FALSE(ui::ProgressHUD::hudForView(list->view()));
         ui::AlertView::dismissAll();
         navigation->popToViewController(navigation->viewControllers()[1], false);

@@ -29,7 +29,8 @@ protected:
         std::vector<std::string> out;
         if (!c) return out;
         for (const auto& v : c->contentView()->subviews())
-            if (auto label = std::dynamic_pointer_cast<ui::Label>(v)) out.push_back(label->text());
+            if (auto label = std::dynamic_pointer_cast<ui::Label>(v); label && !label->text().empty())
+                out.push_back(label->text());
         return out;
     }
     // Taps the "缴费" of the fee in that row.
@@ -38,7 +39,8 @@ protected:
         ASSERT_TRUE(c) << section << "," << row;
         for (const auto& v : c->contentView()->subviews())
             if (auto button = std::dynamic_pointer_cast<ui::Button>(v)) {
-                ASSERT_TRUE(driver.tap(button).ok());
+                const auto tapped = driver.tap(button);
+                ASSERT_TRUE(tapped.ok()) << tapped.detail;
                 settle();
                 return;
             }
@@ -74,7 +76,7 @@ TEST_F(WalletFeePage, ThreeListsLoadAtOnceAndPageUpToTheirRecordCount) {
     ASSERT_EQ(property.size(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(property[static_cast<std::size_t>(i)].formField("pageNo"), std::to_string(i + 1));
     std::vector<std::string> names;
-    for (const auto& field : property[0].formFields()) names.push_back(field.name);
+    for (const auto& field : property[0].formFields) names.push_back(field.name);
     EXPECT_EQ(names, (std::vector<std::string>{"model.sessionId", "model.community_id", "pageNo", "pageSize",
                                                "model.community_house_id"}));
     EXPECT_EQ(property[0].formField("model.community_id"), "5");
@@ -98,13 +100,13 @@ TEST_F(WalletFeePage, ThreeListsLoadAtOnceAndPageUpToTheirRecordCount) {
     EXPECT_EQ(texts(cell(*screen, 0, 0)), std::vector<std::string>{"物业费"});
     EXPECT_EQ(texts(cell(*screen, 0, 1)),
               (std::vector<std::string>{"2026年11月的物业管理费为286.00", "2026-12-01 08:00:00"}));
+    expand(*screen, 0);
+    EXPECT_EQ(table.numberOfRowsInSection(0), 1);
+    EXPECT_FALSE(screen->tabOpen(FeeList::Property));
     expand(*screen, 2);
     EXPECT_EQ(table.numberOfRowsInSection(2), 2);
     EXPECT_EQ(texts(cell(*screen, 2, 1)), std::vector<std::string>{"目前没有待缴其它费用信息"});
     EXPECT_EQ(texts(cell(*screen, 2, 0)), std::vector<std::string>{"其他费用"});
-    expand(*screen, 0);
-    EXPECT_EQ(table.numberOfRowsInSection(0), 1);
-    EXPECT_FALSE(screen->tabOpen(FeeList::Property));
 }
 
 TEST_F(WalletFeePage, AServerThatKeepsAnsweringFullPagesIsAskedFiftyPagesAtMost) {
@@ -162,7 +164,7 @@ TEST_F(WalletFeePage, PayingSendsTheFeeOpensTheCashierAndReportsTheOutcome) {
     const auto sent = requestsOf("pay");
     ASSERT_EQ(sent.size(), 1u);
     std::vector<std::string> names;
-    for (const auto& field : sent[0].formFields()) names.push_back(field.name);
+    for (const auto& field : sent[0].formFields) names.push_back(field.name);
     EXPECT_EQ(names, (std::vector<std::string>{
                          "model.sessionId", "model.parment_user_token", "model.payment_user_id",
                          "model.payment_user_account", "model.payment_title", "model.payment_house_id",
@@ -250,14 +252,14 @@ TEST_F(WalletFeePage, AWeChatReturnActsOnlyForTheOwnCashierAndReloadsTheExpanded
     settle();
     EXPECT_TRUE(requestsOf("payCallBack").empty());
 
-    pay(*screen, 0, 1);
+    expand(*screen, 0);  // property collapsed: the water list reloads
+    expand(*screen, 1);
+    pay(*screen, 1, 1);
     advance(1);
     auto cashier = RuvoPayment::currentCashier();
     ASSERT_TRUE(cashier);
     EXPECT_EQ(top(), cashier);
     RuvoPayment::noteWeChatPayment(cashier);
-    expand(*screen, 0);  // property collapsed: the water list reloads
-    expand(*screen, 1);
     const auto waterLoads = requestsOf("getMyWaterAndElectricityFees").size();
     platform::NotificationCenter::defaultCenter().post("WXPayNotification", platform::Value("0"));
     EXPECT_EQ(hud(), "支付成功");

@@ -46,7 +46,8 @@ protected:
         auto cell = screen.tableview()->cellForRowAtIndexPath({0, row});
         if (cell)
             for (const auto& v : cell->contentView()->subviews())
-                if (auto label = std::dynamic_pointer_cast<ui::Label>(v)) out.push_back(label->text());
+                if (auto label = std::dynamic_pointer_cast<ui::Label>(v); label && !label->text().empty())
+                    out.push_back(label->text());
         return out;
     }
 };
@@ -61,7 +62,7 @@ TEST_F(WalletPaymentHistory, PagesOfTenUpToTheReportedPageCount) {
     const auto first = requestsOf("getMyPaymentHistory");
     ASSERT_EQ(first.size(), 1u);
     std::vector<std::string> names;
-    for (const auto& field : first[0].formFields()) names.push_back(field.name);
+    for (const auto& field : first[0].formFields) names.push_back(field.name);
     EXPECT_EQ(names, (std::vector<std::string>{"model.sessionId", "model.community_house_id", "pageNo", "pageSize",
                                                "model.payment_user_id"}));
     EXPECT_EQ(first[0].formField("model.community_house_id"), "H5-3-1-301");

@@ -55,7 +55,7 @@ TEST_F(WalletUtilityFees, ThePicturePageFillsTheScreenBelowTheBar) {
     EXPECT_EQ(screen->getTitle(), "缴费");
     EXPECT_EQ(screen->pictureView()->frame(), ui::Rect(0, 0, 320, 504));
     ASSERT_TRUE(screen->pictureView()->image());
-    EXPECT_EQ(screen->pictureView()->image()->name(), "pay");
+    EXPECT_EQ(screen->pictureView()->image()->name(), "pay.png");
 }
 
 }  // namespace
