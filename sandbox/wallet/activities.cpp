@@ -1,18 +1,14 @@
 // Activity participation ("/act/add") and the bills' sample offer: an offer
 // counts as taken part in only once the resident paid an order of it, and
-// a second registration changes nothing. Store logos of the bills below
-// "/wallet/storelogo/".
+// a second registration changes nothing.
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
 #include "sandbox/core/installer.h"
-#include "sandbox/core/sample_pictures.h"
 #include "sandbox/wallet/wallet_server.h"
 
 namespace sandbox::wallet {
 
 namespace {
-
-constexpr const char* kStoreLogoFolder = "/storelogo/";
 
 // 林晓's 9.90 offer of 澄岚咖啡 (activity "0"), newest in her bills.
 void seedOffer(Context& context) {
@@ -34,21 +30,11 @@ Reply activityAdd(const Call& call, Context& context) {
     return answer(context, platform::Value::object({{"mark", "1"}}));
 }
 
-Reply storeLogo(const Request& request, Context&) {
-    std::string name = request.path.substr(request.path.rfind('/') + 1);
-    if (name.size() > 4 && name.ends_with(".png")) name.resize(name.size() - 4);
-    if (!name.starts_with("merchant_")) return Reply::text(404, "");
-    std::string bytes = samplePicture(name);
-    if (bytes.empty()) return Reply::text(404, "");
-    return Reply::file(std::move(bytes), "image/png");
-}
-
 }  // namespace
 
 void installWalletActivities(Installer& installer) {
     installer.seed(seedOffer);
     addOperation(installer, "/act/add", Token::Required, activityAdd);
-    installer.routes(ServerId::Wallet).getBelow(kStoreLogoFolder, storeLogo);
 }
 
 }  // namespace sandbox::wallet

@@ -97,6 +97,8 @@ void installWalletMerchants(Installer& installer) {
     addOperation(installer, "/user/storeInfos", Token::None, storeInfos);
     addOperation(installer, "/act/get", Token::Required, activityCheck);
     installer.routes(ServerId::Wallet).getBelow(kLogoFolder, logo);
+    // The order list names the same logos below "/storelogo/".
+    installer.routes(ServerId::Wallet).getBelow("/storelogo/", logo);
 }
 
 }  // namespace sandbox::wallet

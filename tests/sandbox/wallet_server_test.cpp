@@ -254,7 +254,7 @@ TEST_F(SandboxWalletTest, CardsCodesMerchantsActivitiesAndPasswordsAnswerInTheir
                      WalletReply::Shape::Text)
                     .succeeded());
     for (int i = 0; i < 2; ++i) EXPECT_EQ(call("/act/add", withToken({{"type", "7"}})).answer["mark"].text(), "1");
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM wallet_activities WHERE account = '10001' AND type = '7'"), "1");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM wallet_activities WHERE account = '10004' AND type = '7'"), "1");
     EXPECT_EQ(call("/act/get", withToken({{"type", "7"}})).answer["mark"].text(), "1");
     EXPECT_EQ(call("/pay/reChargeProcess", withToken({{"txAmt", "1.234"}, {"discAmt", "1.234"}})).message, "充值金额有误");
     EXPECT_EQ(call("/pay/toReceiptProcesBank", withToken({})).answer["txAmt"].text(), "1.01");

@@ -33,6 +33,14 @@ void showOutcome(bool paid) {
         ui::ProgressHUD::showError("支付失败");
 }
 
+// Ends the progress notice ("加载中"), never an outcome shown meanwhile.
+void dismissProgress() {
+    if (!ui::ProgressHUD::isVisible()) return;
+    const auto hud = ui::ProgressHUD::shared();
+    if (hud && hud->mode() == ui::ProgressHUDMode::Indeterminate && hud->icon() == ui::ProgressHUDIcon::None)
+        ui::ProgressHUD::dismiss();
+}
+
 FeeList listOf(int section) { return static_cast<FeeList>(section); }
 
 ui::Float imageWidth(const char* name) {
@@ -88,7 +96,7 @@ void KQ_PayListViewController::requestList(FeeList which, int page, int number, 
                              self->tableview_->setUserInteractionEnabled(true);
                              return;
                          }
-                         ui::ProgressHUD::dismiss();
+                         dismissProgress();
                          if (generation != self->generation_[i]) return;  // a later load of page 1 holds the list
                          const auto reply = CommunityFeeRequests::readFeePage(body);
                          if (!reply) {
@@ -140,7 +148,7 @@ void KQ_PayListViewController::payClicked(ui::Button& button) {
 void KQ_PayListViewController::payOrder(const PayTodoModel& fee) {
     auto self = sharedAs<KQ_PayListViewController>();
     CityServer::post(CommunityFeeRequests::pay(fee), [self](std::optional<std::string> body) {
-        ui::ProgressHUD::dismiss();
+        dismissProgress();
         const auto order = CommunityFeeRequests::readPayOrder(body);
         switch (order.kind) {
         case CommunityFeeRequests::PayOrder::Kind::NoReply: return;

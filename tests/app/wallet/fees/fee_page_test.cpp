@@ -22,6 +22,7 @@ using FeeList = CommunityFeeRequests::FeeList;
 class WalletFeePage : public FeeTest {
 protected:
     std::shared_ptr<ui::TableViewCell> cell(const Page& screen, int section, int row) {
+        driver.runLayout();
         screen.tableview()->layoutIfNeeded();
         return screen.tableview()->cellForRowAtIndexPath({section, row});
     }
