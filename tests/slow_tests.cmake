@@ -160,3 +160,9 @@ slow_cases(SandboxTrafficConsole.ANewUserOpensTheTrafficModule PROPERTIES COST 2
 slow_cases(SandboxTicketPagesConsole.ATicketPageSearchesTwoPlaces PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # Two dozen signed road requests each, against the in-process sandbox.
 slow_cases(SandboxFrameworkRoads.StatesFollowTheTrafficSchedule SandboxFrameworkRoads.SeededAccountsFollowTheirRoads PROPERTIES COST 500 LABELS slow)
+# The bills and the community fees through the console, two card payments
+# in the browser engine's cashier.
+slow_cases(SandboxBillsAndFeesConsole.ANewUserPaysAnOfferFromTheBillsAndAFeeOfHerHouse
+  PROPERTIES COST 2000 LABELS "slow;web" TIMEOUT 400)
+# Community fees against the in-process sandbox, with sign-ins and the gateway.
+slow_cases(SandboxCommunityFees.ADefaultHousesFeesArePaidThroughTheGateway SandboxCommunityFees.OnlyTheResidentsOwnHouseIsPaidAndTheOtherHouseHasNoFees PROPERTIES COST 500 LABELS slow)

@@ -9,6 +9,7 @@
 #include "app/wallet/gateway/cashier_dsk_control.h"
 #include "app/wallet/gateway/ruvo_payment.h"
 #include "platform/runtime/notification_center.h"
+#include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/table_view_cell.h"
@@ -197,7 +198,10 @@ TEST_F(WalletFeePage, PayingSendsTheFeeOpensTheCashierAndReportsTheOutcome) {
     const auto loads = requestsOf("getMyPropertyFees").size();
     cashier->paymentResult()("", 1);
     EXPECT_EQ(hud(), "支付成功");
+    cashier->finish();  // as its quit links do
     settle();
+    advance(3);  // the cashier gone, the notice too
+    ui::AlertView::dismissAll();  // the cashier's "创建链接失败": no gateway serves here
     auto callbacks = requestsOf("payCallBack");
     ASSERT_EQ(callbacks.size(), 1u);
     EXPECT_EQ(callbacks[0].formField("payment_rpt_uuid"), "R-1");
@@ -213,7 +217,9 @@ TEST_F(WalletFeePage, PayingSendsTheFeeOpensTheCashierAndReportsTheOutcome) {
     advance(1);
     RuvoPayment::currentCashier()->paymentResult()("", 2);
     EXPECT_EQ(hud(), "支付失败");
+    RuvoPayment::currentCashier()->finish();
     settle();
+    advance(1);
     EXPECT_EQ(requestsOf("payCallBack").back().formField("payment_status"), "2");
     EXPECT_EQ(screen->payment_rpt_uuid(), "R-2");
     answer("payCallBack", R"({"result":"1"})");
@@ -243,7 +249,7 @@ TEST_F(WalletFeePage, NoCashierWithoutAReferenceAndARefusalSaysWhy) {
 }
 
 TEST_F(WalletFeePage, AWeChatReturnActsOnlyForTheOwnCashierAndReloadsTheExpandedList) {
-    answer("getMyPropertyFees", R"({"result":"0","totalPage":"1","item":[)" + fee("P-1") + "]}");
+    answer("getMyPropertyFees", page("P", 1, 0, "0"));
     answer("getMyWaterAndElectricityFees", page("W", 1, 1, "1"));
     placesOrder();
     answer("payCallBack", R"({"result":"0"})");
