@@ -106,7 +106,7 @@ TEST_F(SandboxBillsAndFeesConsole, ANewUserPaysAnOfferFromTheBillsAndAFeeOfHerHo
                              "0.0 \"澄岚咖啡（西溪店）\" \"2026-12-02 09:30:00\" \"9.90\" \"未支付\""})
         EXPECT_TRUE(contains(all, part)) << part << "\n" << all;
     // The pull-up brought the next ten (the wallet logs each page asked).
-    EXPECT_EQ(occurrences(between(out, "> open 我的财富", "> delete"), "/wallet/pay/pay/orderList\n"), 3) << out;
+    EXPECT_EQ(occurrences(between(out, "open 我的财富", "delete 已关闭"), "/wallet/pay/pay/orderList\n"), 3) << out;
     const std::string income = screenAt(out, n++);
     EXPECT_TRUE(contains(income, "\"+54.65\" \"已支付\"")) << income;
     const std::string deleted = screenAt(out, n++);
