@@ -19,11 +19,7 @@ protected:
 
     void SetUp() override {
         CommunityTest::SetUp();
-        city.route("POST", "/city/city/communityPayment.cw", [this](const FakeHttpRequest& r) {
-            auto it = replies.find(r.query);
-            if (it == replies.end()) return FakeHttpReply::json(R"({"result":"1"})");
-            return it->second(r);
-        });
+        answerScripted("/city/city/communityPayment.cw");
         UserInfo user;
         user.userid = kUserId;
         user.useraccount = "10001";
