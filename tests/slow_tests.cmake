@@ -167,3 +167,9 @@ slow_cases(SandboxRoadVideos.SeededClipsAreListedAndPlay SandboxRoadVideos.AMiss
 slow_cases(BicycleMapBaseTest.TheFirstFixIsStoredTwiceCentredAndItsCityCodeKept PROPERTIES COST 1000 LABELS slow)
 slow_cases(SandboxFollowedRoadsConsole.ANewUserFollowsRoadsAndSeesOneOnTheMap SandboxFollowedRoadsConsole.TenFollowedRoadsAreTheLimit PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 slow_cases(RoadsFollowedMap.TheFirstDirectionsRouteInTexturesThenTheSecond RoadsFollowedMap.WhatARecordDoesNotFillIsCleared PROPERTIES COST 1000 LABELS slow)
+# The bills and the community fees through the console, two card payments
+# in the browser engine's cashier.
+slow_cases(SandboxBillsAndFeesConsole.ANewUserPaysAnOfferFromTheBillsAndAFeeOfHerHouse
+  PROPERTIES COST 2000 LABELS "slow;web" TIMEOUT 400)
+# Community fees against the in-process sandbox, with sign-ins and the gateway.
+slow_cases(SandboxCommunityFees.ADefaultHousesFeesArePaidThroughTheGateway SandboxCommunityFees.OnlyTheResidentsOwnHouseIsPaidAndTheOtherHouseHasNoFees PROPERTIES COST 500 LABELS slow)

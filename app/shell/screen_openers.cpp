@@ -14,6 +14,7 @@
 #include "app/notices/notice_detail_screens.h"
 #include "app/notices/notifications/notification_model.h"
 #include "app/notices/notifications/notification_screens.h"
+#include "app/shell/extra_screen_entries.h"
 #include "app/shell/home/city_modules.h"
 #include "app/shell/home/hall_accounts.h"
 #include "app/shell/kq_city_selection_view_controller.h"
@@ -112,6 +113,25 @@ ScreenOpeners& table() {
 
 ScreenOpeners& ScreenOpeners::shared() { return table(); }
 
+namespace ExtraScreenEntries {
+
+namespace {
+std::vector<ScreenOpeners::TitledEntry>& entries() {
+    static std::vector<ScreenOpeners::TitledEntry> list;
+    return list;
+}
+}  // namespace
+
+void add(ScreenOpeners::TitledEntry entry) {
+    auto& list = entries();
+    std::erase_if(list, [&](const auto& e) { return e.title == entry.title; });
+    list.push_back(std::move(entry));
+}
+
+std::vector<ScreenOpeners::TitledEntry> all() { return entries(); }
+
+}  // namespace ExtraScreenEntries
+
 void ScreenOpeners::resetShared() {
     ScreenOpeners fresh;
     installShellScreens(fresh);
@@ -133,7 +153,7 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
         return TitledEntry{module.title.value_or(""), "WebModlesVC",
                            [factory = webModule, build] { return make(factory, "WebModlesVC", build()); }};
     };
-    return {
+    std::vector<TitledEntry> entries{
         plain("朋友群", "KQ_VMessageViewController", messageHome),
         plain("messages", "KQ_VMessageViewController", messageHome),
         plain("群聊", "KQ_GroupListViewController", groupList),
@@ -155,6 +175,7 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
         plain("我的财富", "Zodoze_AccountVC", walletAccount),
         plain("账户余额", "ZodOze_BalanceVC", walletBalance),
         plain("密码设置", "ZodOze_setVC", walletPasswordSettings),
+        plain("缴费", "ZodOze_JiaofeiVC", utilityFees),
         plain("Daxley", "ZKOldhomePageViewController", trafficHome),
         plain("Lumetra", "ZKHomePageViewController", trafficNineButtons),
         // The traffic home page's ticket actions that no button calls.
@@ -283,6 +304,8 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
         web(&CityModules::inquiry),
         web(&CityModules::qyt),
     };
+    for (auto& extra : ExtraScreenEntries::all()) entries.push_back(std::move(extra));
+    return entries;
 }
 
 std::vector<ScreenOpeners::ArgumentEntry> ScreenOpeners::argumentEntries() const {

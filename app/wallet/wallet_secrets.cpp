@@ -7,7 +7,8 @@ namespace WalletSecrets {
 void addKeys() {
     static const bool added = [] {
         auto& redactor = platform::Redactor::shared();
-        for (const char* key : {"cardNo", "bankCardNo", "mobileNo", "payCode", "proPhone", "userPhone", "certNo", "smsCode"})
+        for (const char* key : {"cardNo", "bankCardNo", "mobileNo", "payCode", "proPhone", "userPhone", "certNo", "smsCode",
+                                "model.parment_user_token"})
             redactor.addSecretKey(key);
         return true;
     }();

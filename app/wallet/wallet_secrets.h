@@ -3,7 +3,8 @@
 #include <string_view>
 
 // What of the wallet never reaches the log: the values of its secret form
-// keys ("cardNo", "bankCardNo", "mobileNo", "payCode", …) and each card or
+// keys ("cardNo", "bankCardNo", "mobileNo", "payCode", …, and the
+// community fee's "model.parment_user_token") and each card or
 // phone number the wallet has seen, registered with the log's redactor.
 namespace WalletSecrets {
 

@@ -1,13 +1,18 @@
 #include "app/wallet/wallet_services.h"
 
+#include "app/shell/extra_screen_entries.h"
 #include "app/shell/screen_openers.h"
 #include "app/shell/ui_manager.h"
+#include "app/wallet/bills/zod_oze_zhang_dan_vc.h"
+#include "app/wallet/fees/kq_pay_list_view_controller.h"
 #include "app/wallet/home/zod_oze_balance_vc.h"
 #include "app/wallet/home/zod_oze_main_vc.h"
 #include "app/wallet/home/zodoze_account_vc.h"
 #include "app/wallet/password/zod_oze_set_password_step1_vc.h"
 #include "app/wallet/password/zod_oze_set_vc.h"
 #include "app/wallet/real_name/rzvc.h"
+#include "app/wallet/utility_fees/kq_jf_view_controller.h"
+#include "app/wallet/utility_fees/zod_oze_jiaofei_vc.h"
 #include "app/wallet/yp_encrypto.h"
 #include "app/wallet/yp_order.h"
 #include "app/wallet/yp_user_info.h"
@@ -25,6 +30,17 @@ void installScreens(ScreenOpeners& openers) {
     openers.walletAccount = []() -> ScreenOpeners::Screen { return std::make_shared<Zodoze_AccountVC>(); };
     openers.walletBalance = []() -> ScreenOpeners::Screen { return std::make_shared<ZodOze_BalanceVC>(); };
     openers.walletPasswordSettings = []() -> ScreenOpeners::Screen { return std::make_shared<ZodOze_setVC>(); };
+    openers.walletBills = []() -> ScreenOpeners::Screen { return std::make_shared<ZodOze_ZhangDanVC>(); };
+    openers.utilityFees = []() -> ScreenOpeners::Screen { return std::make_shared<ZodOze_JiaofeiVC>(); };
+    // The fee picture page: nothing opens it but the console.
+    ExtraScreenEntries::add({"缴费图片", "KQ_JFViewController",
+                             []() -> ScreenOpeners::Screen { return std::make_shared<KQ_JFViewController>(); }});
+    openers.communityFees = [](std::shared_ptr<CommunityModel> cmodel) -> ScreenOpeners::Screen {
+        if (!cmodel) return nullptr;
+        auto page = std::make_shared<KQ_PayListViewController>();
+        page->setCmodel(std::move(cmodel));
+        return page;
+    };
 }
 
 void installPushHooks(PushRouteHooks& hooks) {

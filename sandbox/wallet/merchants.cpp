@@ -1,6 +1,6 @@
 // The wallet server's merchants: the lookup of a scanned merchant and its
 // shop ("/user/storeInfos"), their logos, and the activities a payment may
-// take part in ("/act/get", "/act/add").
+// take part in ("/act/get"; "/act/add" in activities.cpp).
 #include <array>
 
 #include "sandbox/core/context.h"
@@ -81,13 +81,6 @@ Reply activityCheck(const Call& call, Context& context) {
     return answer(context, platform::Value::object({{"mark", mark}}));
 }
 
-// "/act/add": the resident has taken part in the activity.
-Reply activityAdd(const Call& call, Context& context) {
-    context.db.run("INSERT OR IGNORE INTO wallet_activities (account, type) VALUES (?, ?)",
-                   {call.resident->account, call.text("type")});
-    return answer(context, platform::Value::object({{"mark", "1"}}));
-}
-
 Reply logo(const Request& request, Context&) {
     std::string name = request.path.substr(request.path.rfind('/') + 1);
     if (name.size() > 4 && name.ends_with(".png")) name.resize(name.size() - 4);
@@ -103,8 +96,9 @@ void installWalletMerchants(Installer& installer) {
     installer.seed(seedMerchants);
     addOperation(installer, "/user/storeInfos", Token::None, storeInfos);
     addOperation(installer, "/act/get", Token::Required, activityCheck);
-    addOperation(installer, "/act/add", Token::Required, activityAdd);
     installer.routes(ServerId::Wallet).getBelow(kLogoFolder, logo);
+    // The order list names the same logos below "/storelogo/".
+    installer.routes(ServerId::Wallet).getBelow("/storelogo/", logo);
 }
 
 }  // namespace sandbox::wallet

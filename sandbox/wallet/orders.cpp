@@ -123,7 +123,7 @@ Reply orderList(const Call& call, Context& context) {
                     {account, type, type})
             .value_or("0");
     platform::Value orders = platform::Value::array();
-    const std::string logoBase = call.origin + "/wallet/logos/";
+    const std::string logoBase = call.origin + "/wallet/storelogo/";
     for (const auto& row : context.db.query(
              "SELECT o.id, o.mer_order_id, o.type, o.status, o.tx_cents, o.disc_cents, o.store_no, o.sub_store_no, "
              "o.act_type, o.req_jrn_no, o.rpt_uuid, o.operate_date, s.store_name, s.store_logo "

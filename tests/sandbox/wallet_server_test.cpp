@@ -127,11 +127,12 @@ TEST_F(SandboxWalletTest, OrdersComeTenAPageNewestFirstByType) {
         waitForRequestsToEnd();
     }
     ASSERT_EQ(delegate->pages.size(), 4u);
-    // 24 sample orders and the offer: 10, 20, 25, 25.
+    // 24 sample orders and the two offers: 10, 20, 26, 26.
     EXPECT_EQ(delegate->pages[0].size(), 10u);
-    EXPECT_EQ(delegate->pages[3].size(), 25u);
-    EXPECT_EQ(delegate->pages[0][0], "OFFER10001");
-    EXPECT_EQ(delegate->pages[0][1], "SAMPLE10001-24");
+    EXPECT_EQ(delegate->pages[3].size(), 26u);
+    EXPECT_EQ(delegate->pages[0][0], "OFFER10002");
+    EXPECT_EQ(delegate->pages[0][1], "OFFER10001");
+    EXPECT_EQ(delegate->pages[0][2], "SAMPLE10001-24");
     std::set<std::string> statuses;
     for (const auto& order : list->orderList()) statuses.insert(order->order_status.value_or(""));
     EXPECT_EQ(statuses.size(), 9u);
@@ -243,7 +244,17 @@ TEST_F(SandboxWalletTest, CardsCodesMerchantsActivitiesAndPasswordsAnswerInTheir
     ASSERT_TRUE(receipt.succeeded());
     EXPECT_EQ(receipt.answer["txAmt"].text(), "9.90");
     EXPECT_EQ(call("/act/get", withToken({{"type", "7"}})).answer["mark"].text(), "0");
-    EXPECT_TRUE(call("/act/add", withToken({{"type", "7"}})).succeeded());
+    // Only a paid order of the activity takes part (the bills' tests pay one).
+    EXPECT_EQ(call("/act/add", withToken({{"type", "7"}})).message, "未找到已支付的活动订单");
+    EXPECT_EQ(call("/act/get", withToken({{"type", "7"}})).answer["mark"].text(), "0");
+    ASSERT_TRUE(call("/pay/payOfBalanceProcess", withToken({{"merOrderId", receipt.answer["merOrderId"].text()},
+                                                            {"txAmt", "9.90"},
+                                                            {"discAmt", "9.90"},
+                                                            {"password", Helper::md5("246810")}}),
+                     WalletReply::Shape::Text)
+                    .succeeded());
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(call("/act/add", withToken({{"type", "7"}})).answer["mark"].text(), "1");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM wallet_activities WHERE account = '10004' AND type = '7'"), "1");
     EXPECT_EQ(call("/act/get", withToken({{"type", "7"}})).answer["mark"].text(), "1");
     EXPECT_EQ(call("/pay/reChargeProcess", withToken({{"txAmt", "1.234"}, {"discAmt", "1.234"}})).message, "充值金额有误");
     EXPECT_EQ(call("/pay/toReceiptProcesBank", withToken({})).answer["txAmt"].text(), "1.01");

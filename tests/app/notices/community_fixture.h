@@ -25,11 +25,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         platform::LocationDevice::reset();
-        city.route("POST", "/city/city/community.cw", [this](const FakeHttpRequest& r) {
-            auto it = replies.find(r.query);
-            if (it == replies.end()) return FakeHttpReply::json(R"({"result":"1"})");
-            return it->second(r);
-        });
+        answerScripted("/city/city/community.cw");
         UserInfo user;
         user.userid = kUserId;
         user.useraccount = "10001";
@@ -44,6 +40,14 @@ protected:
         ShellTest::TearDown();
     }
 
+    // POSTs to `path` answer as scripted per operation, the rest result "1".
+    void answerScripted(const std::string& path) {
+        city.route("POST", path, [this](const FakeHttpRequest& r) {
+            auto it = replies.find(r.query);
+            if (it == replies.end()) return FakeHttpReply::json(R"({"result":"1"})");
+            return it->second(r);
+        });
+    }
     void answer(const std::string& operation, std::string body) {
         replies["operate=" + operation] = [body](const FakeHttpRequest&) { return FakeHttpReply::json(body); };
     }

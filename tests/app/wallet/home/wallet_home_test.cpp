@@ -9,6 +9,7 @@
 #include "app/wallet/home/zodoze_account_vc.h"
 #include "app/wallet/password/zod_oze_set_password_step1_vc.h"
 #include "app/wallet/password/zod_oze_set_vc.h"
+#include "app/wallet/utility_fees/zod_oze_jiaofei_vc.h"
 #include "app/wallet/wallet_services.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
@@ -91,12 +92,14 @@ TEST_F(WalletHome, TheBannerAndFourTilesInARow) {
     ASSERT_TRUE(driver.tap(home->tile(0)).ok());
     settleScreens();
     EXPECT_EQ(opened, std::vector<std::string>{"ZodOze_BarScanerVC 扫一扫"});
-    // Tiles whose screens are not built yet open nothing.
+    // The fee tile opens the utility tiles; the pay code is not built yet.
     navigation->popToViewController(home, false);
     ASSERT_TRUE(driver.tap(home->tile(1)).ok());
-    ASSERT_TRUE(driver.tap(home->tile(3)).ok());
     settleScreens();
     EXPECT_EQ(top(), home);
+    ASSERT_TRUE(driver.tap(home->tile(3)).ok());
+    settleScreens();
+    EXPECT_TRUE(topAs<ZodOze_JiaofeiVC>());
 }
 
 TEST_F(WalletHome, AnUnreachableWalletAlertsAndLeaves) {
