@@ -160,3 +160,7 @@ slow_cases(SandboxTrafficConsole.ANewUserOpensTheTrafficModule PROPERTIES COST 2
 slow_cases(SandboxTicketPagesConsole.ATicketPageSearchesTwoPlaces PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # Two dozen signed road requests each, against the in-process sandbox.
 slow_cases(SandboxFrameworkRoads.StatesFollowTheTrafficSchedule SandboxFrameworkRoads.SeededAccountsFollowTheirRoads PROPERTIES COST 500 LABELS slow)
+# Paying with the wallet: the built program with the till's pushes and the
+# cashier pages in the browser engine.
+slow_cases(SandboxWalletPayConsole.PayCodeChargedAtTheTillAndAScannedMerchantPaidByCard
+  PROPERTIES COST 2000 LABELS "slow;web" TIMEOUT 400)

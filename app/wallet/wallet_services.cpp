@@ -8,6 +8,9 @@
 #include "app/wallet/password/zod_oze_set_password_step1_vc.h"
 #include "app/wallet/password/zod_oze_set_vc.h"
 #include "app/wallet/pay/zod_oze_card_list_selected_vc.h"
+#include "app/wallet/pay/zod_oze_pay_detali.h"
+#include "app/wallet/pay/zod_oze_pay_validate_vc.h"
+#include "app/wallet/pay/zod_oze_qr_code_vc.h"
 #include "app/wallet/pay/zod_oze_result_page.h"
 #include "app/wallet/real_name/rzvc.h"
 #include "app/wallet/yp_encrypto.h"
@@ -15,6 +18,12 @@
 #include "app/wallet/yp_user_info.h"
 
 namespace {
+
+ScreenOpeners::Screen payValidate(const platform::Value& request) {
+    auto screen = std::make_shared<ZodOze_payValidateVC>();
+    screen->setDataDic(request);
+    return screen;
+}
 
 ScreenOpeners::Screen resultPage(bool success, const std::string& content,
                                  const std::shared_ptr<ui::ViewController>& backTo) {
@@ -46,6 +55,13 @@ void installScreens(ScreenOpeners& openers) {
     openers.walletAccount = []() -> ScreenOpeners::Screen { return std::make_shared<Zodoze_AccountVC>(); };
     openers.walletBalance = []() -> ScreenOpeners::Screen { return std::make_shared<ZodOze_BalanceVC>(); };
     openers.walletPasswordSettings = []() -> ScreenOpeners::Screen { return std::make_shared<ZodOze_setVC>(); };
+    openers.walletPayCode = []() -> ScreenOpeners::Screen { return std::make_shared<ZodOze_QRCodeVC>(); };
+    openers.merchantPayment = [](const std::string& scanResoult) -> ScreenOpeners::Screen {
+        auto screen = std::make_shared<ZodOze_payDetali>();
+        screen->setScanResoult(scanResoult);
+        return screen;
+    };
+    openers.walletPayValidate = payValidate;
     openers.walletCardChooser = [](std::weak_ptr<ZodOzeCardSelectDelegate> delegate) -> ScreenOpeners::Screen {
         auto chooser = std::make_shared<ZodOze_cardListSelectedVC>();
         chooser->setDelegate(std::move(delegate));
@@ -79,6 +95,7 @@ void installPushHooks(PushRouteHooks& hooks) {
         step1->setDataDic(request);
         return step1;
     };
+    hooks.payValidateScreen = payValidate;
     hooks.completeScreen = [](const PushRouteHooks::Screen& backTo, const std::string& content) {
         return resultPage(true, content, backTo);
     };

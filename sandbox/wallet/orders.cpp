@@ -8,6 +8,7 @@
 #include "sandbox/core/database.h"
 #include "sandbox/core/installer.h"
 #include "sandbox/core/residents.h"
+#include "sandbox/wallet/orders.h"
 #include "sandbox/wallet/wallet_server.h"
 
 namespace sandbox::wallet {
@@ -15,35 +16,9 @@ namespace sandbox::wallet {
 namespace {
 
 constexpr int kPageSize = 10;
-constexpr const char* kUnpaid = "01";
-constexpr const char* kPaid = "02";
-constexpr const char* kClosed = "03";
 // The store that receives card-verification payments and recharges.
 constexpr const char* kOperatorStore = "YP0001";
 constexpr ledger::Cents kVerificationCents = 101;
-
-struct NewOrder {
-    std::string account;
-    std::string kind;  // "binding", "recharge", "receipt", "offer"
-    std::string type;  // "1" expense, "2" income
-    ledger::Cents tx = 0, disc = 0;
-    std::string storeNo, subStoreNo, actType;
-    std::string status = kUnpaid;
-    std::string merOrderId;  // "" = a new number
-    std::string date;
-};
-
-std::string insertOrder(Context& context, NewOrder order) {
-    if (order.merOrderId.empty()) order.merOrderId = newNumber("M");
-    if (order.date.empty()) order.date = nowText(context);
-    context.db.run("INSERT INTO wallet_orders (mer_order_id, account, kind, type, status, tx_cents, disc_cents, "
-                   "store_no, sub_store_no, act_type, req_jrn_no, rpt_uuid, operate_date) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                   {order.merOrderId, order.account, order.kind, order.type, order.status,
-                    static_cast<long long>(order.tx), static_cast<long long>(order.disc), order.storeNo,
-                    order.subStoreNo, order.actType, newNumber("J"), newNumber("R"), order.date});
-    return order.merOrderId;
-}
 
 // The creation answer of an order: what the cashier needs.
 Reply orderAnswer(Context& context, const std::string& merOrderId) {
@@ -207,7 +182,7 @@ Reply payFromBalance(const Call& call, Context& context) {
 
 void seedOrders(Context& context) {
     auto& db = context.db;
-    for (const char* store : {kOperatorStore, "M1001", "M1002", "M1003"}) ledger::openAccount(db, merchantAccount(store));
+    for (const char* store : {kOperatorStore, "M1001", "M1002", "M1003", "M001", "M002", "M003"}) ledger::openAccount(db, merchantAccount(store));
     // 林晓's history: every status, both directions, a day apart.
     constexpr std::array kStatuses = {"01", "02", "03", "04", "05", "06", "07", "08", "09"};
     constexpr std::array kStores = {std::pair{"M1001", "S1001"}, std::pair{"M1002", "S1002"},
@@ -229,6 +204,18 @@ void seedOrders(Context& context) {
 }
 
 }  // namespace
+
+std::string insertOrder(Context& context, NewOrder order) {
+    if (order.merOrderId.empty()) order.merOrderId = newNumber("M");
+    if (order.date.empty()) order.date = nowText(context);
+    context.db.run("INSERT INTO wallet_orders (mer_order_id, account, kind, type, status, tx_cents, disc_cents, "
+                   "store_no, sub_store_no, act_type, req_jrn_no, rpt_uuid, operate_date) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   {order.merOrderId, order.account, order.kind, order.type, order.status,
+                    static_cast<long long>(order.tx), static_cast<long long>(order.disc), order.storeNo,
+                    order.subStoreNo, order.actType, newNumber("J"), newNumber("R"), order.date});
+    return order.merOrderId;
+}
 
 void installWalletOrders(Installer& installer) {
     installer.seed(seedOrders);

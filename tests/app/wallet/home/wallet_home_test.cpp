@@ -7,6 +7,7 @@
 #include "app/wallet/home/zod_oze_balance_vc.h"
 #include "app/wallet/home/zod_oze_main_vc.h"
 #include "app/wallet/home/zodoze_account_vc.h"
+#include "app/wallet/pay/zod_oze_qr_code_vc.h"
 #include "app/wallet/password/zod_oze_set_password_step1_vc.h"
 #include "app/wallet/password/zod_oze_set_vc.h"
 #include "app/wallet/wallet_services.h"
@@ -91,9 +92,12 @@ TEST_F(WalletHome, TheBannerAndFourTilesInARow) {
     ASSERT_TRUE(driver.tap(home->tile(0)).ok());
     settleScreens();
     EXPECT_EQ(opened, std::vector<std::string>{"ZodOze_BarScanerVC 扫一扫"});
-    // Tiles whose screens are not built yet open nothing.
+    // The pay-code tile opens the pay code; the fee tile, not built yet, nothing.
     navigation->popToViewController(home, false);
     ASSERT_TRUE(driver.tap(home->tile(1)).ok());
+    settleScreens();
+    EXPECT_TRUE(topAs<ZodOze_QRCodeVC>());
+    navigation->popToViewController(home, false);
     ASSERT_TRUE(driver.tap(home->tile(3)).ok());
     settleScreens();
     EXPECT_EQ(top(), home);

@@ -47,16 +47,20 @@ protected:
     }
     static std::string rowText(ZodOze_cardListSelectedVC& chooser, int row) {
         auto cell = chooser.tableViewCellForRowAtIndexPath(*chooser.tableView(), {0, row});
+        // The row's own label, past the cell's built-in one.
+        std::string text;
         for (const auto& view : cell->contentView()->subviews())
-            if (auto label = std::dynamic_pointer_cast<ui::Label>(view)) return label->text();
-        return "";
+            if (auto label = std::dynamic_pointer_cast<ui::Label>(view); label && view != cell->textLabel())
+                text = label->text();
+        return text;
     }
     static std::string rowPicture(ZodOze_cardListSelectedVC& chooser, int row) {
         auto cell = chooser.tableViewCellForRowAtIndexPath(*chooser.tableView(), {0, row});
+        std::string name;
         for (const auto& view : cell->contentView()->subviews())
-            if (auto picture = std::dynamic_pointer_cast<ui::ImageView>(view))
-                return picture->image() ? picture->image()->name() : "";
-        return "";
+            if (auto picture = std::dynamic_pointer_cast<ui::ImageView>(view); picture && view != cell->imageView())
+                name = picture->image() ? picture->image()->name() : "";
+        return name;
     }
     // Pushes plain screens over the root: the stack a result page lands on.
     std::vector<std::shared_ptr<ui::ViewController>> stackOf(int count) {
@@ -102,7 +106,7 @@ TEST_F(WalletResultPages, TheChooserListsTheCardsAndANewCardLast) {
 
 TEST_F(WalletResultPages, TheChooserDoesNotScrollToRowsBelowTheScreen) {
     auto cards = Value::array();
-    for (int i = 0; i < 12; ++i) cards.push_back(card("62220202001100" + std::to_string(10 + i), "维萨银行", "1"));
+    for (int i = 0; i < 12; ++i) cards.push(card("62220202001100" + std::to_string(10 + i), "维萨银行", "1"));
     loadUser("1", cards);
     auto recorder = std::make_shared<ChoiceRecorder>();
     auto chooser = openChooser(recorder);
