@@ -113,13 +113,23 @@ TEST_F(LifeWalletScanner, TheLineWrapsPastTheBoxAndEachAppearanceDrawsOneOverlay
     EXPECT_EQ(boxes, 1u);
 }
 
-TEST_F(LifeWalletScanner, WithoutACameraNothingStarts) {
-    platform::CameraHardware::setCameraAvailable(platform::CameraPosition::Back, false);
-    auto scanner = open();
-    EXPECT_FALSE(scanner->captureSession());
-    CameraScene::showCode("M001,S001,C01,1");
-    runUntilIdle();
-    EXPECT_TRUE(recorder->codes.empty());
+TEST_F(LifeWalletScanner, WithoutACameraOrItsPermissionNothingStarts) {
+    for (bool permission : {true, false}) {
+        platform::CameraHardware::reset();
+        if (permission) {
+            platform::CameraHardware::setCameraAvailable(platform::CameraPosition::Back, false);
+            platform::CameraHardware::setCameraAvailable(platform::CameraPosition::Front, false);
+        } else {
+            platform::CameraHardware::setAuthorization(platform::CameraAuthorization::Denied);
+        }
+        auto scanner = open();
+        EXPECT_FALSE(scanner->captureSession());
+        CameraScene::showCode("M001,S001,C01,1");
+        runUntilIdle();
+        EXPECT_TRUE(recorder->codes.empty());
+        nav->popToRootViewController(false);
+        runUntilIdle();
+    }
 }
 
 }  // namespace
