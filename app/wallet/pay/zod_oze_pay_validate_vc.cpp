@@ -98,7 +98,13 @@ void ZodOze_payValidateVC::viewWillDisappear(bool animated) {
     if (passwordV_) passwordV_->YPPasswordTextF()->resignFirstResponder();
 }
 
-void ZodOze_payValidateVC::zodozePasswordCompleteWithPassword(const std::string& password) { password_ = password; }
+void ZodOze_payValidateVC::zodozePasswordCompleteWithPassword(const std::string& password) {
+    password_ = password;
+    // The number pad has no key to put it away, and with the discount rows
+    // it covers "立即支付": a complete entry lowers it (a tap on the boxes
+    // brings it back).
+    if (passwordV_) passwordV_->YPPasswordTextF()->resignFirstResponder();
+}
 
 void ZodOze_payValidateVC::payClick() {
     view()->endEditing(true);

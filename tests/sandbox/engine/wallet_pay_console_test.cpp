@@ -52,7 +52,7 @@ TEST_F(SandboxWalletPayConsole, PayCodeChargedAtTheTillAndAScannedMerchantPaidBy
 
     // The balance instead: a new code for "00".
     consoleStep(program, {"tap 更改", "wait 1", "screen"}, "选择优先支付方式");
-    consoleStep(program, {"tap 余额支付(1286.50)", "wait 1", "tap Done", "wait 2", "screen"},
+    consoleStep(program, {"drag p1 0 -64", "wait 1", "tap Done", "wait 2", "screen"},
                 "label \"余额支付(1286.50)\"");
 
     // The till charges it; the pushed request asks her password.

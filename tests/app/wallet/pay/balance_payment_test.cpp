@@ -48,9 +48,7 @@ protected:
     void typePassword(ZodOze_payValidateVC& screen, const std::string& digits) {
         ASSERT_TRUE(driver.type(screen.passwordV()->YPPasswordTextF(), digits).ok());
     }
-    // The keyboard covers the button: the resident puts it away first.
     void tapPay(ZodOze_payValidateVC& screen) {
-        driver.hideKeyboard(true);
         const auto tapped = driver.tap(screen.payButton());
         ASSERT_TRUE(tapped.ok()) << tapped.description();
     }
@@ -79,14 +77,19 @@ TEST_F(WalletBalancePayment, TheDiscountRowsComeWithDifferingTexts) {
 
 TEST_F(WalletBalancePayment, TheLastCompleteEntryPaysOnceAndReturnsToThePayCode) {
     auto screen = open(pushedRequest("30.00", "25.80"));
+    driver.hideKeyboard(true);
     tapPay(*screen);
     settle();
     EXPECT_EQ(ui::Toast::visibleTexts(), std::vector<std::string>{"请输入密码"});
     EXPECT_TRUE(wallet.requests(kPay).empty());
 
+    // A complete entry lowers the keyboard, which covered the button.
     typePassword(*screen, "135790");
+    EXPECT_FALSE(screen->passwordV()->YPPasswordTextF()->isFirstResponder());
+    ASSERT_TRUE(driver.tap(screen->passwordV()).ok());
     ASSERT_TRUE(driver.deleteBackward(screen->passwordV()->YPPasswordTextF()).ok());
     EXPECT_EQ(screen->password(), "135790");
+    driver.hideKeyboard(true);
     wallet.answerText(kPay, "支付成功");
     const auto loads = wallet.requests(kAccountInfo).size();
     tapPay(*screen);
