@@ -23,7 +23,7 @@ constexpr ledger::Cents kVerificationCents = 101;
 // The creation answer of an order: what the cashier needs.
 Reply orderAnswer(Context& context, const std::string& merOrderId) {
     const auto rows = context.db.query(
-        "SELECT tx_cents, store_no, sub_store_no, req_jrn_no, rpt_uuid FROM wallet_orders WHERE mer_order_id = ?",
+        "SELECT tx_cents, store_no, sub_store_no, req_jrn_no, rpt_uuid, account FROM wallet_orders WHERE mer_order_id = ?",
         {merOrderId});
     if (rows.empty()) return refuse("订单创建失败");
     const auto& row = rows[0];
@@ -35,7 +35,7 @@ Reply orderAnswer(Context& context, const std::string& merOrderId) {
                                {"checkStandUrl", ""},
                                {"merOrderId", merOrderId},
                                {"subBizNo", row[2].value_or("")},
-                               {"userInfos", platform::Value::array()},
+                               {"userInfos", cardHolders(context.db, row[5].value_or(""))},
                            }));
 }
 
@@ -204,6 +204,20 @@ void seedOrders(Context& context) {
 }
 
 }  // namespace
+
+platform::Value cardHolders(Database& db, std::string_view account) {
+    platform::Value holders = platform::Value::array();
+    for (const auto& row : db.query("SELECT b.card_no, b.phone, b.cert_no, b.holder, b.bank_name FROM wallet_cards c "
+                                    "JOIN wallet_bank_cards b ON b.card_no = c.card_no WHERE c.account = ? "
+                                    "ORDER BY c.rowid",
+                                    {std::string(account)}))
+        holders.push(platform::Value::object({{"cardNo", row[0].value_or("")},
+                                              {"mobileNo", row[1].value_or("")},
+                                              {"certNo", row[2].value_or("")},
+                                              {"custName", row[3].value_or("")},
+                                              {"bankName", row[4].value_or("")}}));
+    return holders;
+}
 
 std::string insertOrder(Context& context, NewOrder order) {
     if (order.merOrderId.empty()) order.merOrderId = newNumber("M");

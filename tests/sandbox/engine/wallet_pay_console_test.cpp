@@ -62,14 +62,15 @@ TEST_F(SandboxWalletPayConsole, PayCodeChargedAtTheTillAndAScannedMerchantPaidBy
         EXPECT_TRUE(contains(request, part)) << part << "\n---\n" << request;
     consoleStep(program, {"type f1 135790", "tap 立即支付", "wait 2", "screen"}, "支付成功");
     consoleStep(program, {"tap b2", "wait 1", "screen"}, "(ZodOze_QRCodeVC)");
-    consoleStep(program, {"back", "wait 1", "back", "wait 1", "tap 我的生活", "wait 2", "screen"}, "1260.70元");
+    consoleStep(program, {"back", "wait 1", "back", "wait 1", "tap 我的生活", "wait 2", "tap 我的钱包", "wait 1", "screen"},
+                "1260.70元");
 
     // A scanned merchant: 北门咖啡, 12.34 by card through the cashier.
-    consoleStep(program, {"back", "wait 1", "tap 云支付", "wait 2", "tap 扫一扫", "wait 1", "scan M001,S001,C01,1",
+    consoleStep(program, {"tap 主页", "wait 1", "tap 云支付", "wait 2", "tap 扫一扫", "wait 1", "scan M001,S001,C01,1",
                           "wait 2", "screen"},
                 "北门咖啡");
     consoleStep(program, {"type f1 12.34", "tap 付款", "wait 2", "screen"}, "(CashierDskControl)");
-    consoleStep(program, {"web tap 银行卡", "web tap 维萨银行 尾号0011", "wait 1", "web type 短信验证码 123456",
+    consoleStep(program, {"web tap 银行卡", "wait 1", "web tap 维萨银行 尾号0011", "wait 1", "web type 短信验证码 123456",
                           "web tap 支付", "wait 3", "screen"},
                 "(ZodOze_CompleteVC)");
     consoleStep(program, {"tap b2", "wait 1", "screen"}, "(ZodOze_mainVC)");
