@@ -164,3 +164,6 @@ slow_cases(SandboxFrameworkRoads.StatesFollowTheTrafficSchedule SandboxFramework
 # cashier pages in the browser engine.
 slow_cases(SandboxWalletPayConsole.PayCodeChargedAtTheTillAndAScannedMerchantPaidByCard
   PROPERTIES COST 2000 LABELS "slow;web" TIMEOUT 400)
+# The sandbox's cashier: an in-process sandbox and a dozen wallet calls each.
+slow_cases(SandboxWalletCashier.ALiveCodeIsChargedOnceAndPaidFromTheBalanceAtTheOrdersAmounts
+  SandboxWalletCashier.TheSampleCodesAndTheirMarks PROPERTIES COST 500 LABELS slow)
