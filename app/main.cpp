@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/chat/frame/call/call_console_commands.h"
+#include "app/wallet/pay/pay_console_commands.h"
 #include "app/common/qr_console_commands.h"
 #include "app/common/web_console_commands.h"
 #include "app/shell/app_delegate.h"
@@ -105,6 +106,7 @@ void addProgramCommands(ui::Console& console) {
     registerWebConsoleCommands(console);
     registerOpenConsoleCommand(console);
     registerCallConsoleCommands(console);
+    registerPayConsoleCommands(console);
     platform::payapps::registerPayAppCommand(console);
 }
 

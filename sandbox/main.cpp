@@ -77,9 +77,14 @@ void printHelp() {
         resident.id = ++id;
         std::cout << " " << r.account << " " << sandbox::residentIdCard(resident);
     }
-    std::cout << "\nMerchants (merchant,shop): M1001,S1001 / M1002,S1002 / M1003,S1003; 林晓's unpaid offer OFFER10001 (12.80)\n"
+    std::cout << "\nMerchants (merchant,shop): M1001,S1001 / M1002,S1002 / M1003,S1003 / M001,S001 (北门咖啡) / "
+                 "M002,S002 / M003,S003 (维萨便利店, the till); 林晓's unpaid offer OFFER10001 (12.80)\n"
                  "and, in her bills, OFFER10002 (9.90, activity 0). Community fees: 林晓's house 3-1-301 owes two\n"
-                 "property, two water and electricity and one other fee, and has 13 payments (one failed).\n";
+                 "property, two water and electricity and one other fee, and has 13 payments (one failed).\n"
+                 "Merchant codes to scan: M001,S001,C01,1 (free amount), M002,S002,C02,1,25.80,A (fixed), "
+                 "M001,S001,C01,0,9.90,B (the offer); as pictures below /wallet/merchant/qr/ (free.png, fixed.png, "
+                 "offer.png). The till charges a pay code: POST /wallet/merchant/chargePayCode (payCode, txAmt, "
+                 "discAmt, storeNo), or the program's console `charge TXAMT [DISCAMT]`.\n";
     std::cout << "\nCars on file for violation queries (owner / plate / frame / engine): the device's own car list\n"
                  "starts empty; 浙A needs the engine's last 6, 浙B the frame's last 6 and the whole engine,\n"
                  "沪A nothing; other prefixes have no rules.\n";

@@ -173,3 +173,10 @@ slow_cases(SandboxBillsAndFeesConsole.ANewUserPaysAnOfferFromTheBillsAndAFeeOfHe
   PROPERTIES COST 2000 LABELS "slow;web" TIMEOUT 400)
 # Community fees against the in-process sandbox, with sign-ins and the gateway.
 slow_cases(SandboxCommunityFees.ADefaultHousesFeesArePaidThroughTheGateway SandboxCommunityFees.OnlyTheResidentsOwnHouseIsPaidAndTheOtherHouseHasNoFees PROPERTIES COST 500 LABELS slow)
+# Paying with the wallet: the built program with the till's pushes and the
+# cashier pages in the browser engine.
+slow_cases(SandboxWalletPayConsole.PayCodeChargedAtTheTillAndAScannedMerchantPaidByCard
+  PROPERTIES COST 2000 LABELS "slow;web" TIMEOUT 400)
+# The sandbox's cashier: an in-process sandbox and a dozen wallet calls each.
+slow_cases(SandboxWalletCashier.ALiveCodeIsChargedOnceAndPaidFromTheBalanceAtTheOrdersAmounts
+  SandboxWalletCashier.TheSampleCodesAndTheirMarks PROPERTIES COST 500 LABELS slow)

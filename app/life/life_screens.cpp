@@ -6,6 +6,7 @@
 #include "app/life/school/approval_view_controller.h"
 #include "app/life/school/p_apply_view_controller.h"
 #include "app/life/school/pommet_vc.h"
+#include "app/life/scanner/zod_oze_bar_scaner_vc.h"
 #include "app/life/school_bus/safe_school_bus_view_controller.h"
 #include "app/shell/screen_openers.h"
 #include "app/shell/tabs/tab_page_roles.h"
@@ -29,6 +30,13 @@ void install(ScreenOpeners& openers) {
     };
     openers.activities = []() -> ScreenOpeners::Screen { return std::make_shared<KQ_FoundActivityController>(); };
     openers.schoolBus = []() -> ScreenOpeners::Screen { return std::make_shared<SafeSchoolBusViewController>(); };
+    openers.walletScanner = [](const std::string& titleName,
+                               std::weak_ptr<YPQRCodeDelegate> delegate) -> ScreenOpeners::Screen {
+        auto scanner = std::make_shared<ZodOze_BarScanerVC>();
+        scanner->setTitleName(titleName);
+        scanner->setDelegate(std::move(delegate));
+        return scanner;
+    };
     CameraScreens::install(openers);
 }
 

@@ -10,12 +10,42 @@
 #include "app/wallet/home/zodoze_account_vc.h"
 #include "app/wallet/password/zod_oze_set_password_step1_vc.h"
 #include "app/wallet/password/zod_oze_set_vc.h"
+#include "app/wallet/pay/zod_oze_card_list_selected_vc.h"
+#include "app/wallet/pay/zod_oze_pay_detali.h"
+#include "app/wallet/pay/zod_oze_pay_validate_vc.h"
+#include "app/wallet/pay/zod_oze_qr_code_vc.h"
+#include "app/wallet/pay/zod_oze_result_page.h"
 #include "app/wallet/real_name/rzvc.h"
 #include "app/wallet/utility_fees/kq_jf_view_controller.h"
 #include "app/wallet/utility_fees/zod_oze_jiaofei_vc.h"
 #include "app/wallet/yp_encrypto.h"
 #include "app/wallet/yp_order.h"
 #include "app/wallet/yp_user_info.h"
+
+namespace {
+
+ScreenOpeners::Screen payValidate(const platform::Value& request) {
+    auto screen = std::make_shared<ZodOze_payValidateVC>();
+    screen->setDataDic(request);
+    return screen;
+}
+
+ScreenOpeners::Screen resultPage(bool success, const std::string& content,
+                                 const std::shared_ptr<ui::ViewController>& backTo) {
+    std::shared_ptr<ZodOze_ResultPage> page;
+    if (success) {
+        auto complete = std::make_shared<ZodOze_CompleteVC>();
+        complete->setYPContent(content);
+        page = complete;
+    } else {
+        page = std::make_shared<ZodOze_FailedVC>();
+    }
+    page->setYPBackToVC(backTo);
+    page->setIsPresent(false);
+    return page;
+}
+
+}  // namespace
 
 namespace WalletServices {
 
@@ -40,6 +70,21 @@ void installScreens(ScreenOpeners& openers) {
         auto page = std::make_shared<KQ_PayListViewController>();
         page->setCmodel(std::move(cmodel));
         return page;
+    };
+    openers.walletPayCode = []() -> ScreenOpeners::Screen { return std::make_shared<ZodOze_QRCodeVC>(); };
+    openers.merchantPayment = [](const std::string& scanResoult) -> ScreenOpeners::Screen {
+        auto screen = std::make_shared<ZodOze_payDetali>();
+        screen->setScanResoult(scanResoult);
+        return screen;
+    };
+    openers.walletPayValidate = payValidate;
+    openers.walletCardChooser = [](std::weak_ptr<ZodOzeCardSelectDelegate> delegate) -> ScreenOpeners::Screen {
+        auto chooser = std::make_shared<ZodOze_cardListSelectedVC>();
+        chooser->setDelegate(std::move(delegate));
+        return chooser;
+    };
+    openers.walletResultPage = [](bool success, const std::string& content, std::weak_ptr<ui::ViewController> backTo) {
+        return resultPage(success, content, backTo.lock());
     };
 }
 
@@ -66,6 +111,11 @@ void installPushHooks(PushRouteHooks& hooks) {
         step1->setDataDic(request);
         return step1;
     };
+    hooks.payValidateScreen = payValidate;
+    hooks.completeScreen = [](const PushRouteHooks::Screen& backTo, const std::string& content) {
+        return resultPage(true, content, backTo);
+    };
+    hooks.failedScreen = [](const PushRouteHooks::Screen& backTo) { return resultPage(false, "", backTo); };
     hooks.closeOrder = [](const platform::Value& request) { YPOrder::fromValue(request)->YPOrderClose(); };
     hooks.walletUserLoaded = [] { return YPUserInfo::sharedYPUser()->userInfoOK(); };
     hooks.loadWalletUser = [] { YPUserInfo::sharedYPUser()->YPLoadUserInfo(); };

@@ -8,6 +8,7 @@
 #include "sandbox/core/installer.h"
 #include "sandbox/gateway/pay_orders.h"
 #include "sandbox/gateway/payees.h"
+#include "sandbox/wallet/wallet_server.h"
 
 namespace sandbox::secondweb {
 
@@ -21,16 +22,8 @@ constexpr const char* kHospitalBizNo = "H0001";
 Reply feeOrder(const Request& request, Context& context) {
     auto& db = context.db;
     const std::string phone = request.text("phone");
-    platform::Value holders = platform::Value::array();
-    for (const auto& row : db.query("SELECT b.card_no, b.phone, b.cert_no, b.holder, b.bank_name FROM residents r "
-                                    "JOIN wallet_cards c ON c.account = r.account JOIN wallet_bank_cards b ON "
-                                    "b.card_no = c.card_no WHERE r.phone = ? ORDER BY c.rowid",
-                                    {phone}))
-        holders.push(platform::Value::object({{"cardNo", row[0].value_or("")},
-                                              {"mobileNo", row[1].value_or("")},
-                                              {"certNo", row[2].value_or("")},
-                                              {"custName", row[3].value_or("")},
-                                              {"bankName", row[4].value_or("")}}));
+    const platform::Value holders =
+        wallet::cardHolders(db, db.scalar("SELECT account FROM residents WHERE phone = ?", {phone}).value_or(""));
     gateway::Payee payee;
     payee.acceptBizNo = kHospitalBizNo;
     payee.amount = kFeeCents;

@@ -33,11 +33,17 @@ std::optional<platform::Value> openEnvelope(std::string_view param, const platfo
     return request;
 }
 
-Reply sealedText(std::string_view text, std::string_view replyKey) {
+std::optional<std::string> sealedHex(std::string_view text, std::string_view replyKey) {
     const platform::Bytes plain(text.begin(), text.end());
     auto cipher = platform::aes128EcbEncrypt(aesKey(replyKey), plain);
-    if (!cipher) return Reply::json(platform::Value::object({{"flag", "0"}, {"data", "服务器内部错误"}}));
-    return Reply::json(platform::Value::object({{"flag", "1"}, {"data", platform::hexEncode(*cipher)}}));
+    if (!cipher) return std::nullopt;
+    return platform::hexEncode(*cipher);
+}
+
+Reply sealedText(std::string_view text, std::string_view replyKey) {
+    auto sealed = sealedHex(text, replyKey);
+    if (!sealed) return Reply::json(platform::Value::object({{"flag", "0"}, {"data", "服务器内部错误"}}));
+    return Reply::json(platform::Value::object({{"flag", "1"}, {"data", *sealed}}));
 }
 
 Reply sealedReply(const platform::Value& answer, std::string_view replyKey) {

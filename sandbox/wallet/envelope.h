@@ -20,6 +20,9 @@ namespace sandbox::wallet {
 // a text that is not UTF-8 JSON, or JSON that is not an object.
 std::optional<platform::Value> openEnvelope(std::string_view param, const platform::RsaPrivateKey& key);
 
+// The lower-case hex of the text's AES-128-ECB cipher under the reply key;
+// none when it does not encipher. Pushed payment requests travel so.
+std::optional<std::string> sealedHex(std::string_view text, std::string_view replyKey);
 // {"flag":"1","data":<hex cipher of the answer's JSON, or of the text>}.
 Reply sealedReply(const platform::Value& answer, std::string_view replyKey);
 Reply sealedText(std::string_view text, std::string_view replyKey);

@@ -27,6 +27,10 @@ void seedMerchants(Context& context) {
         Store{"M1001", "维萨便民连锁", "S1001", "维萨便民超市（文三路店）", "merchant_grocery"},
         Store{"M1002", "澄岚咖啡", "S1002", "澄岚咖啡（西溪店）", "merchant_cafe"},
         Store{"M1003", "安康大药房", "S1003", "安康大药房（学院路店）", "merchant_pharmacy"},
+        // The merchants of the sample codes and of the cashier's console.
+        Store{"M001", "北门商圈", "S001", "北门咖啡", "merchant_cafe"},
+        Store{"M002", "维萨便民连锁", "S002", "维萨便民超市（北门店）", "merchant_grocery"},
+        Store{"M003", "维萨便民连锁", "S003", "维萨便利店", "merchant_grocery"},
     };
     context.db.run("INSERT OR IGNORE INTO wallet_stores (store_no, store_name, store_logo) VALUES ('YP0001', "
                    "'钱包充值', '')");
@@ -66,18 +70,25 @@ Reply storeInfos(const Call& call, Context& context) {
                                                    storeRecord(shopRows[0], call.origin)}));
 }
 
-// "/act/get": "-1" not taken part yet, "0" an unpaid order of the activity
-// waits, "1" taken part.
+// "/act/get": "-1" not taken part yet, "0" while an order of the activity
+// waits unpaid, "1" once the resident has taken part (an activity recorded,
+// or its order paid). Type "1" is a plain payment, no offer: always "-1".
 Reply activityCheck(const Call& call, Context& context) {
     const std::string type = call.text("type");
     const std::string& account = call.resident->account;
     std::string mark = "-1";
-    if (context.db.scalar("SELECT 1 FROM wallet_activities WHERE account = ? AND type = ?", {account, type}))
+    if (type == "1") return answer(context, platform::Value::object({{"mark", mark}}));
+    if (context.db.scalar("SELECT 1 FROM wallet_activities WHERE account = ? AND type = ?", {account, type})) {
         mark = "1";
-    else if (!type.empty() && context.db.scalar("SELECT 1 FROM wallet_orders WHERE account = ? AND act_type = ? AND "
-                                                "status = '01' AND kind = 'receipt' AND deleted = 0",
-                                                {account, type}))
-        mark = "0";
+    } else if (!type.empty()) {
+        // An unpaid order ("01") wins over a paid one ("02").
+        const auto status = context.db.scalar(
+            "SELECT MIN(status) FROM wallet_orders WHERE account = ? AND act_type = ? AND kind IN ('receipt', 'offer') "
+            "AND status IN ('01', '02') AND deleted = 0",
+            {account, type});
+        if (status && *status == "01") mark = "0";
+        if (status && *status == "02") mark = "1";
+    }
     return answer(context, platform::Value::object({{"mark", mark}}));
 }
 

@@ -8,6 +8,7 @@
 #include "sandbox/core/database.h"
 #include "sandbox/core/installer.h"
 #include "sandbox/core/residents.h"
+#include "sandbox/wallet/orders.h"
 #include "sandbox/wallet/wallet_server.h"
 
 namespace sandbox::wallet {
@@ -15,40 +16,14 @@ namespace sandbox::wallet {
 namespace {
 
 constexpr int kPageSize = 10;
-constexpr const char* kUnpaid = "01";
-constexpr const char* kPaid = "02";
-constexpr const char* kClosed = "03";
 // The store that receives card-verification payments and recharges.
 constexpr const char* kOperatorStore = "YP0001";
 constexpr ledger::Cents kVerificationCents = 101;
 
-struct NewOrder {
-    std::string account;
-    std::string kind;  // "binding", "recharge", "receipt", "offer"
-    std::string type;  // "1" expense, "2" income
-    ledger::Cents tx = 0, disc = 0;
-    std::string storeNo, subStoreNo, actType;
-    std::string status = kUnpaid;
-    std::string merOrderId;  // "" = a new number
-    std::string date;
-};
-
-std::string insertOrder(Context& context, NewOrder order) {
-    if (order.merOrderId.empty()) order.merOrderId = newNumber("M");
-    if (order.date.empty()) order.date = nowText(context);
-    context.db.run("INSERT INTO wallet_orders (mer_order_id, account, kind, type, status, tx_cents, disc_cents, "
-                   "store_no, sub_store_no, act_type, req_jrn_no, rpt_uuid, operate_date) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                   {order.merOrderId, order.account, order.kind, order.type, order.status,
-                    static_cast<long long>(order.tx), static_cast<long long>(order.disc), order.storeNo,
-                    order.subStoreNo, order.actType, newNumber("J"), newNumber("R"), order.date});
-    return order.merOrderId;
-}
-
 // The creation answer of an order: what the cashier needs.
 Reply orderAnswer(Context& context, const std::string& merOrderId) {
     const auto rows = context.db.query(
-        "SELECT tx_cents, store_no, sub_store_no, req_jrn_no, rpt_uuid FROM wallet_orders WHERE mer_order_id = ?",
+        "SELECT tx_cents, store_no, sub_store_no, req_jrn_no, rpt_uuid, account FROM wallet_orders WHERE mer_order_id = ?",
         {merOrderId});
     if (rows.empty()) return refuse("订单创建失败");
     const auto& row = rows[0];
@@ -60,7 +35,7 @@ Reply orderAnswer(Context& context, const std::string& merOrderId) {
                                {"checkStandUrl", ""},
                                {"merOrderId", merOrderId},
                                {"subBizNo", row[2].value_or("")},
-                               {"userInfos", platform::Value::array()},
+                               {"userInfos", cardHolders(context.db, row[5].value_or(""))},
                            }));
 }
 
@@ -207,7 +182,7 @@ Reply payFromBalance(const Call& call, Context& context) {
 
 void seedOrders(Context& context) {
     auto& db = context.db;
-    for (const char* store : {kOperatorStore, "M1001", "M1002", "M1003"}) ledger::openAccount(db, merchantAccount(store));
+    for (const char* store : {kOperatorStore, "M1001", "M1002", "M1003", "M001", "M002", "M003"}) ledger::openAccount(db, merchantAccount(store));
     // 林晓's history: every status, both directions, a day apart.
     constexpr std::array kStatuses = {"01", "02", "03", "04", "05", "06", "07", "08", "09"};
     constexpr std::array kStores = {std::pair{"M1001", "S1001"}, std::pair{"M1002", "S1002"},
@@ -229,6 +204,32 @@ void seedOrders(Context& context) {
 }
 
 }  // namespace
+
+platform::Value cardHolders(Database& db, std::string_view account) {
+    platform::Value holders = platform::Value::array();
+    for (const auto& row : db.query("SELECT b.card_no, b.phone, b.cert_no, b.holder, b.bank_name FROM wallet_cards c "
+                                    "JOIN wallet_bank_cards b ON b.card_no = c.card_no WHERE c.account = ? "
+                                    "ORDER BY c.rowid",
+                                    {std::string(account)}))
+        holders.push(platform::Value::object({{"cardNo", row[0].value_or("")},
+                                              {"mobileNo", row[1].value_or("")},
+                                              {"certNo", row[2].value_or("")},
+                                              {"custName", row[3].value_or("")},
+                                              {"bankName", row[4].value_or("")}}));
+    return holders;
+}
+
+std::string insertOrder(Context& context, NewOrder order) {
+    if (order.merOrderId.empty()) order.merOrderId = newNumber("M");
+    if (order.date.empty()) order.date = nowText(context);
+    context.db.run("INSERT INTO wallet_orders (mer_order_id, account, kind, type, status, tx_cents, disc_cents, "
+                   "store_no, sub_store_no, act_type, req_jrn_no, rpt_uuid, operate_date) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   {order.merOrderId, order.account, order.kind, order.type, order.status,
+                    static_cast<long long>(order.tx), static_cast<long long>(order.disc), order.storeNo,
+                    order.subStoreNo, order.actType, newNumber("J"), newNumber("R"), order.date});
+    return order.merOrderId;
+}
 
 void installWalletOrders(Installer& installer) {
     installer.seed(seedOrders);

@@ -55,6 +55,9 @@ std::string balanceAccount(std::string_view account);
 std::string cardAccount(std::string_view cardNo);
 std::string merchantAccount(std::string_view storeNo);
 
+// The resident's bound cards as the gateway's cashier lists them
+// ("userInfos": "cardNo", "mobileNo", "certNo", "custName", "bankName").
+platform::Value cardHolders(Database& db, std::string_view account);
 // The resident's wallet customer number, none without a wallet account.
 std::optional<std::string> customerNumber(Database& db, std::string_view account);
 // A random order or journal number with a prefix ("W" + 20 digits).

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/messaging/hub.h"
 #include "platform/store/atomic_file.h"
+#include "sandbox/core/database.h"
 #include "sandbox/city/phone_book_sample.h"
 #include "tests/sandbox/sandbox_console_fixture.h"
 

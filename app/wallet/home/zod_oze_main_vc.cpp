@@ -4,6 +4,7 @@
 #include "app/common/ui_image_view_custom.h"
 #include "app/shell/screen_openers.h"
 #include "app/wallet/home/zodoze_account_vc.h"
+#include "app/wallet/pay/merchant_replies.h"
 #include "app/wallet/wallet_request.h"
 #include "app/wallet/wallet_style.h"
 #include "platform/runtime/run_loop.h"
@@ -30,12 +31,6 @@ constexpr Tile kTiles[] = {
     {"message", "我的财富", &ZodOze_mainVC::userDetaliAction},
     {"YPjiaofei", "缴  费", &ZodOze_mainVC::jiaofeiClick},
 };
-
-std::size_t fieldCount(const std::string& text) {
-    std::size_t fields = 1;
-    for (char c : text) fields += c == ',';
-    return fields;
-}
 
 }  // namespace
 
@@ -148,8 +143,7 @@ void ZodOze_mainVC::YPQRCodeFinishWithViewController(const std::shared_ptr<ui::V
             if (navigation->topViewController() == scanner) navigation->popViewController(false);
         }
     }
-    const auto fields = fieldCount(code);
-    if (fields != 4 && fields != 6) {
+    if (!MerchantReplies::readMerchantCode(code)) {
         ui::Toast::show(kUnknownCode, view());
         return;
     }

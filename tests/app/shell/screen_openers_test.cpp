@@ -31,6 +31,7 @@ TEST_F(ScreenOpenersTest, AnEmptyFactoryLogsTheScreenAndGivesNothing) {
     auto guard = platform::installLogSink(sink);
     auto& openers = ScreenOpeners::shared();
 
+    openers.walletPayCode = nullptr;
     EXPECT_FALSE(ScreenOpeners::make(openers.walletPayCode, "ZodOze_QRCodeVC"));
     EXPECT_TRUE(sink->contains("ZodOze_QRCodeVC is not built yet"));
 

@@ -7,6 +7,7 @@
 #include "app/wallet/home/zod_oze_balance_vc.h"
 #include "app/wallet/home/zod_oze_main_vc.h"
 #include "app/wallet/home/zodoze_account_vc.h"
+#include "app/wallet/pay/zod_oze_qr_code_vc.h"
 #include "app/wallet/password/zod_oze_set_password_step1_vc.h"
 #include "app/wallet/password/zod_oze_set_vc.h"
 #include "app/wallet/utility_fees/zod_oze_jiaofei_vc.h"
@@ -92,11 +93,12 @@ TEST_F(WalletHome, TheBannerAndFourTilesInARow) {
     ASSERT_TRUE(driver.tap(home->tile(0)).ok());
     settleScreens();
     EXPECT_EQ(opened, std::vector<std::string>{"ZodOze_BarScanerVC 扫一扫"});
-    // The fee tile opens the utility tiles; the pay code is not built yet.
+    // The pay-code tile opens the pay code, the fee tile the utility tiles.
     navigation->popToViewController(home, false);
     ASSERT_TRUE(driver.tap(home->tile(1)).ok());
     settleScreens();
-    EXPECT_EQ(top(), home);
+    EXPECT_TRUE(topAs<ZodOze_QRCodeVC>());
+    navigation->popToViewController(home, false);
     ASSERT_TRUE(driver.tap(home->tile(3)).ok());
     settleScreens();
     EXPECT_TRUE(topAs<ZodOze_JiaofeiVC>());
