@@ -147,6 +147,8 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
         plain("我的财富", "Zodoze_AccountVC", walletAccount),
         plain("账户余额", "ZodOze_BalanceVC", walletBalance),
         plain("密码设置", "ZodOze_setVC", walletPasswordSettings),
+        plain("银行卡", "ZodOze_CardListVC", walletCards),
+        plain("提现", "YPDrawCashVC", walletWithdraw),
         plain("Daxley", "ZKOldhomePageViewController", trafficHome),
         plain("Lumetra", "ZKHomePageViewController", trafficNineButtons),
         // The traffic home page's ticket actions that no button calls.

@@ -2,12 +2,15 @@
 
 #include "app/shell/screen_openers.h"
 #include "app/shell/ui_manager.h"
+#include "app/wallet/cards/zod_oze_card_list_vc.h"
 #include "app/wallet/home/zod_oze_balance_vc.h"
 #include "app/wallet/home/zod_oze_main_vc.h"
 #include "app/wallet/home/zodoze_account_vc.h"
 #include "app/wallet/password/zod_oze_set_password_step1_vc.h"
 #include "app/wallet/password/zod_oze_set_vc.h"
 #include "app/wallet/real_name/rzvc.h"
+#include "app/wallet/recharge/yp_draw_cash_vc.h"
+#include "app/wallet/recharge/zod_oze_recharge_vc.h"
 #include "app/wallet/yp_encrypto.h"
 #include "app/wallet/yp_order.h"
 #include "app/wallet/yp_user_info.h"
@@ -25,6 +28,13 @@ void installScreens(ScreenOpeners& openers) {
     openers.walletAccount = []() -> ScreenOpeners::Screen { return std::make_shared<Zodoze_AccountVC>(); };
     openers.walletBalance = []() -> ScreenOpeners::Screen { return std::make_shared<ZodOze_BalanceVC>(); };
     openers.walletPasswordSettings = []() -> ScreenOpeners::Screen { return std::make_shared<ZodOze_setVC>(); };
+    openers.walletCards = []() -> ScreenOpeners::Screen { return std::make_shared<ZodOze_CardListVC>(); };
+    openers.walletRecharge = [](std::weak_ptr<ui::ViewController> upVC) -> ScreenOpeners::Screen {
+        auto recharge = std::make_shared<ZodOze_RechargeVC>();
+        recharge->setUpVC(upVC.lock());
+        return recharge;
+    };
+    openers.walletWithdraw = []() -> ScreenOpeners::Screen { return std::make_shared<YPDrawCashVC>(); };
 }
 
 void installPushHooks(PushRouteHooks& hooks) {
