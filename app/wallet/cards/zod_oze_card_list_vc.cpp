@@ -8,8 +8,8 @@
 #include "app/wallet/cards/yp_card_validate_vc.h"
 #include "app/wallet/cards/zod_oze_card_detail.h"
 #include "app/wallet/overlays/zod_oze_alert_view.h"
+#include "app/wallet/verification_order.h"
 #include "app/wallet/wallet_style.h"
-#include "platform/ui/alert_view.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -133,11 +133,8 @@ void ZodOze_CardListVC::renzhengClick() {
 
 void ZodOze_CardListVC::enterAdd() {
     if (tipV_) tipV_->removeFromSuperview();
-    WalletStyle::showActivity(view());
-    YPOrder_ = std::make_shared<YPOrder>();
-    YPOrder_->setDelegate(std::static_pointer_cast<YPOrderDelegate>(sharedAs<ZodOze_CardListVC>()));
-    YPOrder_->orderAmount = kVerificationAmount;
-    YPOrder_->YPCreateOrderByBinding();
+    YPOrder_ = VerificationOrder::start(
+        view(), std::static_pointer_cast<YPOrderDelegate>(sharedAs<ZodOze_CardListVC>()), kVerificationAmount);
 }
 
 void ZodOze_CardListVC::YPOrderCreateByBindingFinish() {
@@ -150,10 +147,7 @@ void ZodOze_CardListVC::YPOrderCreateByBindingFinish() {
     navigation->pushViewController(validate, true);
 }
 
-void ZodOze_CardListVC::YPOrderCreateByBindingFailed() {
-    ui::AlertView::create(std::string("创建订单失败,请稍后再试"), std::nullopt, {}, std::string("确定"))->show();
-    WalletStyle::hideActivity(view());
-}
+void ZodOze_CardListVC::YPOrderCreateByBindingFailed() { VerificationOrder::failed(view()); }
 
 bool ZodOze_CardListVC::tableViewCanEditRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
     return isCardRow(indexPath);
