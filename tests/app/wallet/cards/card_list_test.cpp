@@ -42,13 +42,14 @@ protected:
         auto cell = list->tableView()->cellForRowAtIndexPath({0, row});
         if (!cell) return texts;
         for (const auto& view : cell->contentView()->subviews())
-            if (auto label = std::dynamic_pointer_cast<ui::Label>(view)) texts.push_back(label->text());
+            if (auto label = std::dynamic_pointer_cast<ui::Label>(view); label && label != cell->textLabel())
+                texts.push_back(label->text());
         return texts;
     }
     std::string rowPicture(const std::shared_ptr<ZodOze_CardListVC>& list, int row) {
         auto cell = list->tableView()->cellForRowAtIndexPath({0, row});
         for (const auto& view : cell->contentView()->subviews())
-            if (auto image = std::dynamic_pointer_cast<ui::ImageView>(view))
+            if (auto image = std::dynamic_pointer_cast<ui::ImageView>(view); image && image != cell->imageView())
                 return image->image() ? image->image()->name() : "(none)";
         return "(no picture)";
     }
@@ -132,23 +133,21 @@ TEST_F(WalletCardList, AnUnbindReloadsTheListWhateverTheServerSaid) {
     for (bool refused : {false, true}) {
         if (refused) wallet.refuse(kUnbind, "银行卡未绑定");
         else wallet.answerText(kUnbind, "解绑成功");
-        // The server's list after the unbinding: one card fewer, or all of them.
-        wallet.answer(kAccountInfo,
-                      Value::object({{"openAccFlag", "0"},
-                                     {"type", "1"},
-                                     {"userInfos", refused ? threeCards()
-                                                           : Value::array({card("6222021001100044", "维萨银行", "2")})}}));
+        // The server's list after the unbinding: 澄岚银行's card gone, the refused one kept.
+        wallet.answer(kAccountInfo, Value::object({{"openAccFlag", "0"},
+                                                   {"type", "1"},
+                                                   {"userInfos", Value::array({card("6222021001106789", "维萨银行", "1"),
+                                                                               card("6222021001100044", "维萨银行", "2")})}}));
         const auto before = loads();
-        const int row = refused ? 0 : 2;
+        const int row = refused ? 0 : 1;
         ASSERT_TRUE(driver.swipeToDelete(list->tableView(), {0, row}).ok());
         EXPECT_TRUE(ui::ProgressHUD::hudForView(list->view()));
         waitForRequests(kAccountInfo, before + 1);
         EXPECT_EQ(wallet.requests(kUnbind).back(),
-                  Value::object({{"userToken", kToken},
-                                 {"cardNo", refused ? "6222021001100044" : "6228480010004321"}}));
+                  Value::object({{"userToken", kToken}, {"cardNo", refused ? "6222021001106789" : "6228480010004321"}}));
         EXPECT_FALSE(ui::ProgressHUD::hudForView(list->view()));
         EXPECT_TRUE(YPUserInfo::sharedYPUser()->userInfoOK());
-        EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), refused ? 4 : 2);
+        EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 3);
         EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
     }
     EXPECT_FALSE(log->contains("6228480010004321"));

@@ -57,8 +57,10 @@ TEST_F(WalletCardVerification, TheFieldsAsEditedGoToThePageAndTheCardStaysAsItWa
     EXPECT_EQ(screen->ownerCell()->YPContentL->text(), "林晓");
     ASSERT_TRUE(driver.clearText(screen->certCell()->YPContentL).ok());
     ASSERT_TRUE(driver.type(screen->certCell()->YPContentL, "330106199001010011").ok());
+    driver.hideKeyboard();
     ASSERT_TRUE(driver.clearText(screen->phoneCell()->YPContentL).ok());
     ASSERT_TRUE(driver.type(screen->phoneCell()->YPContentL, "13900000009").ok());
+    driver.hideKeyboard();
     ASSERT_TRUE(driver.tap(screen->verifyButton()).ok());
     settleScreens();
     auto page = RuvoPayment::currentCloudPay();
