@@ -52,12 +52,17 @@ protected:
             ASSERT_TRUE(driver.type(screen->YPAccountTextF(), amount).ok());
         }
     }
-    // The hint a "下一步" shows ("" for none).
+    // The transient hint shown now ("" for none).
+    static std::string hint() {
+        for (const auto& hud : ui::ProgressHUD::visibleHUDs())
+            if (hud->labelText()) return *hud->labelText();
+        return "";
+    }
+    // The hint a "下一步" shows ("" for none); earlier hints have gone.
     std::string hintAfterNext(const std::shared_ptr<ui::Button>& next) {
-        ui::Toast::hideAll();
+        advance(3);
         EXPECT_TRUE(driver.tap(next).ok());
-        const auto texts = ui::Toast::visibleTexts();
-        return texts.empty() ? "" : texts.front();
+        return hint();
     }
     std::shared_ptr<ui::ViewController> menu;
 };
@@ -89,7 +94,7 @@ TEST_F(WalletRecharge, TheAmountMustBeAPlainDecimalFromOneOhOneToFiveThousand) {
     EXPECT_EQ(wallet.requests(kRecharge).at(0),
               Value::object({{"userToken", kToken}, {"txAmt", "5000.0"}, {"discAmt", "5000.0"}}));
     EXPECT_FALSE(ui::ProgressHUD::hudForView(screen->view()));
-    EXPECT_TRUE(ui::Toast::visibleTexts().empty());
+    EXPECT_EQ(hint(), "");
     EXPECT_EQ(top(), screen);
 }
 
@@ -153,6 +158,7 @@ TEST_F(WalletRecharge, TheWithdrawalScreenDoesNothing) {
         ScreenOpeners::make(ScreenOpeners::shared().walletWithdraw, "YPDrawCashVC"));
     ASSERT_TRUE(screen);
     push(screen);
+    driver.runLayout();
     EXPECT_EQ(screen->getTitle(), "提现");
     ASSERT_TRUE(screen->cardField());
     EXPECT_EQ(screen->cardField()->text(), "新银行卡");
@@ -165,7 +171,7 @@ TEST_F(WalletRecharge, TheWithdrawalScreenDoesNothing) {
         ASSERT_TRUE(driver.selectRow(screen->tableView(), {0, 0}).ok());
         settleScreens();
         EXPECT_EQ(top(), screen);
-        EXPECT_TRUE(ui::Toast::visibleTexts().empty());
+        EXPECT_EQ(hint(), "");
     }
     EXPECT_EQ(wallet.paths().size(), before);
 }
