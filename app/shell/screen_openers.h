@@ -24,6 +24,7 @@ class NotificationModel;
 struct ZKIllegalAttrListObject;
 class UserInfo;
 class YPQRCodeDelegate;
+class ZodOzeCardSelectDelegate;
 namespace platform {
 class Value;
 }
@@ -154,6 +155,12 @@ struct ScreenOpeners {
     std::function<Screen()> walletPayCode;                      // ZodOze_QRCodeVC
     std::function<Screen(const std::string& scanResoult)> merchantPayment;  // ZodOze_payDetali
     std::function<Screen(const platform::Value& dataDic)> walletPayValidate;  // ZodOze_payValidateVC
+    // ZodOze_cardListSelectedVC (plain initialiser) with its delegate.
+    std::function<Screen(std::weak_ptr<ZodOzeCardSelectDelegate> delegate)> walletCardChooser;
+    // ZodOze_CompleteVC (success: YPContent shown) or ZodOze_FailedVC, with
+    // YPBackToVC and isPresent NO.
+    std::function<Screen(bool success, const std::string& content, std::weak_ptr<ui::ViewController> backTo)>
+        walletResultPage;
     std::function<Screen()> walletBills;                        // ZodOze_ZhangDanVC, the account page's child
     std::function<Screen()> utilityFees;                        // ZodOze_JiaofeiVC
     // ZodOze_RechargeVC with the screen it returns to (upVC).

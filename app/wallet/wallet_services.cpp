@@ -8,12 +8,33 @@
 #include "app/wallet/home/zodoze_account_vc.h"
 #include "app/wallet/password/zod_oze_set_password_step1_vc.h"
 #include "app/wallet/password/zod_oze_set_vc.h"
+#include "app/wallet/pay/zod_oze_card_list_selected_vc.h"
+#include "app/wallet/pay/zod_oze_result_page.h"
 #include "app/wallet/real_name/rzvc.h"
 #include "app/wallet/recharge/yp_draw_cash_vc.h"
 #include "app/wallet/recharge/zod_oze_recharge_vc.h"
 #include "app/wallet/yp_encrypto.h"
 #include "app/wallet/yp_order.h"
 #include "app/wallet/yp_user_info.h"
+
+namespace {
+
+ScreenOpeners::Screen resultPage(bool success, const std::string& content,
+                                 const std::shared_ptr<ui::ViewController>& backTo) {
+    std::shared_ptr<ZodOze_ResultPage> page;
+    if (success) {
+        auto complete = std::make_shared<ZodOze_CompleteVC>();
+        complete->setYPContent(content);
+        page = complete;
+    } else {
+        page = std::make_shared<ZodOze_FailedVC>();
+    }
+    page->setYPBackToVC(backTo);
+    page->setIsPresent(false);
+    return page;
+}
+
+}  // namespace
 
 namespace WalletServices {
 
@@ -35,6 +56,14 @@ void installScreens(ScreenOpeners& openers) {
         return recharge;
     };
     openers.walletWithdraw = []() -> ScreenOpeners::Screen { return std::make_shared<YPDrawCashVC>(); };
+    openers.walletCardChooser = [](std::weak_ptr<ZodOzeCardSelectDelegate> delegate) -> ScreenOpeners::Screen {
+        auto chooser = std::make_shared<ZodOze_cardListSelectedVC>();
+        chooser->setDelegate(std::move(delegate));
+        return chooser;
+    };
+    openers.walletResultPage = [](bool success, const std::string& content, std::weak_ptr<ui::ViewController> backTo) {
+        return resultPage(success, content, backTo.lock());
+    };
 }
 
 void installPushHooks(PushRouteHooks& hooks) {
@@ -60,6 +89,10 @@ void installPushHooks(PushRouteHooks& hooks) {
         step1->setDataDic(request);
         return step1;
     };
+    hooks.completeScreen = [](const PushRouteHooks::Screen& backTo, const std::string& content) {
+        return resultPage(true, content, backTo);
+    };
+    hooks.failedScreen = [](const PushRouteHooks::Screen& backTo) { return resultPage(false, "", backTo); };
     hooks.closeOrder = [](const platform::Value& request) { YPOrder::fromValue(request)->YPOrderClose(); };
     hooks.walletUserLoaded = [] { return YPUserInfo::sharedYPUser()->userInfoOK(); };
     hooks.loadWalletUser = [] { YPUserInfo::sharedYPUser()->YPLoadUserInfo(); };
