@@ -32,8 +32,9 @@ void ZodOze_RechargeVC::cardRowSelected() {
     YPAccountStr_ = YPAccountTextF() ? YPAccountTextF()->text() : "";
     auto navigation = navigationController();
     if (!navigation) return;
-    // The chooser comes with the payment pages.
-    ScreenOpeners::logNotBuilt("ZodOze_cardListSelectedVC");
+    auto chooser = ScreenOpeners::make(ScreenOpeners::shared().walletCardChooser, "ZodOze_cardListSelectedVC",
+                                       std::static_pointer_cast<ZodOzeCardSelectDelegate>(sharedAs<ZodOze_RechargeVC>()));
+    if (chooser) navigation->pushViewController(chooser, true);
 }
 
 void ZodOze_RechargeVC::ZodOzeCardSelectWithCardModel(const std::optional<YPCardModel>& card) {
@@ -77,7 +78,16 @@ void ZodOze_RechargeVC::YPOrderCreateByRechargeFinish() {
 
 void ZodOze_RechargeVC::chongzhiOK() {
     YPUserInfo::sharedYPUser()->setUserInfoOK(false);
-    ScreenOpeners::logNotBuilt("ZodOze_CompleteVC");
+    showResult(true);
 }
 
-void ZodOze_RechargeVC::chongzhiFailed() { ScreenOpeners::logNotBuilt("ZodOze_FailedVC"); }
+void ZodOze_RechargeVC::chongzhiFailed() { showResult(false); }
+
+void ZodOze_RechargeVC::showResult(bool success) {
+    auto navigation = navigationController();
+    if (!navigation) return;
+    auto page = ScreenOpeners::make(ScreenOpeners::shared().walletResultPage,
+                                    success ? "ZodOze_CompleteVC" : "ZodOze_FailedVC", success, std::string("充值成功"),
+                                    std::weak_ptr<ui::ViewController>(upVC_));
+    if (page) navigation->pushViewController(page, true);
+}

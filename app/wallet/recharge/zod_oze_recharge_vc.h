@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/wallet/pay/zod_oze_card_list_selected_vc.h"
 #include "app/wallet/recharge/wallet_amount_form_vc.h"
 #include "app/wallet/wallet_records.h"
 #include "app/wallet/yp_order.h"
@@ -14,7 +15,7 @@
 // one picked in the chooser, or none for "新银行卡") prefills the cloud-pay
 // page. The outcome shows on the success or failure page, whose button
 // returns to `upVC`. Main thread only.
-class ZodOze_RechargeVC : public WalletAmountFormVC, public YPOrderDelegate {
+class ZodOze_RechargeVC : public WalletAmountFormVC, public YPOrderDelegate, public ZodOzeCardSelectDelegate {
 public:
     static constexpr WalletMoney::Cents kMinimumCents = 101;
     static constexpr WalletMoney::Cents kMaximumCents = 500000;
@@ -35,7 +36,7 @@ public:
     static bool acceptsAmount(const std::string& text);
 
     // The chooser's answer: a card, or none for "新银行卡".
-    void ZodOzeCardSelectWithCardModel(const std::optional<YPCardModel>& card);
+    void ZodOzeCardSelectWithCardModel(const std::optional<YPCardModel>& card) override;
     void YPOrderCreateByRechargeFinish() override;
     void YPOrderCreateByRechargeFailed() override;
     void chongzhiOK();
@@ -47,6 +48,9 @@ protected:
     void nextClick() override;
 
 private:
+    // The success or failure page, returning to upVC.
+    void showResult(bool success);
+
     std::shared_ptr<ui::ViewController> upVC_;
     std::optional<YPCardModel> model_;
     std::string YPAccountStr_;

@@ -5,6 +5,8 @@
 #include "app/common/kq_base_view_controller.h"
 #include "app/wallet/gateway/cloud_pay_controller.h"
 #include "app/wallet/gateway/ruvo_payment.h"
+#include "app/wallet/pay/zod_oze_card_list_selected_vc.h"
+#include "app/wallet/pay/zod_oze_result_page.h"
 #include "app/wallet/recharge/yp_draw_cash_vc.h"
 #include "app/wallet/recharge/zod_oze_recharge_vc.h"
 #include "app/wallet/wallet_services.h"
@@ -38,6 +40,7 @@ protected:
         auto screen = std::dynamic_pointer_cast<ZodOze_RechargeVC>(ScreenOpeners::make(
             ScreenOpeners::shared().walletRecharge, "ZodOze_RechargeVC", std::weak_ptr<ui::ViewController>(menu)));
         push(screen);
+        driver.runLayout();
         return screen;
     }
     static Value twoCards() {
@@ -174,6 +177,72 @@ TEST_F(WalletRecharge, TheWithdrawalScreenDoesNothing) {
         EXPECT_EQ(hint(), "");
     }
     EXPECT_EQ(wallet.paths().size(), before);
+}
+
+TEST_F(WalletRecharge, TheChooserKeepsTheAmountAndANewCardSendsNoCardData) {
+    loadUser("1", twoCards());
+    auto screen = open();
+    typeAmount(screen, "88.8");
+    ASSERT_TRUE(driver.selectRow(screen->tableView(), {0, 0}).ok());
+    settleScreens();
+    auto chooser = topAs<ZodOze_cardListSelectedVC>();
+    ASSERT_TRUE(chooser);
+    // The second card, then "新银行卡" (the last row).
+    ASSERT_TRUE(driver.selectRow(chooser->tableView(), {0, 1}).ok());
+    settleScreens();
+    EXPECT_EQ(top(), screen);
+    EXPECT_EQ(screen->cardField()->text(), "澄岚银行(4321)");
+    EXPECT_EQ(screen->YPAccountTextF()->text(), "88.8");
+    ASSERT_TRUE(driver.selectRow(screen->tableView(), {0, 0}).ok());
+    settleScreens();
+    chooser = topAs<ZodOze_cardListSelectedVC>();
+    ASSERT_TRUE(chooser);
+    ASSERT_TRUE(driver.selectRow(chooser->tableView(), {0, 2}).ok());
+    settleScreens();
+    EXPECT_EQ(screen->cardField()->text(), "新银行卡");
+    EXPECT_FALSE(screen->model());
+    EXPECT_EQ(screen->YPAccountTextF()->text(), "88.8");
+    wallet.answer(kRecharge, Value::object({{"merOrderId", "M9"}, {"rptUuid", "R9"}, {"reqJrnNo", "J9"},
+                                            {"acceptBizNo", "YP0001"}}));
+    ASSERT_TRUE(driver.tap(screen->nextButton()).ok());
+    waitForRequests(kRecharge, 1);
+    settleScreens();
+    ASSERT_TRUE(RuvoPayment::currentCloudPay());
+    EXPECT_EQ(RuvoPayment::currentCloudPay()->payUserData().value_or("(none)"), "");
+}
+
+TEST_F(WalletRecharge, OnlyAPaidResultShowsSuccessAndMarksTheUserStale) {
+    wallet.answer(kRecharge, Value::object({{"merOrderId", "M9"}, {"rptUuid", "R9"}, {"reqJrnNo", "J9"},
+                                            {"acceptBizNo", "YP0001"}}));
+    for (bool paid : {false, true}) {
+        SCOPED_TRACE(paid);
+        navigation->setViewControllers({root, menu});
+        loadUser("1");
+        auto screen = open();
+        typeAmount(screen, "100");
+        const auto before = wallet.requests(kRecharge).size();
+        ASSERT_TRUE(driver.tap(screen->nextButton()).ok());
+        waitForRequests(kRecharge, before + 1);
+        settleScreens();
+        auto page = RuvoPayment::currentCloudPay();
+        ASSERT_TRUE(page);
+        EXPECT_TRUE(page->handleQuitLink(paid ? "ruvopay://h5quit?result=success" : "ruvopay://h5quit?result=fail"));
+        advance(ZodOze_RechargeVC::kResultDelay - 0.01);
+        EXPECT_FALSE(topAs<ZodOze_ResultPage>());
+        settleScreens();
+        EXPECT_EQ(YPUserInfo::sharedYPUser()->userInfoOK(), !paid);
+        if (paid) {
+            auto complete = topAs<ZodOze_CompleteVC>();
+            ASSERT_TRUE(complete);
+            EXPECT_TRUE(driver.findByText("充值成功"));
+            ASSERT_TRUE(driver.tap("完  成").ok());
+        } else {
+            ASSERT_TRUE(topAs<ZodOze_FailedVC>());
+            ASSERT_TRUE(driver.tap("确定").ok());
+        }
+        settleScreens();
+        EXPECT_EQ(top(), menu);
+    }
 }
 
 }  // namespace
