@@ -55,11 +55,7 @@ void YPCardAddStep1::viewDidLoad() {
     phoneCell_ = CardFormRows::field("1_12", "手机号", "银行预留手机号");
     phoneCell_->YPContentL->setKeyboardType(ui::KeyboardType::Default);
 
-    tableView_ = std::make_shared<ui::TableView>(ui::Rect(0, 20, width, 120), ui::TableViewStyle::Plain);
-    tableView_->setScrollEnabled(false);
-    tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
-    tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
-    view()->addSubview(tableView_);
+    buildForm(ui::Rect(0, 20, width, 120), {cardCell_, phoneCell_});
 
     bankListButton_ = std::make_shared<ui::Button>(ui::Rect(width - 130, 140, 120, 30));
     bankListButton_->setTitle("查看支持的银行", ui::ControlState::Normal);
@@ -115,21 +111,6 @@ void YPCardAddStep1::next() {
                                                  {"bankCardNo", cardNo},
                                                  {"userPhone", phone}}),
                         sharedAs<YPCardAddStep1>(), kCardBinAction);
-}
-
-int YPCardAddStep1::tableViewNumberOfRowsInSection(ui::TableView&, int) { return 2; }
-
-std::shared_ptr<ui::TableViewCell> YPCardAddStep1::tableViewCellForRowAtIndexPath(ui::TableView&,
-                                                                                  const ui::IndexPath& indexPath) {
-    return indexPath.row == 0 ? cardCell_ : phoneCell_;
-}
-
-ui::Float YPCardAddStep1::tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
-    return CardFormRows::kHeight;
-}
-
-void YPCardAddStep1::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    tableView.deselectRow(indexPath, true);
 }
 
 bool YPCardAddStep1::textFieldShouldChangeCharactersInRange(ui::TextField& field, ui::Range range,

@@ -5,8 +5,7 @@
 #include <string>
 
 #include "app/common/caller.h"
-#include "app/common/kq_base_view_controller.h"
-#include "platform/ui/table_view.h"
+#include "app/wallet/cards/card_form_vc.h"
 #include "platform/ui/text_field.h"
 
 class YPCardPropertyCell;
@@ -18,11 +17,7 @@ class Button;
 // phone the bank holds. "下一步" checks them in order, asks the wallet
 // server's card-bin query and hands its record to step 2. The supported
 // banks and the service agreement open as web pages. Main thread only.
-class YPCardAddStep1 : public KQ_BaseViewController,
-                       public ui::TableViewDataSource,
-                       public ui::TableViewDelegate,
-                       public ui::TextFieldDelegate,
-                       public Caller {
+class YPCardAddStep1 : public CardFormVC, public ui::TextFieldDelegate, public Caller {
 public:
     static constexpr const char* kCardBinPath = "/pay/queryCardBinProcess";
     static constexpr int kCardBinAction = 12;
@@ -32,7 +27,6 @@ public:
 
     void viewDidLoad() override;
 
-    const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<YPCardPropertyCell>& cardCell() const { return cardCell_; }
     const std::shared_ptr<YPCardPropertyCell>& phoneCell() const { return phoneCell_; }
     const std::shared_ptr<ui::Button>& bankListButton() const { return bankListButton_; }
@@ -42,11 +36,6 @@ public:
     // "下一步".
     void next();
 
-    int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
-    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,
-                                                                      const ui::IndexPath& indexPath) override;
-    ui::Float tableViewHeightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     bool textFieldShouldChangeCharactersInRange(ui::TextField& field, ui::Range range,
                                                 const std::string& replacement) override;
     void finishLoadData(std::optional<std::string> data, int action) override;
@@ -54,7 +43,6 @@ public:
 private:
     void openPage(const char* path, const char* title);
 
-    std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<YPCardPropertyCell> cardCell_, phoneCell_;
     std::shared_ptr<ui::Button> bankListButton_, nextButton_, agreementButton_;
 };

@@ -60,11 +60,7 @@ void YPCardAddStep2VC::viewDidLoad() {
     phoneCell_->YPContentL->setText(YPPhoneStr_);
     phoneCell_->YPContentL->setEnabled(false);
 
-    tableView_ = std::make_shared<ui::TableView>(ui::Rect(0, 20, width, 240), ui::TableViewStyle::Plain);
-    tableView_->setScrollEnabled(false);
-    tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
-    tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
-    view()->addSubview(tableView_);
+    buildForm(ui::Rect(0, 20, width, 240), {cardCell_, ownerCell_, certCell_, phoneCell_});
 
     submitButton_ = WalletStyle::button(ui::Rect(width / 2 - 70, 300 - 20, 140, 40), "提  交", 14);
     submitButton_->addTarget(me, [weak] {
@@ -102,26 +98,6 @@ void YPCardAddStep2VC::submit() {
                                                  {"bankName", YPCard_.bankName().value_or("")},
                                                  {"handleType", "0"}}),
                         sharedAs<YPCardAddStep2VC>(), kBindingAction);
-}
-
-int YPCardAddStep2VC::tableViewNumberOfRowsInSection(ui::TableView&, int) { return 4; }
-
-std::shared_ptr<ui::TableViewCell> YPCardAddStep2VC::tableViewCellForRowAtIndexPath(ui::TableView&,
-                                                                                    const ui::IndexPath& indexPath) {
-    switch (indexPath.row) {
-    case 0: return cardCell_;
-    case 1: return ownerCell_;
-    case 2: return certCell_;
-    default: return phoneCell_;
-    }
-}
-
-ui::Float YPCardAddStep2VC::tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
-    return CardFormRows::kHeight;
-}
-
-void YPCardAddStep2VC::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    tableView.deselectRow(indexPath, true);
 }
 
 void YPCardAddStep2VC::finishLoadData(std::optional<std::string> data, int action) {

@@ -5,9 +5,8 @@
 #include <string>
 
 #include "app/common/caller.h"
-#include "app/common/kq_base_view_controller.h"
+#include "app/wallet/cards/card_form_vc.h"
 #include "app/wallet/wallet_records.h"
-#include "platform/ui/table_view.h"
 
 class YPCardPropertyCell;
 namespace ui {
@@ -19,10 +18,7 @@ class Button;
 // them in order and binds the card; a bound card takes the user back to
 // the list two screens below and marks the wallet user stale. The keyboard
 // manager is on while the screen shows. Main thread only.
-class YPCardAddStep2VC : public KQ_BaseViewController,
-                         public ui::TableViewDataSource,
-                         public ui::TableViewDelegate,
-                         public Caller {
+class YPCardAddStep2VC : public CardFormVC, public Caller {
 public:
     static constexpr const char* kBindingPath = "/pay/bankCardHandleProcess";
     static constexpr int kBindingAction = 12;
@@ -36,7 +32,6 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<YPCardPropertyCell>& cardCell() const { return cardCell_; }
     const std::shared_ptr<YPCardPropertyCell>& ownerCell() const { return ownerCell_; }
     const std::shared_ptr<YPCardPropertyCell>& certCell() const { return certCell_; }
@@ -46,17 +41,11 @@ public:
     // "提  交".
     void submit();
 
-    int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
-    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,
-                                                                      const ui::IndexPath& indexPath) override;
-    ui::Float tableViewHeightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void finishLoadData(std::optional<std::string> data, int action) override;
 
 private:
     std::string YPPhoneStr_;
     YPCardModel YPCard_;
-    std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<YPCardPropertyCell> cardCell_, ownerCell_, certCell_, phoneCell_;
     std::shared_ptr<ui::Button> submitButton_;
 };

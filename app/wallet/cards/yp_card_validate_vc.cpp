@@ -53,11 +53,7 @@ void YPCardValidateVC::viewDidLoad() {
     phoneCell_ = CardFormRows::field("1_12", "手机号", "银行预留手机号");
     phoneCell_->YPContentL->setText(YPCard_.mobileNo.value_or(""));
 
-    tableView_ = std::make_shared<ui::TableView>(ui::Rect(0, 100, width, 240), ui::TableViewStyle::Plain);
-    tableView_->setScrollEnabled(false);
-    tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
-    tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
-    view()->addSubview(tableView_);
+    buildForm(ui::Rect(0, 100, width, 240), {cardCell_, ownerCell_, certCell_, phoneCell_});
 
     verifyButton_ = WalletStyle::button(ui::Rect(width / 2 - 70, 380 - 20, 140, 40), "立即验证", 14);
     verifyButton_->addTarget(me, [weak] {
@@ -96,22 +92,3 @@ void YPCardValidateVC::verify() {
                         });
 }
 
-int YPCardValidateVC::tableViewNumberOfRowsInSection(ui::TableView&, int) { return 4; }
-
-std::shared_ptr<ui::TableViewCell> YPCardValidateVC::tableViewCellForRowAtIndexPath(ui::TableView&,
-                                                                                    const ui::IndexPath& indexPath) {
-    switch (indexPath.row) {
-    case 0: return cardCell_;
-    case 1: return ownerCell_;
-    case 2: return certCell_;
-    default: return phoneCell_;
-    }
-}
-
-ui::Float YPCardValidateVC::tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
-    return CardFormRows::kHeight;
-}
-
-void YPCardValidateVC::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    tableView.deselectRow(indexPath, true);
-}

@@ -3,9 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "app/common/kq_base_view_controller.h"
+#include "app/wallet/cards/card_form_vc.h"
 #include "app/wallet/wallet_records.h"
-#include "platform/ui/table_view.h"
 
 class YPCardPropertyCell;
 class YPOrder;
@@ -19,7 +18,7 @@ class Label;
 // to the cloud-pay page. Whatever it reports, the wallet user is marked
 // stale and 0.3 s later this screen leaves, back to the card list. Nothing
 // is validated here: the gateway checks the holder. Main thread only.
-class YPCardValidateVC : public KQ_BaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
+class YPCardValidateVC : public CardFormVC {
 public:
     static constexpr double kLeaveDelay = 0.3;
 
@@ -41,16 +40,10 @@ public:
     // "立即验证".
     void verify();
 
-    int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
-    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,
-                                                                      const ui::IndexPath& indexPath) override;
-    ui::Float tableViewHeightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
 private:
     YPCardModel YPCard_;
     std::shared_ptr<YPOrder> YPOrder_;
-    std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::Label> orderNumberLabel_, amountLabel_;
     std::shared_ptr<YPCardPropertyCell> cardCell_, ownerCell_, certCell_, phoneCell_;
     std::shared_ptr<ui::Button> verifyButton_;

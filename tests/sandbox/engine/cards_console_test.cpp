@@ -1,8 +1,10 @@
 // The built program against a sandbox with pages in the browser engine, as
 // a new user meets the bank cards: 林晓 verifies her unverified card with
-// the 1.01 payment on the cloud-pay page and recharges her balance; 周远
+// the 1.01 payment on the cloud-pay page and recharges her balance (5000.01
+// refused, then 100 paid: "充值成功", back on "账户余额"); 周远
 // adds his card in two steps and unbinds it with a swipe.
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -50,6 +52,24 @@ TEST_F(SandboxCardsConsole, ANewUserVerifiesRechargesAddsAndUnbindsCards) {
         payOnCloudPage("澄岚银行 尾号4321") +
         "screen\n"
         "back\n"
+        "wait 2\n"
+        "screen\n"
+        // The recharge: an amount past 5000 refused, then 100 from her first card.
+        "tap 账户余额\n"
+        "wait 1\n"
+        "tap 充值\n"
+        "wait 1\n"
+        "type f2 5000.01\n"
+        "tap 下一步\n"
+        "screen\n"
+        "wait 3\n"
+        "clear f2\n"
+        "type f2 100\n"
+        "tap 下一步\n" +
+        payOnCloudPage("维萨银行 尾号6789") +
+        "wait 1\n"
+        "screen\n"
+        "tap 完  成\n"
         "wait 2\n"
         "screen\n"
         // 周远: his card in two steps, then a swipe unbinds it.
@@ -100,7 +120,15 @@ TEST_F(SandboxCardsConsole, ANewUserVerifiesRechargesAddsAndUnbindsCards) {
     EXPECT_FALSE(contains(verified, "\"未认证\"")) << verified;
     const std::string account = screenAt(out, n++);
     EXPECT_TRUE(contains(account, "\"￥ 1287.51\"")) << account;
-    EXPECT_EQ(sandbox::ledger::balance(db, "wallet:10001"), 128650 + 101);
+    const std::string refused = screenAt(out, n++);
+    EXPECT_TRUE(contains(refused, "(ZodOze_RechargeVC)")) << out;
+    EXPECT_TRUE(contains(refused, "金额错误（充值金额应为1.01-5000）")) << refused;
+    const std::string recharged = screenAt(out, n++);
+    EXPECT_TRUE(contains(recharged, "(ZodOze_CompleteVC)")) << out;
+    EXPECT_TRUE(contains(recharged, "\"充值成功\"")) << recharged;
+    const std::string menu = screenAt(out, n++);
+    EXPECT_TRUE(contains(menu, "(ZodOze_BalanceVC)")) << menu;
+    EXPECT_EQ(sandbox::ledger::balance(db, "wallet:10001"), 128650 + 101 + 10000);
 
     const std::string step2 = screenAt(out, n++);
     EXPECT_TRUE(contains(step2, "(YPCardAddStep2VC)")) << out;
@@ -112,7 +140,13 @@ TEST_F(SandboxCardsConsole, ANewUserVerifiesRechargesAddsAndUnbindsCards) {
     EXPECT_TRUE(contains(added, "\"未认证\"")) << added;
     const std::string unbound = screenAt(out, n++);
     EXPECT_FALSE(contains(unbound, "青禾银行(3333)")) << unbound;
-    EXPECT_FALSE(contains(out, "6228480010003333")) << "a typed card number in the output";
+    // The typed numbers show in the echo and the fields, never in a log line.
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (contains(line, "] ")) {
+            EXPECT_FALSE(contains(line, "6228480010003333")) << line;
+            EXPECT_FALSE(contains(line, sandbox::residentIdCard(*zhou))) << line;
+        }
     EXPECT_FALSE(contains(out, "AddressSanitizer")) << out;
 }
 
