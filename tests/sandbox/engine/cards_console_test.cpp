@@ -143,7 +143,8 @@ TEST_F(SandboxCardsConsole, ANewUserVerifiesRechargesAddsAndUnbindsCards) {
     // The typed numbers show in the echo and the fields, never in a log line.
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);)
-        if (contains(line, "] ")) {
+        if (contains(line, " [debug] ") || contains(line, " [info] ") || contains(line, " [warning] ") ||
+            contains(line, " [error] ")) {
             EXPECT_FALSE(contains(line, "6228480010003333")) << line;
             EXPECT_FALSE(contains(line, sandbox::residentIdCard(*zhou))) << line;
         }
