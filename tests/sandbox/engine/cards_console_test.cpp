@@ -3,12 +3,16 @@
 // the 1.01 payment on the cloud-pay page and recharges her balance (5000.01
 // refused, then 100 paid: "充值成功", back on "账户余额"); 周远
 // adds his card in two steps and unbinds it with a swipe.
-#include <filesystem>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/image/png_codec.h"
+#include "platform/store/atomic_file.h"
 #include "sandbox/core/database.h"
 #include "sandbox/core/residents.h"
 #include "sandbox/wallet/ledger.h"
@@ -107,7 +111,14 @@ TEST_F(SandboxCardsConsole, ANewUserVerifiesRechargesAddsAndUnbindsCards) {
     for (const char* text : {"(ZodOze_CardListVC)", "\"维萨银行(6789)\"", "\"已认证\"", "\"澄岚银行(4321)\"",
                              "\"未认证\"", "\"添加银行卡\""})
         EXPECT_TRUE(contains(list, text)) << text << "\n---\n" << out;
-    EXPECT_TRUE(std::filesystem::file_size(listShot) > 1000) << out;
+    const auto png = platform::readFile(listShot);
+    ASSERT_TRUE(png) << listShot;
+    if (const char* folder = std::getenv("VIMBO_KEEP_SCREENSHOTS"))
+        platform::writeFileAtomically(std::string(folder) + "/cards.png", *png);
+    const auto bitmap = platform::decodePNG(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(png->data()), png->size()));
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->width, 640);
     const std::string prompt = screenAt(out, n++);
     EXPECT_TRUE(contains(prompt, "银行卡认证需要完成一笔1.01元的支付")) << prompt;
     const std::string validate = screenAt(out, n++);
