@@ -153,6 +153,10 @@ slow_cases(ViolationServiceSilence.FifteenSecondsOfSilenceIsAFailedList PROPERTI
 # in the browser engine.
 slow_cases(SandboxGatewayConsole.ANewUserPaysQuenmarsFeeByCardAlipayAndWeChat
   PROPERTIES COST 2000 LABELS "slow;web" TIMEOUT 400)
+# The bank cards: verification and recharge on the cloud-pay page, adding
+# and unbinding a card, through the built program.
+slow_cases(SandboxCardsConsole.ANewUserVerifiesRechargesAddsAndUnbindsCards
+  PROPERTIES COST 2000 LABELS "slow;web" TIMEOUT 400)
 # The roads' navigation suites start one in-process sandbox each (seconds under the sanitizers).
 slow_cases(RoadsNaviServiceTest.ANewRequestSupersedesThePendingOneAndAScreenThatTookOverHearsItsOwn PROPERTIES COST 1000 LABELS slow TIMEOUT 120)
 slow_cases(RoadsRoutePlanTest.ThreeDrivesInTurnThenThePanelWithRouteOneInTrafficColours PROPERTIES COST 1000 LABELS slow TIMEOUT 120)

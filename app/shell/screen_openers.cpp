@@ -176,6 +176,8 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
         plain("账户余额", "ZodOze_BalanceVC", walletBalance),
         plain("密码设置", "ZodOze_setVC", walletPasswordSettings),
         plain("缴费", "ZodOze_JiaofeiVC", utilityFees),
+        plain("银行卡", "ZodOze_CardListVC", walletCards),
+        plain("提现", "YPDrawCashVC", walletWithdraw),
         plain("Daxley", "ZKOldhomePageViewController", trafficHome),
         plain("Lumetra", "ZKHomePageViewController", trafficNineButtons),
         // The traffic home page's ticket actions that no button calls.

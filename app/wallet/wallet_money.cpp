@@ -43,6 +43,21 @@ std::optional<Cents> centsFromText(std::string_view text) {
     return negative ? -total : total;
 }
 
+std::optional<Cents> centsFromPlainText(std::string_view text) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0;
+    while (i < text.size() && isDigit(text[i])) ++i;
+    if (i == 0) return std::nullopt;
+    if (i < text.size()) {
+        if (text[i] != '.') return std::nullopt;
+        const std::size_t places = text.size() - i - 1;
+        if (places < 1 || places > 2) return std::nullopt;
+        for (std::size_t j = i + 1; j < text.size(); ++j)
+            if (!isDigit(text[j])) return std::nullopt;
+    }
+    return centsFromText(text);
+}
+
 std::optional<Cents> cents(const platform::Value& value) {
     if (value.isString()) return centsFromText(value.text());
     if (value.type() == platform::Value::Type::Integer) {

@@ -17,6 +17,10 @@ using Cents = std::int64_t;
 // and beyond round half away from zero. None for anything else (blank,
 // "1e3", "12.3.4", "abc", a number past the range).
 std::optional<Cents> centsFromText(std::string_view text);
+// A text typed as an amount: digits with at most two decimal places and
+// nothing else ("12", "12.5", "12.50"); none for "12abc", "1.009", " 12",
+// "-1", ".5" or "1.".
+std::optional<Cents> centsFromPlainText(std::string_view text);
 // A JSON number or a numeric text as cents; none for every other value.
 std::optional<Cents> cents(const platform::Value& value);
 

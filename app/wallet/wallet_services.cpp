@@ -5,6 +5,7 @@
 #include "app/shell/ui_manager.h"
 #include "app/wallet/bills/zod_oze_zhang_dan_vc.h"
 #include "app/wallet/fees/kq_pay_list_view_controller.h"
+#include "app/wallet/cards/zod_oze_card_list_vc.h"
 #include "app/wallet/home/zod_oze_balance_vc.h"
 #include "app/wallet/home/zod_oze_main_vc.h"
 #include "app/wallet/home/zodoze_account_vc.h"
@@ -18,6 +19,8 @@
 #include "app/wallet/real_name/rzvc.h"
 #include "app/wallet/utility_fees/kq_jf_view_controller.h"
 #include "app/wallet/utility_fees/zod_oze_jiaofei_vc.h"
+#include "app/wallet/recharge/yp_draw_cash_vc.h"
+#include "app/wallet/recharge/zod_oze_recharge_vc.h"
 #include "app/wallet/yp_encrypto.h"
 #include "app/wallet/yp_order.h"
 #include "app/wallet/yp_user_info.h"
@@ -78,6 +81,13 @@ void installScreens(ScreenOpeners& openers) {
         return screen;
     };
     openers.walletPayValidate = payValidate;
+    openers.walletCards = []() -> ScreenOpeners::Screen { return std::make_shared<ZodOze_CardListVC>(); };
+    openers.walletRecharge = [](std::weak_ptr<ui::ViewController> upVC) -> ScreenOpeners::Screen {
+        auto recharge = std::make_shared<ZodOze_RechargeVC>();
+        recharge->setUpVC(upVC.lock());
+        return recharge;
+    };
+    openers.walletWithdraw = []() -> ScreenOpeners::Screen { return std::make_shared<YPDrawCashVC>(); };
     openers.walletCardChooser = [](std::weak_ptr<ZodOzeCardSelectDelegate> delegate) -> ScreenOpeners::Screen {
         auto chooser = std::make_shared<ZodOze_cardListSelectedVC>();
         chooser->setDelegate(std::move(delegate));

@@ -88,6 +88,7 @@ Payment payPayee(Database& db, const Payee& payee, std::string_view from) {
     if (moved.outcome != ledger::Outcome::Moved) return Payment::Failed;
     db.run("UPDATE gateway_payees SET paid = 1 WHERE rpt_uuid = ?", {payee.rptUuid});
     db.run("UPDATE wallet_orders SET status = '02' WHERE rpt_uuid = ? AND status = '01'", {payee.rptUuid});
+    wallet::noteCardPayment(db, payee.rptUuid, from);
     transaction.commit();
     return Payment::Paid;
 }

@@ -41,13 +41,13 @@ void seedWallets(Context& context) {
                    {hashPassword(platform::md5Hex(wallet.payPassword)).value_or(""), std::string(wallet.account)});
     }
     const std::pair<const char*, std::pair<const char*, const char*>> bound[] = {
-        {"10001", {"6222021001100011", "1"}}, {"10001", {"6228480010002222", "0"}}, {"10003", {"6222021001100044", "0"}}};
+        {"10001", {"6222021001106789", "1"}}, {"10001", {"6228480010004321", "0"}}, {"10003", {"6222021001100044", "0"}}};
     for (const auto& [account, card] : bound)
         db.run("INSERT OR IGNORE INTO wallet_cards (account, card_no, auth_flag) VALUES (?, ?, ?)",
                {std::string(account), std::string(card.first), std::string(card.second)});
 }
 
-platform::Value cardRecord(const Database::Row& row) {
+platform::Value cardRecord(const Database::Row& row, const std::string& origin) {
     // card_no, auth_flag, bank_name, card_type, holder, cert_no, phone
     const std::string cardNo = row[0].value_or("");
     return platform::Value::object({
@@ -60,7 +60,7 @@ platform::Value cardRecord(const Database::Row& row) {
         {"custName", row[4].value_or("")},
         {"certNo", row[5].value_or("")},
         {"mobileNo", row[6].value_or("")},
-        {"bankLogo", ""},
+        {"bankLogo", bankLogoAddress(origin, row[2].value_or(""))},
         {"authFlag", row[1].value_or("0")},
     });
 }
@@ -78,7 +78,7 @@ Reply accountInfo(const Call& call, Context& context) {
                                     "b.phone FROM wallet_cards c JOIN wallet_bank_cards b ON b.card_no = c.card_no "
                                     "WHERE c.account = ? ORDER BY c.rowid",
                                     {account}))
-        cards.push(cardRecord(row));
+        cards.push(cardRecord(row, call.origin));
     platform::Value record = platform::Value::object({
         {"totalBal", balance},
         {"ccy", "CNY"},

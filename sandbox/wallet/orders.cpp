@@ -19,6 +19,8 @@ constexpr int kPageSize = 10;
 // The store that receives card-verification payments and recharges.
 constexpr const char* kOperatorStore = "YP0001";
 constexpr ledger::Cents kVerificationCents = 101;
+constexpr ledger::Cents kMinimumRechargeCents = 101;
+constexpr ledger::Cents kMaximumRechargeCents = 500000;
 
 // The creation answer of an order: what the cashier needs.
 Reply orderAnswer(Context& context, const std::string& merOrderId) {
@@ -54,6 +56,7 @@ Reply rechargeOrder(const Call& call, Context& context) {
     const auto tx = ledger::parseAmount(call.text("txAmt"));
     const auto disc = ledger::parseAmount(call.text("discAmt"));
     if (!tx || !disc || *tx != *disc) return refuse("充值金额有误");
+    if (*tx < kMinimumRechargeCents || *tx > kMaximumRechargeCents) return refuse("充值金额应为1.01-5000");
     return orderAnswer(context, insertOrder(context, {call.resident->account, "recharge", "2", *tx, *disc,
                                                       kOperatorStore, "", "", kUnpaid, "", ""}));
 }

@@ -116,16 +116,16 @@ std::string nowText(Context& context) { return localTime(context, "yyyy-MM-dd HH
 namespace {
 
 constexpr std::array kWallets = {
-    SampleWallet{"10001", "1286.50", "135790", "维萨银行 6222021001100011 (verified), 澄岚银行 6228480010002222 (not verified)"},
-    SampleWallet{"10002", "", "", "no wallet account yet; 澄岚银行 6228480010003333 not bound"},
+    SampleWallet{"10001", "1286.50", "135790", "维萨银行 6222021001106789 (verified), 澄岚银行 6228480010004321 (not verified)"},
+    SampleWallet{"10002", "", "", "no wallet account yet; 青禾银行 6228480010003333 not bound (周远, 13800000002)"},
     SampleWallet{"10003", "3.20", "", "维萨银行 6222021001100044 (not verified)"},
     SampleWallet{"10004", "50.00", "246810", "no card"},
 };
 
 constexpr std::array kBankCards = {
-    SampleBankCard{"6222021001100011", "维萨银行", "0", "10001", "5000.00"},
-    SampleBankCard{"6228480010002222", "澄岚银行", "1", "10001", "800.00"},
-    SampleBankCard{"6228480010003333", "澄岚银行", "0", "10002", "2000.00"},
+    SampleBankCard{"6222021001106789", "维萨银行", "0", "10001", "5000.00"},
+    SampleBankCard{"6228480010004321", "澄岚银行", "1", "10001", "800.00"},
+    SampleBankCard{"6228480010003333", "青禾银行", "0", "10002", "2000.00"},
     SampleBankCard{"6222021001100044", "维萨银行", "0", "10003", "300.00"},
     SampleBankCard{"6222021001100055", "维萨银行", "0", "10004", "1000.00"},
 };

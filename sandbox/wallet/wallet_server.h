@@ -58,6 +58,13 @@ std::string merchantAccount(std::string_view storeNo);
 // The resident's bound cards as the gateway's cashier lists them
 // ("userInfos": "cardNo", "mobileNo", "certNo", "custName", "bankName").
 platform::Value cardHolders(Database& db, std::string_view account);
+// The address of a bank's logo below "/wallet/banklogo/" ("" for a bank
+// without one).
+std::string bankLogoAddress(std::string_view origin, std::string_view bankName);
+// A payment of a wallet order moved money from `fromAccount`: a card
+// verification order paid with a card its resident holds verifies that card.
+void noteCardPayment(Database& db, std::string_view rptUuid, std::string_view fromAccount);
+
 // The resident's wallet customer number, none without a wallet account.
 std::optional<std::string> customerNumber(Database& db, std::string_view account);
 // A random order or journal number with a prefix ("W" + 20 digits).

@@ -1,6 +1,7 @@
 // The wallet's records from any reply object: one record per object element
 // of a list; amounts read into cents that show and read back the same; a
-// card number shows only its first and last four characters.
+// card number shows only its first and last four characters; a typed amount
+// read strictly agrees with the general reading.
 #include "app/wallet/wallet_money.h"
 #include "app/wallet/wallet_records.h"
 #include "platform/log/redactor.h"
@@ -26,6 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             length < 8 ? "********" + last : platform::substringToIndex(number, 4) + "********" + last;
         FUZZ_CHECK(card.hideName() == expected);
     }
+    // A typed amount the strict reading takes reads the same as any amount,
+    // with at most two places, so it shows back as written ("%.2f").
+    for (const auto& item : value->items())
+        if (item.isString())
+            if (auto cents = WalletMoney::centsFromPlainText(item.text())) {
+                FUZZ_CHECK(WalletMoney::centsFromText(item.text()) == cents && *cents >= 0);
+                FUZZ_CHECK(WalletMoney::centsFromText(WalletMoney::fixedText(*cents)) == cents);
+            }
     // Every card number read is registered with the redactor; a fuzz run
     // would pile them up.
     platform::Redactor::shared().clearSecrets();

@@ -74,9 +74,9 @@ TEST_F(SandboxWalletPasswordConsole, ChangeRecoverByCardOrCodeAndActivate) {
 
     // Forgotten: the verified card, its holder and her identity number.
     consoleStep(program, {"wait 3", "tap 忘记支付密码", "wait 1", "screen"}, "重新绑定银行卡找回");
-    consoleStep(program, {"tap 维萨银行(0011)", "wait 1", "screen"}, "请输入卡号信息");
+    consoleStep(program, {"tap 维萨银行(6789)", "wait 1", "screen"}, "请输入卡号信息");
     consoleStep(program,
-                {"type f1 6222021001100011", "type f2 林晓", "type f3 " + sandbox::residentIdCard(*lin), "tap 下一步",
+                {"type f1 6222021001106789", "type f2 林晓", "type f3 " + sandbox::residentIdCard(*lin), "tap 下一步",
                  "wait 2", "screen"},
                 "输入新密码");
     consoleStep(program, {"type f1 135791", "wait 1", "screen"}, "确认密码");

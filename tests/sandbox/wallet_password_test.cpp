@@ -85,13 +85,13 @@ TEST_F(SandboxWalletPassword, AVerifiedCardOfOnesOwnAllowsOneSet) {
         const char* name;
         std::string cert;
     } wrong[] = {
-        {"6222021001100011", "林晓 ", id},           // the holder with a space
-        {"6222021001100011", "林晓", id + "1"},
-        {"6228480010002222", "林晓", id},            // her unverified card
+        {"6222021001106789", "林晓 ", id},           // the holder with a space
+        {"6222021001106789", "林晓", id + "1"},
+        {"6228480010004321", "林晓", id},            // her unverified card
         {"6222021001100044", "陈默", idCard("10003")},  // another's card
     };
     for (const auto& w : wrong) EXPECT_EQ(checkCard(w.card, w.name, w.cert).message, "银行卡信息不符") << w.card;
-    auto passed = checkCard("6222021001100011", "林晓", id);
+    auto passed = checkCard("6222021001106789", "林晓", id);
     ASSERT_TRUE(passed.succeeded());
     EXPECT_TRUE(passed.answer.isObject());
     EXPECT_EQ(passed.answer.count(), 0u);
@@ -103,16 +103,16 @@ TEST_F(SandboxWalletPassword, AVerifiedCardOfOnesOwnAllowsOneSet) {
                   .text,
               "支付密码修改成功");
     // A grant lasts ten minutes.
-    ASSERT_TRUE(checkCard("6222021001100011", "林晓", id).succeeded());
+    ASSERT_TRUE(checkCard("6222021001106789", "林晓", id).succeeded());
     db().run("UPDATE wallet_password_grants SET granted_at = granted_at - 601");
     EXPECT_EQ(set("246804").message, "支付密码已设置");
 }
 
 TEST_F(SandboxWalletPassword, FiveWrongTriesLockTheProof) {
     ASSERT_TRUE(signIn("10001", "vimbo-1001"));
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(checkCard("6222021001100011", "林", idCard("10001")).message, "银行卡信息不符");
-    EXPECT_EQ(checkCard("6222021001100011", "林", idCard("10001")).message, "错误次数过多，请15分钟后再试");
-    EXPECT_EQ(checkCard("6222021001100011", "林晓", idCard("10001")).message, "错误次数过多，请15分钟后再试");
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(checkCard("6222021001106789", "林", idCard("10001")).message, "银行卡信息不符");
+    EXPECT_EQ(checkCard("6222021001106789", "林", idCard("10001")).message, "错误次数过多，请15分钟后再试");
+    EXPECT_EQ(checkCard("6222021001106789", "林晓", idCard("10001")).message, "错误次数过多，请15分钟后再试");
     EXPECT_EQ(set("246802").message, "支付密码已设置");
     // The other proof is not locked with it.
     EXPECT_EQ(call("/user/checkSmsCodeProcess", {{"smsCode", "000000"}}).message, "验证码不正确");

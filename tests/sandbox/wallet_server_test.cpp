@@ -17,6 +17,7 @@
 #include "platform/log/memory_log_sink.h"
 #include "platform/net/http_client.h"
 #include "sandbox/core/database.h"
+#include "sandbox/gateway/payees.h"
 #include "sandbox/wallet/ledger.h"
 #include "tests/sandbox/sandbox_fixture.h"
 
@@ -80,9 +81,9 @@ TEST_F(SandboxWalletTest, TheSampleWalletsLoad) {
     EXPECT_EQ(user->spendableBalance(), 128650);
     EXPECT_EQ(user->type(), "1");
     ASSERT_EQ(user->cardListArr().size(), 2u);
-    EXPECT_EQ(user->cardListArr()[0].realName(), "维萨银行(0011)");
+    EXPECT_EQ(user->cardListArr()[0].realName(), "维萨银行(6789)");
     EXPECT_EQ(user->cardListArr()[0].authText(), "已认证");
-    EXPECT_EQ(user->cardListArr()[1].realName(), "澄岚银行(2222)");
+    EXPECT_EQ(user->cardListArr()[1].realName(), "澄岚银行(4321)");
     EXPECT_EQ(user->cardListArr()[1].authText(), "未认证");
 
     // 周远 has no wallet account: it is opened on the way, once.
@@ -207,25 +208,25 @@ TEST_F(SandboxWalletTest, CardsCodesMerchantsActivitiesAndPasswordsAnswerInTheir
     ASSERT_TRUE(signIn("10004", "vimbo-1004"));
     using Shape = WalletReply::Shape;
     // The sample bank knows its cards; binding takes the holder's own data.
-    auto bin = call("/pay/queryCardBinProcess", withToken({{"bankCardNo", "6222021001100055"}, {"userPhone", ""}}));
+    const auto resident = sandbox::residentByAccount(db(), "10004");
+    auto bin = call("/pay/queryCardBinProcess",
+                    withToken({{"bankCardNo", "6222021001100055"}, {"userPhone", resident->phone}}));
     ASSERT_TRUE(bin.succeeded());
     EXPECT_EQ(bin.answer["bankName"].text(), "维萨银行");
     EXPECT_EQ(call("/pay/queryCardBinProcess", withToken({{"bankCardNo", "4000"}})).message, "暂不支持该银行卡");
-    const auto resident = sandbox::residentByAccount(db(), "10004");
     auto bind = [&](const std::string& name) {
         return call("/pay/bankCardHandleProcess",
                     withToken({{"bankCardNo", "6222021001100055"}, {"mobileNo", resident->phone}, {"cardType", "0"},
                                {"custName", name}, {"certNo", sandbox::residentIdCard(*resident)},
                                {"bankName", "维萨银行"}, {"handleType", "0"}}));
     };
-    EXPECT_EQ(bind("林晓").message, "持卡人信息与银行预留信息不符");
+    EXPECT_EQ(bind("林晓").message, "持卡人信息不符");
     EXPECT_TRUE(bind(resident->name).succeeded());
-    EXPECT_EQ(bind(resident->name).message, "该银行卡已绑定");
     // A pay code for the balance and for the bound card; none for another's.
     auto code = call("/user/random", withToken({{"cardNum", "01"}, {"cardNo", "6222021001100055"}, {"cardName", "维萨银行"}}));
     ASSERT_TRUE(code.succeeded());
     EXPECT_EQ(code.answer["payCode"].text().size(), 18u);
-    EXPECT_EQ(call("/user/random", withToken({{"cardNum", "01"}, {"cardNo", "6222021001100011"}})).message,
+    EXPECT_EQ(call("/user/random", withToken({{"cardNum", "01"}, {"cardNo", "6222021001106789"}})).message,
               "银行卡未绑定");
     EXPECT_TRUE(call("/pay/unbankCardHandleProcess", withToken({{"cardNo", "6222021001100055"}}), Shape::Text).succeeded());
     EXPECT_EQ(call("/pay/unbankCardHandleProcess", withToken({{"cardNo", "6222021001100055"}}), Shape::Text).message,
@@ -299,6 +300,116 @@ TEST_F(SandboxWalletTest, TheLedgerKeysEveryMovementByItsOrderNumber) {
              {"0.00", std::nullopt}, {"-1", std::nullopt}, {"1.234", std::nullopt}, {"1.", std::nullopt},
              {".5", std::nullopt}, {" 1", std::nullopt}, {"1e3", std::nullopt}, {"", std::nullopt}})
         EXPECT_EQ(ledger::parseAmount(text), cents) << text;
+}
+
+TEST_F(SandboxWalletTest, CardRulesBindTheHoldersOwnCardOnce) {
+    ASSERT_TRUE(signIn("10002", "vimbo-1002"));
+    ASSERT_TRUE(loadedUser()->userInfoOK());  // his wallet account opened
+    const auto zhou = sandbox::residentByAccount(db(), "10002");
+    const std::string card = "6228480010003333";
+    auto bin = [&](const std::string& number, const std::string& phone) {
+        return call("/pay/queryCardBinProcess", withToken({{"bankCardNo", number}, {"userPhone", phone}}));
+    };
+    EXPECT_EQ(bin("4000123412341234", zhou->phone).message, "暂不支持该银行卡");
+    EXPECT_EQ(bin(card, "13800000001").message, "银行卡与预留手机号不符");
+    const auto found = bin(card, zhou->phone);
+    ASSERT_TRUE(found.succeeded());
+    EXPECT_EQ(found.answer["bankName"].text(), "青禾银行");
+    EXPECT_EQ(found.answer["cardType"].text(), "0");
+    // The logo is the sandbox's own picture.
+    const std::string logo = found.answer["bankLogo"].text();
+    ASSERT_TRUE(logo.starts_with("http://127.0.0.1:")) << logo;
+    EXPECT_TRUE(logo.ends_with("/wallet/banklogo/bank_qinghe.png")) << logo;
+    const auto picture = platform::HttpClient::sendSync(platform::HttpRequest::get(logo));
+    ASSERT_TRUE(picture.response);
+    EXPECT_EQ(picture.response->status, 200);
+    EXPECT_GT(picture.response->body.size(), 100u);
+
+    auto bind = [&](const std::string& number, const std::string& name, const std::string& certNo) {
+        return call("/pay/bankCardHandleProcess",
+                    withToken({{"bankCardNo", number}, {"mobileNo", zhou->phone}, {"cardType", "0"},
+                               {"custName", name}, {"certNo", certNo}, {"bankName", "青禾银行"},
+                               {"handleType", "0"}}));
+    };
+    const std::string id = sandbox::residentIdCard(*zhou);
+    EXPECT_EQ(bind(card, "周远", id.substr(0, 17) + "X").message, "持卡人信息不符");
+    EXPECT_EQ(bind(card, "周", id).message, "持卡人信息不符");
+    // 林晓's card is hers.
+    EXPECT_EQ(bind("6228480010004321", "周远", id).message, "持卡人信息不符");
+    for (int i = 0; i < 2; ++i) {
+        const auto bound = bind(card, "周远", id);
+        ASSERT_TRUE(bound.succeeded()) << i;
+        EXPECT_EQ(bound.answer["authFlag"].text(), "0");
+    }
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM wallet_cards WHERE card_no = ?", {card}), "1");
+    YPUserInfo::setNull();
+    auto user = loadedUser();
+    ASSERT_EQ(user->cardListArr().size(), 1u);
+    EXPECT_EQ(user->cardListArr()[0].realName(), "青禾银行(3333)");
+    EXPECT_EQ(user->cardListArr()[0].authText(), "未认证");
+
+    // Bound to another resident: refused.
+    ASSERT_TRUE(signIn("10001", "vimbo-1001"));
+    db().run("UPDATE wallet_bank_cards SET holder = '林晓' WHERE card_no = ?", {card});
+    const auto lin = sandbox::residentByAccount(db(), "10001");
+    db().run("UPDATE wallet_bank_cards SET cert_no = ?, phone = ? WHERE card_no = ?",
+             {sandbox::residentIdCard(*lin), lin->phone, card});
+    EXPECT_EQ(call("/pay/bankCardHandleProcess",
+                   withToken({{"bankCardNo", card}, {"mobileNo", lin->phone}, {"custName", "林晓"},
+                              {"certNo", sandbox::residentIdCard(*lin)}, {"handleType", "0"}}))
+                  .message,
+              "该卡已被绑定");
+}
+
+TEST_F(SandboxWalletTest, AVerificationPaidWithTheResidentsCardCreditsAndVerifiesIt) {
+    ASSERT_TRUE(signIn("10001", "vimbo-1001"));
+    const std::string card = "6228480010004321";
+    auto order = call("/pay/toReceiptProcesBank", withToken({}));
+    ASSERT_TRUE(order.succeeded());
+    EXPECT_EQ(order.answer["txAmt"].text(), "1.01");
+    const auto payee = sandbox::gateway::findPayee(db(), order.answer["rptUuid"].text());
+    ASSERT_TRUE(payee);
+    EXPECT_EQ(sandbox::gateway::payPayee(db(), *payee, "bank:" + card), sandbox::gateway::Payment::Paid);
+    EXPECT_EQ(ledger::balance(db(), "wallet:10001"), 128650 + 101);
+    EXPECT_EQ(db().scalar("SELECT auth_flag FROM wallet_cards WHERE card_no = ?", {card}), "1");
+    // A recharge credits its amount and verifies nothing; 陈默's card stays unverified.
+    db().run("UPDATE wallet_cards SET auth_flag = '0' WHERE card_no = ?", {card});
+    auto recharge = call("/pay/reChargeProcess", withToken({{"txAmt", "100.00"}, {"discAmt", "100.00"}}));
+    ASSERT_TRUE(recharge.succeeded());
+    const auto rechargePayee = sandbox::gateway::findPayee(db(), recharge.answer["rptUuid"].text());
+    ASSERT_TRUE(rechargePayee);
+    EXPECT_EQ(sandbox::gateway::payPayee(db(), *rechargePayee, "bank:" + card), sandbox::gateway::Payment::Paid);
+    EXPECT_EQ(ledger::balance(db(), "wallet:10001"), 128650 + 101 + 10000);
+    EXPECT_EQ(db().scalar("SELECT auth_flag FROM wallet_cards WHERE card_no = ?", {card}), "0");
+    auto other = call("/pay/toReceiptProcesBank", withToken({}));
+    const auto otherPayee = sandbox::gateway::findPayee(db(), other.answer["rptUuid"].text());
+    ASSERT_TRUE(otherPayee);
+    EXPECT_EQ(sandbox::gateway::payPayee(db(), *otherPayee, "bank:6222021001100044"), sandbox::gateway::Payment::Paid);
+    EXPECT_EQ(db().scalar("SELECT auth_flag FROM wallet_cards WHERE card_no = '6222021001100044'"), "0");
+}
+
+TEST_F(SandboxWalletTest, RechargeAmountsRunFromOneOhOneToFiveThousandInCents) {
+    ASSERT_TRUE(signIn("10001", "vimbo-1001"));
+    const std::pair<const char*, bool> amounts[] = {{"1.01", true},  {"5000.00", true}, {"5000", true},
+                                                    {"1.00", false}, {"5000.01", false}, {"1.009", false},
+                                                    {"12abc", false}, {"0", false}};
+    for (const auto& [amount, passes] : amounts)
+        EXPECT_EQ(call("/pay/reChargeProcess", withToken({{"txAmt", amount}, {"discAmt", amount}})).succeeded(), passes)
+            << amount;
+}
+
+TEST_F(SandboxWalletTest, TheCardPagesListTheBanksAndTheAgreement) {
+    const std::string web = platform::Settings::shared().string("webServerBase");
+    const auto banks = platform::HttpClient::sendSync(platform::HttpRequest::get(web + "/web/bank/banklist.html"));
+    ASSERT_TRUE(banks.response);
+    EXPECT_EQ(banks.response->status, 200);
+    const std::string& text = banks.response->body;
+    for (const char* bank : {"维萨银行", "澄岚银行", "青禾银行"}) EXPECT_NE(text.find(bank), std::string::npos) << bank;
+    const auto agreement =
+        platform::HttpClient::sendSync(platform::HttpRequest::get(web + "/web/pay/agreement.html"));
+    ASSERT_TRUE(agreement.response);
+    EXPECT_EQ(agreement.response->status, 200);
+    EXPECT_NE(agreement.response->body.find("Vimbo快捷支付服务协议"), std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "app/common/navigation_item_ex.h"
 #include "app/shell/screen_openers.h"
+#include "app/wallet/cloud_pay_texts.h"
+#include "app/wallet/verification_order.h"
 #include "app/wallet/wallet_style.h"
 #include "app/wallet/yp_user_info.h"
 #include "platform/ui/alert_view.h"
@@ -56,4 +58,18 @@ void ZodOze_BalanceVC::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView
         next = ScreenOpeners::make(ScreenOpeners::shared().walletWithdraw, "YPDrawCashVC");
     }
     if (next) navigation->pushViewController(next, true);
+}
+
+void ZodOze_BalanceVC::enterAdd() {
+    YPOrder_ = VerificationOrder::start(
+        view(), std::static_pointer_cast<YPOrderDelegate>(sharedAs<ZodOze_BalanceVC>()), "1.01");
+}
+
+void ZodOze_BalanceVC::YPOrderCreateByBindingFailed() { VerificationOrder::failed(view()); }
+
+void ZodOze_BalanceVC::YPOrderCreateByBindingFinish() {
+    WalletStyle::hideActivity(view());
+    CloudPayTexts::open(sharedAs<ZodOze_BalanceVC>(),
+                        CloudPayTexts::orderText(*YPOrder_, YPOrder_->orderAmount.value_or("")), "",
+                        [](const std::string&, int) { YPUserInfo::sharedYPUser()->setUserInfoOK(false); });
 }

@@ -3,8 +3,10 @@
 #include "app/common/navigation_item_ex.h"
 #include "app/common/ui_image_view_custom.h"
 #include "app/shell/screen_openers.h"
+#include "app/wallet/cloud_pay_texts.h"
 #include "app/wallet/home/zodoze_account_vc.h"
 #include "app/wallet/pay/merchant_replies.h"
+#include "app/wallet/verification_order.h"
 #include "app/wallet/wallet_request.h"
 #include "app/wallet/wallet_style.h"
 #include "platform/runtime/run_loop.h"
@@ -172,4 +174,21 @@ void ZodOze_mainVC::YPUserInfoFailedRequestUserInfoWithStr(const std::string& me
 
 void ZodOze_mainVC::alertViewClickedButtonAtIndex(ui::AlertView& alert, int /*buttonIndex*/) {
     if (&alert == alertView_.get()) back();
+}
+
+void ZodOze_mainVC::enterAdd() {
+    YPOrder_ = VerificationOrder::start(view(), std::static_pointer_cast<YPOrderDelegate>(sharedAs<ZodOze_mainVC>()),
+                                        "2.00");
+}
+
+void ZodOze_mainVC::YPOrderCreateByBindingFailed() { VerificationOrder::failed(view()); }
+
+void ZodOze_mainVC::YPOrderCreateByBindingFinish() {
+    WalletStyle::hideActivity(view());
+    std::weak_ptr<ZodOze_mainVC> weak = sharedAs<ZodOze_mainVC>();
+    CloudPayTexts::open(sharedAs<ZodOze_mainVC>(),
+                        CloudPayTexts::orderText(*YPOrder_, YPOrder_->orderAmount.value_or("")), "",
+                        [weak](const std::string&, int) {
+                            if (auto page = weak.lock()) page->loadPayInfo();
+                        });
 }

@@ -7,6 +7,7 @@
 
 #include "app/common/caller.h"
 #include "app/common/kq_base_view_controller.h"
+#include "app/wallet/yp_order.h"
 #include "app/wallet/yp_qr_code_delegate.h"
 #include "app/wallet/yp_user_info.h"
 #include "platform/ui/alert_view.h"
@@ -23,6 +24,7 @@ class ImageView;
 // Main thread only.
 class ZodOze_mainVC : public KQ_BaseViewController,
                       public YPUserInfoDelegate,
+                      public YPOrderDelegate,
                       public YPQRCodeDelegate,
                       public ui::AlertViewDelegate,
                       public Caller {
@@ -60,6 +62,12 @@ public:
     void hideToast();
     // "/act/get" with the type; the reply only hides the indicator.
     void doActivityWithString(const std::string& type);
+    // A verification order of 2.00 paid on the cloud-pay page without card
+    // data, then the wallet user loaded again; no control starts it.
+    void enterAdd();
+    const std::shared_ptr<YPOrder>& order() const { return YPOrder_; }
+    void YPOrderCreateByBindingFinish() override;
+    void YPOrderCreateByBindingFailed() override;
 
     void YPQRCodeFinishWithViewController(const std::shared_ptr<ui::ViewController>& scanner,
                                           const std::string& code) override;
@@ -70,6 +78,7 @@ public:
     void finishLoadData(std::optional<std::string> data, int action) override;
 
 private:
+    std::shared_ptr<YPOrder> YPOrder_;
     void styleBar();
     void push(const std::shared_ptr<ui::ViewController>& screen, bool animated = true);
 

@@ -1,6 +1,7 @@
 #include "app/wallet/real_name/rzvc.h"
 
 #include "app/common/navigation_item_ex.h"
+#include "app/wallet/cards/card_form_rows.h"
 #include "app/wallet/cards/yp_card_property_cell.h"
 #include "app/wallet/wallet_reply.h"
 #include "app/wallet/wallet_request.h"
@@ -13,20 +14,6 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text_field.h"
 
-namespace {
-
-std::shared_ptr<YPCardPropertyCell> row(const char* icon, const char* title, const char* placeholder) {
-    auto cell = std::make_shared<YPCardPropertyCell>(ui::TableViewCellStyle::Default, std::nullopt, RZVC::kCellHeight);
-    cell->YPImageV->setImage(ui::Image::named(icon));
-    cell->YPTitleL->setText(title);
-    cell->YPContentL->setPlaceholder(std::string(placeholder));
-    return cell;
-}
-
-std::string typed(const std::shared_ptr<YPCardPropertyCell>& cell) { return cell->YPContentL->text(); }
-
-}  // namespace
-
 void RZVC::viewDidLoad() {
     KQ_BaseViewController::viewDidLoad();
     setTitle("实名认证");
@@ -37,9 +24,9 @@ void RZVC::viewDidLoad() {
     });
     view()->setBackgroundColor(ui::Color::rgb(238, 238, 238));
 
-    nameCell_ = row("1_08", "姓  名", "请输入姓名");
-    idCardCell_ = row("1_06", "身份证", "请输入身份证号");
-    bankCardCell_ = row("1_03", "银行卡", "请输入银行卡号");
+    nameCell_ = CardFormRows::field("1_08", "姓  名", "请输入姓名");
+    idCardCell_ = CardFormRows::field("1_06", "身份证", "请输入身份证号");
+    bankCardCell_ = CardFormRows::field("1_03", "银行卡", "请输入银行卡号");
 
     const ui::Float width = ui::Screen::main().bounds().width();
     tableView_ = std::make_shared<ui::TableView>(ui::Rect(0, 20, width, 180), ui::TableViewStyle::Plain);
@@ -65,9 +52,9 @@ void RZVC::next() {
     // The values go as typed: the server checks them.
     WalletRequest::send(WalletRequest::realNameAddress(),
                         platform::Value::object({{"userToken", WalletRequest::userToken()},
-                                                 {"realName", typed(nameCell_)},
-                                                 {"certNo", typed(idCardCell_)},
-                                                 {"cardNo", typed(bankCardCell_)}}),
+                                                 {"realName", CardFormRows::typed(nameCell_)},
+                                                 {"certNo", CardFormRows::typed(idCardCell_)},
+                                                 {"cardNo", CardFormRows::typed(bankCardCell_)}}),
                         sharedAs<RZVC>(), kRealNameAction);
 }
 

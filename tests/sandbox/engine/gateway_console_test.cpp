@@ -51,7 +51,7 @@ TEST_F(SandboxGatewayConsole, ANewUserPaysQuenmarsFeeByCardAlipayAndWeChat) {
                                        "screen\n"
                                        "web eval document.getElementById('amount').textContent\n"
                                        "web tap 银行卡\n"
-                                       "web tap 维萨银行 尾号0011\n"
+                                       "web tap 维萨银行 尾号6789\n"
                                        "wait 1\n"
                                        "web type 短信验证码 123456\n"
                                        "web tap 支付\n"

@@ -103,7 +103,7 @@ TEST_F(SandboxGateway, EverySignatureIsChecked) {
 TEST_F(SandboxGateway, ExpressPaymentNeedsTheBanksDataAndAFreshCode) {
     const Value order = fee();
     const Value holder = order["userInfos"][0];
-    ASSERT_EQ(holder["cardNo"].stringValue(), "6222021001100011");
+    ASSERT_EQ(holder["cardNo"].stringValue(), "6222021001106789");
     Fields pre = payeeFields(order);
     pre.merge(Fields{{"bankCardNo", holder["cardNo"].stringValue()}, {"bankName", "维萨银行"}, {"cardType", "0"},
                      {"tel", holder["mobileNo"].stringValue()}, {"idCardNo", holder["certNo"].stringValue()},
