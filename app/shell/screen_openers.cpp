@@ -60,6 +60,11 @@ void installShellScreens(ScreenOpeners& openers) {
     // The traffic home page makes its buttons' screens by class name.
     ZKFeatureScreens::install("ZKOldEditCarViewController",
                               [] { return std::make_shared<ZKOldEditCarViewController>(); });
+    // The car commute: the hub's car button makes a new one at every tap,
+    // the traffic home page one for its life.
+    openers.carCommute = []() -> ScreenOpeners::Screen { return std::make_shared<ZKOldDoworkViewController>(); };
+    ZKFeatureScreens::install("ZKOldDoworkViewController",
+                              [] { return std::make_shared<ZKOldDoworkViewController>(); });
     openers.trafficHome = []() -> ScreenOpeners::Screen { return std::make_shared<ZKOldhomePageViewController>(); };
     openers.trafficNineButtons = []() -> ScreenOpeners::Screen { return std::make_shared<ZKHomePageViewController>(); };
     openers.ticketPage = [](const std::string& title) -> ScreenOpeners::Screen {
@@ -148,6 +153,7 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
         plain("账户余额", "ZodOze_BalanceVC", walletBalance),
         plain("密码设置", "ZodOze_setVC", walletPasswordSettings),
         plain("Daxley", "ZKOldhomePageViewController", trafficHome),
+        plain("上下班", "ZKOldDoworkViewController", carCommute),
         plain("Lumetra", "ZKHomePageViewController", trafficNineButtons),
         // The traffic home page's ticket actions that no button calls.
         TitledEntry{"航班", "ZKOldwebViewController",
