@@ -160,3 +160,4 @@ slow_cases(SandboxTrafficConsole.ANewUserOpensTheTrafficModule PROPERTIES COST 2
 slow_cases(SandboxTicketPagesConsole.ATicketPageSearchesTwoPlaces PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # Two dozen signed road requests each, against the in-process sandbox.
 slow_cases(SandboxFrameworkRoads.StatesFollowTheTrafficSchedule SandboxFrameworkRoads.SeededAccountsFollowTheirRoads PROPERTIES COST 500 LABELS slow)
+slow_cases(SandboxCarCommuteConsole.ANewUserSetsHomeAndCompanyThenDrives SandboxCarCommuteConsole.TheHubsCarButtonFetchesThePointsThenPlans PROPERTIES COST 2000 LABELS slow TIMEOUT 300)

@@ -7,7 +7,7 @@
 
 #include "framework/core/shared/framework_values.h"
 
-namespace zk::commute {
+namespace zk::car {
 
 Direction directionFor(std::optional<float> metresToHome, std::optional<float> metresToCompany, int hour) {
     if (metresToHome && metresToCompany) {
@@ -90,4 +90,4 @@ ZKOldDoworkObject summaryOf(const platform::navigation::NaviRoute& route) {
     return summary;
 }
 
-}  // namespace zk::commute
+}  // namespace zk::car

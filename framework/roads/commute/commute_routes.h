@@ -9,7 +9,7 @@
 
 // The car commute's rules that need no screen: which way the user is
 // going, a route's summary and its main roads.
-namespace zk::commute {
+namespace zk::car {
 
 // 0 to home (company → home), 1 to work (home → company).
 enum Direction : int { kToHome = 0, kToWork = 1 };
@@ -34,4 +34,4 @@ std::string speedText(long long metres, long long seconds);
 // A route's summary: "%.1f" km, whole minutes, speed, lights, main roads.
 ZKOldDoworkObject summaryOf(const platform::navigation::NaviRoute& route);
 
-}  // namespace zk::commute
+}  // namespace zk::car

@@ -12,6 +12,7 @@
 #include "framework/core/shared/framework_values.h"
 #include "framework/core/shared/zk_inf_shared_object.h"
 #include "framework/core/shared/zk_old_shared_interface.h"
+#include "framework/core/users/zk_favourite_point_uploads.h"
 #include "framework/core/users/zk_old_user_info_object.h"
 #include "framework/core/users/zk_old_user_server_object.h"
 #include "framework/core/users/zk_user_local_object.h"
@@ -97,7 +98,7 @@ void ZKOldDoworkViewController::viewDidLoad() {
     viewHeight_ = view()->bounds().height();
     leftWidth_ = 16 * h_;
     selectStrategy_ = 2;
-    doworkNaviMode_ = zk::commute::kToHome;
+    doworkNaviMode_ = zk::car::kToHome;
     std::weak_ptr<ZKOldDoworkViewController> weak = self();
     auto& centre = platform::NotificationCenter::defaultCenter();
     centre.addObserver(this, kUpdateFirstView, [weak](const platform::Notification&) {
@@ -284,14 +285,14 @@ void ZKOldDoworkViewController::checkCurNaviMode() {
         toHome = ZKOldSharedInterface::distanceFromPointX(at(gpsPointAttr_), at(homePointAttr_));
         toCompany = ZKOldSharedInterface::distanceFromPointX(at(gpsPointAttr_), at(companyPointAttr_));
     }
-    selectDirection(zk::commute::directionFor(toHome, toCompany, hour));
+    selectDirection(zk::car::directionFor(toHome, toCompany, hour));
     naviStrategy_ = 0;
 }
 
 void ZKOldDoworkViewController::selectDirection(int mode) {
     doworkNaviMode_ = mode;
-    if (homeBtn_) homeBtn_->setSelected(mode == zk::commute::kToHome);
-    if (workBtn_) workBtn_->setSelected(mode == zk::commute::kToWork);
+    if (homeBtn_) homeBtn_->setSelected(mode == zk::car::kToHome);
+    if (workBtn_) workBtn_->setSelected(mode == zk::car::kToWork);
 }
 
 // --- Content ---
@@ -429,6 +430,8 @@ void ZKOldDoworkViewController::analyUserCollectPoint(const platform::Value& poi
         if (type != "1" && type != "2") continue;
         // A record that is no place on earth would plan from 0,0.
         if (!zk::serverCoordinate(record["lat"], 90) || !zk::serverCoordinate(record["lon"], 180)) continue;
+        // A point the server has not confirmed yet is newer than its answer.
+        if (ZKFavouritePointUploads::isUnsent(city, type)) continue;
         const auto build = zk::storedText(record["build"]);
         if (type == "1") {
             ZKOldUserInfoObject::setUserHomeAddressForUserAccount(city, record);

@@ -75,8 +75,9 @@ public:
     void gpsLocationBtnAction();
     void doworkTimerAction();
     // Stores the home and company records of the list for the current city
-    // (a later one of a type replaces an earlier; other types and records
-    // without a usable position are skipped). Any thread.
+    // (a later one of a type replaces an earlier; other types, records
+    // without a usable position and points not yet uploaded are left as
+    // they are). Any thread.
     static void analyUserCollectPoint(const platform::Value& points);
     void startWaitAcitivty();
     void stopWaitAcitivty();

@@ -167,14 +167,14 @@ void ZKOldDoworkViewController::createHomeAndWorkBtn() {
 
 void ZKOldDoworkViewController::gohomeBtnAction() {
     if (!homeBtn_ || homeBtn_->isSelected()) return;
-    selectDirection(zk::commute::kToHome);
+    selectDirection(zk::car::kToHome);
     naviStrategy_ = 0;
     createNaviRoute();
 }
 
 void ZKOldDoworkViewController::goworkBtnAction() {
     if (!workBtn_ || workBtn_->isSelected()) return;
-    selectDirection(zk::commute::kToWork);
+    selectDirection(zk::car::kToWork);
     naviStrategy_ = 0;
     createNaviRoute();
 }
@@ -182,7 +182,7 @@ void ZKOldDoworkViewController::goworkBtnAction() {
 // --- Planning ---
 
 std::optional<platform::Coordinate> ZKOldDoworkViewController::endPoint() const {
-    return positionOf(doworkNaviMode_ == zk::commute::kToWork ? companyPointAttr_ : homePointAttr_);
+    return positionOf(doworkNaviMode_ == zk::car::kToWork ? companyPointAttr_ : homePointAttr_);
 }
 
 std::optional<platform::Coordinate> ZKOldDoworkViewController::startForPlanning(bool* fromGps) {
@@ -203,7 +203,7 @@ std::optional<platform::Coordinate> ZKOldDoworkViewController::startForPlanning(
             return here;
         }
     }
-    return positionOf(doworkNaviMode_ == zk::commute::kToWork ? homePointAttr_ : companyPointAttr_);
+    return positionOf(doworkNaviMode_ == zk::car::kToWork ? homePointAttr_ : companyPointAttr_);
 }
 
 std::optional<platform::Coordinate> ZKOldDoworkViewController::startForNavigation() {
@@ -213,10 +213,12 @@ std::optional<platform::Coordinate> ZKOldDoworkViewController::startForNavigatio
         ZKInfSharedObject::dictionaryToEntity(gps, &gpsPointAttr_);
         return positionOf(gpsPointAttr_);
     }
-    return positionOf(doworkNaviMode_ == zk::commute::kToWork ? homePointAttr_ : companyPointAttr_);
+    return positionOf(doworkNaviMode_ == zk::car::kToWork ? homePointAttr_ : companyPointAttr_);
 }
 
 void ZKOldDoworkViewController::createNaviRoute() {
+    // Every planning starts again at strategy 0.
+    naviStrategy_ = 0;
     routPlan_.clear();
     routPlanRoad_.clear();
     for (auto& set : lines_) set = {};
@@ -263,7 +265,7 @@ void ZKOldDoworkViewController::addressDetailInfoMapAnnotationFromSDK(const plat
     const std::string city = cityCode();
     const std::string home = ZKOldUserInfoObject::getUserHomeBuildNameForUserAccount(city).value_or("");
     const std::string company = ZKOldUserInfoObject::getUserCompanyBuildNameForUserAccount(city).value_or("");
-    const bool toWork = doworkNaviMode_ == zk::commute::kToWork;
+    const bool toWork = doworkNaviMode_ == zk::car::kToWork;
     const auto pin = [](const platform::Coordinate& at, const char* title, const std::string& subtitle) {
         auto made = std::make_shared<platform::map::PointAnnotation>();
         made->coordinate = at;
@@ -290,7 +292,7 @@ void ZKOldDoworkViewController::naviManagerOnCalculateRouteSuccess(platform::nav
         closeContentView();
         return;
     }
-    ZKOldDoworkObject summary = zk::commute::summaryOf(*route);
+    ZKOldDoworkObject summary = zk::car::summaryOf(*route);
     routPlan_.push_back(ZKInfSharedObject::getObjectData(summary));
     routPlanRoad_.push_back(route->routeCoordinates);
     if (const auto tab = tabOf(asked.strategy)) lines_[*tab] = zk::analyseTraffic(*route);
@@ -372,7 +374,7 @@ void ZKOldDoworkViewController::updateNaviBtn(std::size_t tab) {
     if (static_cast<int>(tab) * 2 != selectStrategy_) return;
     const std::string red = "红绿灯" + std::to_string(zk::leadingInteger(summary.redlight.value_or(""))) +
                             "个，时速:" + summary.speed.value_or("") + "公里/小时";
-    updateRouteAndRedInfo(zk::commute::joinedRoads(summary.mainroads), red);
+    updateRouteAndRedInfo(zk::car::joinedRoads(summary.mainroads), red);
 }
 
 void ZKOldDoworkViewController::updateRouteAndRedInfo(const std::string& route, const std::string& red) {

@@ -10,6 +10,7 @@
 #include "framework/core/shared/framework_values.h"
 #include "framework/core/shared/zk_inf_shared_object.h"
 #include "framework/core/shared/zk_old_shared_interface.h"
+#include "framework/core/users/zk_favourite_point_uploads.h"
 #include "framework/core/users/zk_old_user_info_object.h"
 #include "platform/location/map_view_state.h"
 #include "platform/runtime/run_loop.h"
@@ -510,7 +511,7 @@ void ZKOldSelectPointViewController::chooseAround(const ZKOldCollectPointAttr& b
         ZKOldUserInfoObject::setUserCompanyBuildNameForUserAccount(city, build);
         if (delegate) delegate->ZKOldSelectPointViewController_updateCompanyAddress(build);
     }
-    setUserCollecPoint();
+    setUserCollecPoint(home ? ZKFavouritePointUploads::kHomeType : ZKFavouritePointUploads::kCompanyType);
     backBtnAction();
 }
 
@@ -558,6 +559,9 @@ void ZKOldSelectPointViewController::backBtnAction() {
 
 // --- Sending ---
 
-void ZKOldSelectPointViewController::setUserCollecPoint() {
-    // Filled in with the shared upload queue.
+void ZKOldSelectPointViewController::setUserCollecPoint(const std::string& type) {
+    // The shared serial queue: each upload reads the store when it runs and
+    // posts only while the user is logged in.
+    ZKFavouritePointUploads::pointStored(ZKOldCountryLocalObject::getLastLocCityCode().value_or(""), type);
+    ZKFavouritePointUploads::upload();
 }

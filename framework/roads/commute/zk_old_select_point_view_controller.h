@@ -138,7 +138,7 @@ private:
     void closeWaitActivity();
     void chooseAround(const ZKOldCollectPointAttr& building);
     void chooseNaviEnd(const ZKOldCollectPointAttr& building, bool start);
-    void setUserCollecPoint();
+    void setUserCollecPoint(const std::string& type);
     std::size_t shownAroundRows() const;
 
     std::uint64_t pointType_ = kNone;

@@ -67,8 +67,8 @@ protected:
     // Sets the virtual clock to the next local time of day (hh:mm), firing
     // nothing on the way.
     void advanceToLocal(int hour, int minute) {
-        const std::string now = zk::timeText("HH:mm:ss");
-        const int seconds = std::stoi(now.substr(0, 2)) * 3600 + std::stoi(now.substr(3, 2)) * 60 + std::stoi(now.substr(6, 2));
+        const std::string local = zk::timeText("HH:mm:ss");
+        const int seconds = std::stoi(local.substr(0, 2)) * 3600 + std::stoi(local.substr(3, 2)) * 60 + std::stoi(local.substr(6, 2));
         int wait = hour * 3600 + minute * 60 - seconds;
         if (wait <= 0) wait += 24 * 3600;
         clock().set(now() + wait);

@@ -10,7 +10,7 @@
 
 namespace {
 
-using zk::commute::Direction;
+using zk::car::Direction;
 using platform::navigation::NaviGuide;
 
 TEST(CommuteRules, DirectionByDistanceThenHour) {
@@ -20,17 +20,17 @@ TEST(CommuteRules, DirectionByDistanceThenHour) {
         Direction expected;
     };
     const Case cases[] = {
-        {800, 500, 20, zk::commute::kToWork},      // home is tested first
-        {1000, 5000, 20, zk::commute::kToWork},    // exactly 1000 m is within
-        {1001, 1000, 8, zk::commute::kToHome},
-        {std::nullopt, std::nullopt, 11, zk::commute::kToWork},
-        {std::nullopt, std::nullopt, 12, zk::commute::kToHome},
-        {std::nullopt, std::nullopt, 0, zk::commute::kToWork},
-        {5000, 5000, 9, zk::commute::kToWork},
-        {5000, 5000, 18, zk::commute::kToHome},
+        {800, 500, 20, zk::car::kToWork},      // home is tested first
+        {1000, 5000, 20, zk::car::kToWork},    // exactly 1000 m is within
+        {1001, 1000, 8, zk::car::kToHome},
+        {std::nullopt, std::nullopt, 11, zk::car::kToWork},
+        {std::nullopt, std::nullopt, 12, zk::car::kToHome},
+        {std::nullopt, std::nullopt, 0, zk::car::kToWork},
+        {5000, 5000, 9, zk::car::kToWork},
+        {5000, 5000, 18, zk::car::kToHome},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(zk::commute::directionFor(c.home, c.company, c.hour), c.expected)
+        EXPECT_EQ(zk::car::directionFor(c.home, c.company, c.hour), c.expected)
             << c.home.value_or(-1) << " " << c.company.value_or(-1) << " " << c.hour;
 }
 
@@ -59,12 +59,12 @@ TEST(CommuteRules, MainRoads) {
         // Lengths of 0 are never chosen, so fewer than five can result.
         {{{"Z1", 0}, {"Z2", 0}, {"Z3", 0}, {"Z4", 0}, {"Z5", 0}, {"Z6", 7}}, {"Z6"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(zk::commute::mainRoads(guides(c.guides)), c.expected);
+    for (const auto& c : cases) EXPECT_EQ(zk::car::mainRoads(guides(c.guides)), c.expected);
 
     const auto route = [](const std::vector<std::pair<std::string, long long>>& list) {
         platform::navigation::NaviRoute made;
         made.routeGuides = guides(list);
-        return zk::commute::joinedRoads(zk::commute::summaryOf(made).mainroads);
+        return zk::car::joinedRoads(zk::car::summaryOf(made).mainroads);
     };
     EXPECT_EQ(route({{"A", 300}, {"A", 200}, {"B", 50}, {"C", 400}}), "A→B→C");
     EXPECT_EQ(route({}), "");
@@ -75,15 +75,15 @@ TEST(CommuteRules, SummaryTexts) {
     route.routeLength = 12345;
     route.routeTime = 1500;
     route.routeTrafficLightCount = 7;
-    const ZKOldDoworkObject summary = zk::commute::summaryOf(route);
+    const ZKOldDoworkObject summary = zk::car::summaryOf(route);
     EXPECT_EQ(summary.time, "25");
     EXPECT_EQ(summary.length, "12.3");
     EXPECT_EQ(summary.speed, "30");
     EXPECT_EQ(summary.redlight, "7");
     // A route of no time has no speed to speak of.
-    EXPECT_EQ(zk::commute::speedText(12345, 0), "0");
-    EXPECT_EQ(zk::commute::speedText(0, 0), "0");
-    EXPECT_EQ(zk::commute::speedText(0, 60), "0");
+    EXPECT_EQ(zk::car::speedText(12345, 0), "0");
+    EXPECT_EQ(zk::car::speedText(0, 0), "0");
+    EXPECT_EQ(zk::car::speedText(0, 60), "0");
 }
 
 }  // namespace

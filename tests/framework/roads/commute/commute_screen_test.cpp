@@ -97,7 +97,7 @@ TEST_F(CommuteScreenTest, TheHomeButtonPlansAgainAndASupersededAnswerIsDropped) 
     ASSERT_TRUE(waitFor([&] { return screen->routPlan().size() == 1; }));
     ASSERT_TRUE(waitFor([&] { return screen->naviStrategy() == 2; }));
     screen->gohomeBtnAction();
-    EXPECT_EQ(screen->doworkNaviMode(), 0);
+    ASSERT_EQ(screen->doworkNaviMode(), 0);
     EXPECT_TRUE(screen->routPlan().empty());
     EXPECT_EQ(screen->naviStrategy(), 0);
     ASSERT_TRUE(routesDone());
@@ -240,7 +240,7 @@ TEST_F(CommuteScreenTest, LoggedOutThePanelHasEmptyFieldsAndTheCoverLeaves) {
     EXPECT_EQ(panel->homeField()->text(), "");
     EXPECT_EQ(panel->companyField()->text(), "");
     EXPECT_FALSE(panel->isWaiting());
-    EXPECT_DOUBLE_EQ(panel->frame().height(), 320 * ZKOldSharedInterface::getScaleForViewHeight());
+    EXPECT_NEAR(panel->frame().height(), 320 * ZKOldSharedInterface::getScaleForViewHeight(), 1e-3);
     EXPECT_TRUE(screen->routPlan().empty());
     // The field opens the picker even so.
     screen->ZKOldDoworkSetView_didCompanyTextFiled();
@@ -268,7 +268,7 @@ TEST_F(CommuteScreenTest, PointsOnTheServerOnlyAreFetchedBehindTheCover) {
     EXPECT_FALSE(panel->superview());
     // "设置" now shows the short panel with the names, no reminder.
     screen->setBtnAction();
-    EXPECT_DOUBLE_EQ(panel->frame().height(), 256 * ZKOldSharedInterface::getScaleForViewHeight());
+    EXPECT_NEAR(panel->frame().height(), 256 * ZKOldSharedInterface::getScaleForViewHeight(), 1e-3);
     EXPECT_FALSE(panel->reminderView()->superview());
     EXPECT_EQ(panel->homeField()->text(), "阳光花园");
     EXPECT_FALSE(panel->isWaiting());

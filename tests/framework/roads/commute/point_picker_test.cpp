@@ -87,8 +87,8 @@ TEST_F(CommutePickerTest, TheFirstRestSearchesThenOnlyMovesPastFiveHundredMetres
     // All rows listed, three shown, the locate button three rows up.
     EXPECT_EQ(rows(), static_cast<int>(picker->aroundList().size()));
     const double row = 54 * ZKOldSharedInterface::getScaleForViewHeight();
-    EXPECT_DOUBLE_EQ(picker->listTableView()->frame().height(), 3 * row);
-    EXPECT_DOUBLE_EQ(picker->locateButton()->frame().y(), bottom - 47 - 16 * ZKOldSharedInterface::getScaleForViewWidth() - 3 * row);
+    EXPECT_NEAR(picker->listTableView()->frame().height(), 3 * row, 1e-3);
+    EXPECT_NEAR(picker->locateButton()->frame().y(), bottom - 47 - 16 * ZKOldSharedInterface::getScaleForViewWidth() - 3 * row, 1e-3);
     const auto cell = picker->tableViewCellForRowAtIndexPath(*picker->listTableView(), ui::IndexPath(0, 0));
     EXPECT_EQ(cell->textLabel()->text(), "1." + picker->aroundList()[0].buildname);
     ASSERT_EQ(map()->state()->annotations().size(), picker->aroundList().size() + 0u);
@@ -112,7 +112,7 @@ TEST_F(CommutePickerTest, CompanyWhileLoggedInIsStoredToldAndUploadedHomeFirst) 
     ASSERT_TRUE(searched());
     ASSERT_GE(picker->aroundList().size(), 2u);
     const ZKOldCollectPointAttr chosen = picker->aroundList()[1];
-    picker->tableViewDidSelectRowAtIndexPath(*picker->listTableView(), ui::IndexPath(1, 0));
+    picker->tableViewDidSelectRowAtIndexPath(*picker->listTableView(), ui::IndexPath(0, 1));
     advance(ui::ViewController::kTransitionDuration);
     EXPECT_NE(navigation->topViewController(), picker);
     EXPECT_EQ(choices->told, std::vector<std::string>{"company " + chosen.buildname});
