@@ -18,11 +18,13 @@ namespace {
 
 using SandboxCarCommuteConsole = SandboxConsoleFixture;
 
-// The handle the outline gives the line that shows `text`.
-std::string handleOf(const std::string& screen, const std::string& text) {
-    std::smatch found;
-    const std::regex line("\\[([a-z]+[0-9]+)\\][^\\n]*" + text);
-    return std::regex_search(screen, found, line) ? found[1].str() : std::string();
+// The handle the latest outline gives the first group of `pattern`.
+std::string lastHandle(const std::string& output, const std::string& pattern) {
+    const std::regex line(pattern);
+    std::string handle;
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
+        handle = (*it)[1].str();
+    return handle;
 }
 
 TEST_F(SandboxCarCommuteConsole, ANewUserSetsHomeAndCompanyThenDrives) {
@@ -32,17 +34,18 @@ TEST_F(SandboxCarCommuteConsole, ANewUserSetsHomeAndCompanyThenDrives) {
     consoleLogIn(program, "10003", "vimbo-1003");
 
     // No points yet: the panel with its reminder.
-    consoleStep(program, {"location 30.2741 120.1551", "open Daxley", "wait 1", "tap 上下班", "wait 2", "screen"},
+    consoleStep(program, {"location access in-use", "location 30.2741 120.1551", "open Daxley", "wait 1", "tap 上下班",
+                          "wait 2", "screen"},
                 "才能使用上下班路况服务哦!");
     // Home: the buildings around the centre, new ones a second after a move.
     const std::string picker = consoleStep(program, {"tap 住宅", "wait 3", "screen"}, "1.");
     EXPECT_NE(picker.find("地图选点"), std::string::npos) << picker;
-    const std::string moved = consoleStep(program, {"map 30.2864 120.1602", "wait 3", "screen"}, "1.");
-    consoleStep(program, {"select 0 0", "wait 2", "screen"}, "(ZKOldDoworkViewController)");
+    consoleStep(program, {"map 30.2864 120.1602", "wait 3", "screen"}, "1.莫干山路小学");
+    consoleStep(program, {"select 0 0", "wait 2", "screen"}, "field \"莫干山路小学\"");
 
     // Company: a keyword, its result, then a building around it.
     const std::string company = consoleStep(program, {"tap 公司", "wait 2", "tap 请输入目的地", "screen"}, "请输入目的地");
-    const std::string bar = handleOf(company, "请输入目的地");
+    const std::string bar = lastHandle(company, "\\[([a-z]+[0-9]+)\\] search bar");
     ASSERT_FALSE(bar.empty()) << company;
     consoleStep(program, {"type " + bar + " 望舒", "wait 2", "screen"}, "望舒");
     consoleStep(program, {"select 0 0", "wait 3", "screen"}, "1.");
@@ -54,8 +57,8 @@ TEST_F(SandboxCarCommuteConsole, ANewUserSetsHomeAndCompanyThenDrives) {
 
     // Tab 3, the other direction, then guidance and its end.
     consoleStep(program, {"tap 线路3", "wait 1", "tap 回家", "wait 5", "screen"}, "红绿灯");
-    consoleStep(program, {"tap 开始导航", "wait 3", "screen"}, "关闭");
-    consoleStep(program, {"drive route 1000", "wait 10"}, "spoke: ");
+    consoleStep(program, {"tap 开始导航", "wait 3", "screen"}, "spoke: 开始导航");
+    consoleStep(program, {"drive route 1000", "wait 5", "screen"}, "关闭");
     consoleStep(program, {"tap 关闭", "wait 5", "screen"}, "spoke: 导航结束，感谢您的使用");
     consoleStep(program, {"wait 5", "screen"}, "红绿灯");
     consoleStep(program, {"shot " + shot}, "shot");
@@ -74,9 +77,10 @@ TEST_F(SandboxCarCommuteConsole, TheHubsCarButtonFetchesThePointsThenPlans) {
     ProgramSession program(home);
     ASSERT_TRUE(program.started());
     consoleLogIn(program, "10001", "vimbo-1001");
-    const std::string hub = consoleStep(program, {"location 30.2741 120.1551", "tap 我的生活", "wait 2", "screen"},
+    const std::string hub = consoleStep(program, {"location access in-use", "location 30.2741 120.1551", "tap 我的生活", "wait 2", "screen"},
                                         "我的出行");
-    const std::string car = handleOf(hub, "car");
+    // The first picture button of "我的出行" is the car.
+    const std::string car = lastHandle(hub, "\"我的出行\"\\n\\s+\\[(b[0-9]+)\\] button \\(image\\)");
     ASSERT_FALSE(car.empty()) << hub;
     const std::string opened = consoleStep(program, {"tap " + car, "wait 5", "screen"}, "红绿灯");
     EXPECT_NE(opened.find("(ZKOldDoworkViewController)"), std::string::npos) << opened;

@@ -14,6 +14,7 @@
 #include "framework/roads/commute/zk_old_dowork_object.h"
 #include "framework/roads/commute/zk_old_dowork_view_controller.h"
 #include "framework/roads/navigation/zk_map_navi_search_object.h"
+#include "framework/roads/navigation/zk_old_navi_rout_plan_view_controller.h"
 #include "platform/device/device_info.h"
 #include "platform/location/map_view_state.h"
 #include "platform/speech/speech_synthesizer.h"
@@ -403,6 +404,8 @@ std::shared_ptr<ui::OverlayRenderer> ZKOldDoworkViewController::mapViewRendererF
     const zk::TrafficLines& set = lines_[*tab];
     for (std::size_t n = 0; n < set.lines.size() && n < set.statuses.size(); ++n)
         if (set.lines[n] == line) {
+            // The status's colour stands in while its texture is missing.
+            renderer->setStrokeColor(ZKOldNaviRoutPlanViewController::colourForStatus(set.statuses[n]));
             renderer->setStrokeImage(ZKOldSharedInterface::getBundleImage(textureFor(set.statuses[n])));
             break;
         }

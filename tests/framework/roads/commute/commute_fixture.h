@@ -16,7 +16,7 @@
 
 // The roads fixture with the device in China's zone, the shared map made,
 // and helpers for the framework user and the commute's points in "0571".
-class CommuteTest : public RoadsTest {
+class CarCommuteTest : public RoadsTest {
 protected:
     static constexpr const char* kCity = "0571";
     // 林晓's seeded points on the framework API server.

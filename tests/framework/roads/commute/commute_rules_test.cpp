@@ -13,7 +13,7 @@ namespace {
 using zk::car::Direction;
 using platform::navigation::NaviGuide;
 
-TEST(CommuteRules, DirectionByDistanceThenHour) {
+TEST(CarCommuteRules, DirectionByDistanceThenHour) {
     struct Case {
         std::optional<float> home, company;
         int hour;
@@ -40,7 +40,7 @@ std::vector<NaviGuide> guides(const std::vector<std::pair<std::string, long long
     return made;
 }
 
-TEST(CommuteRules, MainRoads) {
+TEST(CarCommuteRules, MainRoads) {
     using Names = std::vector<std::string>;
     struct Case {
         std::vector<std::pair<std::string, long long>> guides;
@@ -70,7 +70,7 @@ TEST(CommuteRules, MainRoads) {
     EXPECT_EQ(route({}), "");
 }
 
-TEST(CommuteRules, SummaryTexts) {
+TEST(CarCommuteRules, SummaryTexts) {
     platform::navigation::NaviRoute route;
     route.routeLength = 12345;
     route.routeTime = 1500;

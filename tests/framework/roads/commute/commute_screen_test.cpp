@@ -19,10 +19,10 @@
 
 namespace {
 
-class CommuteScreenTest : public CommuteTest {
+class CarCommuteScreen : public CarCommuteTest {
 protected:
     void SetUp() override {
-        CommuteTest::SetUp();
+        CarCommuteTest::SetUp();
         signIn("13800000003");  // 陈默: no points on the server
         screen = std::make_shared<ZKOldDoworkViewController>();
     }
@@ -38,7 +38,7 @@ protected:
     std::shared_ptr<ZKOldDoworkViewController> screen;
 };
 
-TEST_F(CommuteScreenTest, ThreeDrivesFillTheTabsAndTheSecondIsShown) {
+TEST_F(CarCommuteScreen, ThreeDrivesFillTheTabsAndTheSecondIsShown) {
     storeHome();
     storeCompany();
     advanceToLocal(8, 0);  // no position: the morning goes to work
@@ -88,7 +88,7 @@ TEST_F(CommuteScreenTest, ThreeDrivesFillTheTabsAndTheSecondIsShown) {
     EXPECT_EQ(screen->routeLabel()->text(), route);
 }
 
-TEST_F(CommuteScreenTest, TheHomeButtonPlansAgainAndASupersededAnswerIsDropped) {
+TEST_F(CarCommuteScreen, TheHomeButtonPlansAgainAndASupersededAnswerIsDropped) {
     storeHome();
     storeCompany();
     advanceToLocal(8, 0);
@@ -114,7 +114,7 @@ TEST_F(CommuteScreenTest, TheHomeButtonPlansAgainAndASupersededAnswerIsDropped) 
     EXPECT_EQ(screen->routPlan().size(), 3u);
 }
 
-TEST_F(CommuteScreenTest, TheDirectionFollowsThePositionAndTheHour) {
+TEST_F(CarCommuteScreen, TheDirectionFollowsThePositionAndTheHour) {
     storeHome();
     storeCompany();
     open();
@@ -145,7 +145,7 @@ TEST_F(CommuteScreenTest, TheDirectionFollowsThePositionAndTheHour) {
     EXPECT_EQ(screen->doworkNaviMode(), before);
 }
 
-TEST_F(CommuteScreenTest, AFarPositionPlansFromHomeButGuidanceStartsThere) {
+TEST_F(CarCommuteScreen, AFarPositionPlansFromHomeButGuidanceStartsThere) {
     storeHome();
     storeCompany();
     storeGps({32.40, 120.20});  // about 250 km away
@@ -166,7 +166,7 @@ TEST_F(CommuteScreenTest, AFarPositionPlansFromHomeButGuidanceStartsThere) {
     EXPECT_TRUE(map()->state()->showsUserLocation());
 }
 
-TEST_F(CommuteScreenTest, FailedSecondAndThirdRoutesLeaveWhatCameUsable) {
+TEST_F(CarCommuteScreen, FailedSecondAndThirdRoutesLeaveWhatCameUsable) {
     storeHome();
     storeCompany();
     advanceToLocal(8, 0);
@@ -198,7 +198,27 @@ TEST_F(CommuteScreenTest, FailedSecondAndThirdRoutesLeaveWhatCameUsable) {
     EXPECT_EQ(map()->state()->overlays().size(), screen->routeLines(1).lines.size());
 }
 
-TEST_F(CommuteScreenTest, GuidanceSpeaksAndClosingPlansAgain) {
+TEST_F(CarCommuteScreen, ARefusedPlanningTakesTheCoverAwayAndWarns) {
+    // A stored home that is no position: the manager refuses at once.
+    platform::Value home = record(kHome, "阳光花园", "1");
+    home.set("lat", platform::Value("abc"));
+    ZKOldUserInfoObject::setUserHomeAddressForUserAccount(kCity, home);
+    ZKOldUserInfoObject::setUserHomeBuildNameForUserAccount(kCity, std::string("阳光花园"));
+    storeCompany();
+    advanceToLocal(8, 0);
+    open();
+    EXPECT_FALSE(screen->isWaiting());
+    ASSERT_TRUE(screen->warningLabel());
+    EXPECT_EQ(screen->warningLabel()->text(), ZKOldDoworkViewController::kRouteFailedText);
+    EXPECT_TRUE(screen->routPlan().empty());
+    // Guidance refused too: the other warning, nothing left asked.
+    screen->startNaviBtnAction();
+    EXPECT_FALSE(screen->isOpenNaviView());
+    EXPECT_EQ(screen->warningLabel()->text(), ZKOldDoworkViewController::kNaviRefusedText);
+    EXPECT_TRUE(map()->state()->showsUserLocation());
+}
+
+TEST_F(CarCommuteScreen, GuidanceSpeaksAndClosingPlansAgain) {
     storeHome();
     storeCompany();
     advanceToLocal(8, 0);
@@ -230,7 +250,7 @@ TEST_F(CommuteScreenTest, GuidanceSpeaksAndClosingPlansAgain) {
     EXPECT_TRUE(screen->detailView()->superview());
 }
 
-TEST_F(CommuteScreenTest, LoggedOutThePanelHasEmptyFieldsAndTheCoverLeaves) {
+TEST_F(CarCommuteScreen, LoggedOutThePanelHasEmptyFieldsAndTheCoverLeaves) {
     signIn("13800000003", false);
     storeHome();
     storeCompany();
@@ -255,7 +275,7 @@ TEST_F(CommuteScreenTest, LoggedOutThePanelHasEmptyFieldsAndTheCoverLeaves) {
     EXPECT_FALSE(shown());
 }
 
-TEST_F(CommuteScreenTest, PointsOnTheServerOnlyAreFetchedBehindTheCover) {
+TEST_F(CarCommuteScreen, PointsOnTheServerOnlyAreFetchedBehindTheCover) {
     signIn("13800000001");  // 林晓: home and company on the server only
     open();
     auto panel = screen->doworkSetView();
@@ -276,7 +296,7 @@ TEST_F(CommuteScreenTest, PointsOnTheServerOnlyAreFetchedBehindTheCover) {
     EXPECT_TRUE(shown());
 }
 
-TEST_F(CommuteScreenTest, FavouritesOfOtherTypesOrNoPlaceAreNotStored) {
+TEST_F(CarCommuteScreen, FavouritesOfOtherTypesOrNoPlaceAreNotStored) {
     ZKOldDoworkViewController::analyUserCollectPoint(platform::Value::array(
         {record(kHome, "零号", "0"), record(kCompany, "又是零号", "0")}));
     platform::Value nowhere = record(kHome, "无处", "1");
@@ -294,7 +314,7 @@ TEST_F(CommuteScreenTest, FavouritesOfOtherTypesOrNoPlaceAreNotStored) {
     EXPECT_EQ(ZKOldUserInfoObject::getUserHomeBuildNameForUserAccount(kCity), std::optional<std::string>("新家"));
 }
 
-TEST_F(CommuteScreenTest, NoFixInTenSecondsWarnsAndTheLatitudeHalfCentresOnTheCity) {
+TEST_F(CarCommuteScreen, NoFixInTenSecondsWarnsAndTheLatitudeHalfCentresOnTheCity) {
     storeHome();
     storeCompany();
     open();

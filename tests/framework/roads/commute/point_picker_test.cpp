@@ -39,10 +39,10 @@ public:
 // Degrees of latitude for a distance north, by the framework's own measure.
 double north(double metres) { return metres / 111263.0; }
 
-class CommutePickerTest : public CommuteTest {
+class CarCommutePicker : public CarCommuteTest {
 protected:
     void SetUp() override {
-        CommuteTest::SetUp();
+        CarCommuteTest::SetUp();
         signIn("13800000003");  // 陈默
         ZKOldCountryLocalObject::setLastLocCityCode(std::string(kCity));
         ZKOldCountryLocalObject::setLastLocCityName(zk::settings::defaultCityName());
@@ -51,7 +51,7 @@ protected:
     }
     void TearDown() override {
         ZKFavouritePointUploads::waitForUploads();
-        CommuteTest::TearDown();
+        CarCommuteTest::TearDown();
     }
     void open(std::uint64_t type) {
         picker->setPointType(type);
@@ -75,7 +75,7 @@ protected:
     std::shared_ptr<PickerChoices> choices = std::make_shared<PickerChoices>();
 };
 
-TEST_F(CommutePickerTest, TheFirstRestSearchesThenOnlyMovesPastFiveHundredMetres) {
+TEST_F(CarCommutePicker, TheFirstRestSearchesThenOnlyMovesPastFiveHundredMetres) {
     open(ZKOldSelectPointViewController::kHome);
     const double bottom = navigation->view()->bounds().height();
     EXPECT_EQ(picker->listMode(), ZKOldSelectPointViewController::kNoList);
@@ -105,7 +105,7 @@ TEST_F(CommutePickerTest, TheFirstRestSearchesThenOnlyMovesPastFiveHundredMetres
               first.front().buildname + first.back().buildname);
 }
 
-TEST_F(CommutePickerTest, CompanyWhileLoggedInIsStoredToldAndUploadedHomeFirst) {
+TEST_F(CarCommutePicker, CompanyWhileLoggedInIsStoredToldAndUploadedHomeFirst) {
     storeHome();
     open(ZKOldSelectPointViewController::kCompany);
     rest({kCentre.latitude + north(20), kCentre.longitude});
@@ -131,7 +131,7 @@ TEST_F(CommutePickerTest, CompanyWhileLoggedInIsStoredToldAndUploadedHomeFirst) 
     EXPECT_EQ((*server)[1]["build"].stringValue(), chosen.buildname);
 }
 
-TEST_F(CommutePickerTest, LoggedOutTheChoiceIsKeptButNotSent) {
+TEST_F(CarCommutePicker, LoggedOutTheChoiceIsKeptButNotSent) {
     signIn("13800000002", false);  // 周远, whose home the server holds
     open(ZKOldSelectPointViewController::kHome);
     rest({kCentre.latitude + north(20), kCentre.longitude});
@@ -147,7 +147,7 @@ TEST_F(CommutePickerTest, LoggedOutTheChoiceIsKeptButNotSent) {
     EXPECT_EQ((*server)[0]["build"].stringValue(), "翠苑一区");
 }
 
-TEST_F(CommutePickerTest, KeywordsBackAndTheSearchMode) {
+TEST_F(CarCommutePicker, KeywordsBackAndTheSearchMode) {
     open(ZKOldSelectPointViewController::kHome);
     auto bar = picker->searchBar();
     ASSERT_TRUE(bar->becomeFirstResponder());
@@ -189,7 +189,7 @@ TEST_F(CommutePickerTest, KeywordsBackAndTheSearchMode) {
     EXPECT_EQ(picker->pointType(), 0u);
 }
 
-TEST_F(CommutePickerTest, PointsAndTheRouteEndModes) {
+TEST_F(CarCommutePicker, PointsAndTheRouteEndModes) {
     ZKOldCollectPointAttr building;
     building.buildname = "无地址楼";
     building.lat = 30.2741f;

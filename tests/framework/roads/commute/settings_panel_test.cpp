@@ -18,7 +18,7 @@ public:
     std::vector<std::string> taps;
 };
 
-class CommutePanelTest : public uitest::ControllersTest {
+class CarCommutePanel : public uitest::ControllersTest {
 protected:
     void SetUp() override {
         ControllersTest::SetUp();
@@ -35,7 +35,7 @@ protected:
     std::shared_ptr<ZKOldDoworkSetView> panel;
 };
 
-TEST_F(CommutePanelTest, TheReminderLayoutAndBack) {
+TEST_F(CarCommutePanel, TheReminderLayoutAndBack) {
     // With the reminder the rows start at 158 v; without it at 76 v.
     const ui::Rect first = panel->rowsView()->frame();
     EXPECT_DOUBLE_EQ(first.y(), 158 * v);
@@ -48,7 +48,7 @@ TEST_F(CommutePanelTest, TheReminderLayoutAndBack) {
     EXPECT_TRUE(panel->reminderView()->superview());
 }
 
-TEST_F(CommutePanelTest, FieldsAreReadOnlyAndAskTheScreen) {
+TEST_F(CarCommutePanel, FieldsAreReadOnlyAndAskTheScreen) {
     auto taps = std::make_shared<PanelTaps>();
     ui::Driver driver;
     // Without a delegate a tap does nothing, and never raises the keyboard.
@@ -71,7 +71,7 @@ TEST_F(CommutePanelTest, FieldsAreReadOnlyAndAskTheScreen) {
     EXPECT_EQ(panel->homeField()->placeholder(), std::optional<std::string>(ZKOldDoworkSetView::kPlaceholder));
 }
 
-TEST_F(CommutePanelTest, TheWaitCoverIsAddedOnce) {
+TEST_F(CarCommutePanel, TheWaitCoverIsAddedOnce) {
     const std::size_t before = panel->subviews().size();
     panel->stopWaitAnimation();  // not running: nothing changes
     EXPECT_EQ(panel->subviews().size(), before);
