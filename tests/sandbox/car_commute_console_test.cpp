@@ -77,13 +77,16 @@ TEST_F(SandboxCarCommuteConsole, TheHubsCarButtonFetchesThePointsThenPlans) {
     ProgramSession program(home);
     ASSERT_TRUE(program.started());
     consoleLogIn(program, "10001", "vimbo-1001");
-    const std::string hub = consoleStep(program, {"location access in-use", "location 30.2741 120.1551", "tap 我的生活", "wait 2", "screen"},
-                                        "我的出行");
-    // The first picture button of "我的出行" is the car.
-    const std::string car = lastHandle(hub, "\"我的出行\"\\n\\s+\\[(b[0-9]+)\\] button \\(image\\)");
+    consoleStep(program, {"location access in-use", "location 30.2741 120.1551", "tap 我的生活", "wait 2", "screen"},
+                "我的出行");
+    // The first picture button of "我的出行" is the car, once the hub settled.
+    const std::string hub = consoleStep(program, {"wait 3", "screen"}, "我的出行");
+    const std::string car = lastHandle(program.output(), "\"我的出行\"\\n\\s+\\[(b[0-9]+)\\] button \\(image\\)");
     ASSERT_FALSE(car.empty()) << hub;
     const std::string opened = consoleStep(program, {"tap " + car, "wait 5", "screen"}, "红绿灯");
     EXPECT_NE(opened.find("(ZKOldDoworkViewController)"), std::string::npos) << opened;
+    // First the panel, waiting for the points, then the routes.
+    EXPECT_LT(opened.find("常用地址"), opened.find("红绿灯")) << opened;
     program.send("quit");
     EXPECT_EQ(program.finish(), 0);
 }
