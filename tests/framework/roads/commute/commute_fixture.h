@@ -21,7 +21,7 @@ protected:
     static constexpr const char* kCity = "0571";
     // 林晓's seeded points on the framework API server.
     static constexpr platform::Coordinate kHome{30.2621, 120.1513};     // 阳光花园
-    static constexpr platform::Coordinate kCompany{30.2864, 120.1602};  // 望舒科技园
+    static constexpr platform::Coordinate kCompany{30.2880, 120.1700};  // 望舒科技园
 
     void SetUp() override {
         RoadsTest::SetUp();
