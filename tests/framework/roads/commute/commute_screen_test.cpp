@@ -296,6 +296,22 @@ TEST_F(CarCommuteScreen, PointsOnTheServerOnlyAreFetchedBehindTheCover) {
     EXPECT_TRUE(shown());
 }
 
+TEST_F(CarCommuteScreen, NoPointsOnTheServerLeaveThePanelOpenWithoutAnotherFetch) {
+    open();  // 陈默: logged in, nothing stored, nothing on the server
+    auto panel = screen->doworkSetView();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->isWaiting());
+    ASSERT_TRUE(waitFor([&] { return !screen->isFetchingPoints(); }));
+    EXPECT_FALSE(panel->isWaiting());
+    EXPECT_TRUE(panel->superview());
+    EXPECT_TRUE(panel->homeField()->isShowingPlaceholder());
+    advance(ZKOldDoworkViewController::kGpsTimeout);
+    runUntil([] { return false; }, 0.2);
+    EXPECT_FALSE(screen->isFetchingPoints());
+    EXPECT_TRUE(screen->routPlan().empty());
+    EXPECT_TRUE(shown());
+}
+
 TEST_F(CarCommuteScreen, FavouritesOfOtherTypesOrNoPlaceAreNotStored) {
     ZKOldDoworkViewController::analyUserCollectPoint(platform::Value::array(
         {record(kHome, "零号", "0"), record(kCompany, "又是零号", "0")}));
