@@ -161,3 +161,5 @@ slow_cases(SandboxTicketPagesConsole.ATicketPageSearchesTwoPlaces PROPERTIES COS
 # Two dozen signed road requests each, against the in-process sandbox.
 slow_cases(SandboxFrameworkRoads.StatesFollowTheTrafficSchedule SandboxFrameworkRoads.SeededAccountsFollowTheirRoads PROPERTIES COST 500 LABELS slow)
 slow_cases(SandboxCarCommuteConsole.ANewUserSetsHomeAndCompanyThenDrives SandboxCarCommuteConsole.TheHubsCarButtonFetchesThePointsThenPlans PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+# Two commute plannings in a row against the in-process sandbox.
+slow_cases(CarCommuteScreen.AHeldScreenShownAgainPlansAgain PROPERTIES COST 1000 LABELS slow TIMEOUT 120)

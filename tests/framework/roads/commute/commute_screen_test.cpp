@@ -88,6 +88,27 @@ TEST_F(CarCommuteScreen, ThreeDrivesFillTheTabsAndTheSecondIsShown) {
     EXPECT_EQ(screen->routeLabel()->text(), route);
 }
 
+TEST_F(CarCommuteScreen, AHeldScreenShownAgainPlansAgain) {
+    // As the traffic home page does: one screen, pushed at every opening.
+    storeHome();
+    storeCompany();
+    advanceToLocal(8, 0);
+    open();
+    ASSERT_TRUE(routesDone());
+    navigation->popViewController(false);
+    runUntilIdle();
+    EXPECT_FALSE(map()->superview());
+    EXPECT_FALSE(manager()->delegate());
+    EXPECT_FALSE(screen->detailView()->superview());
+    open();
+    EXPECT_TRUE(screen->isWaiting());
+    EXPECT_TRUE(screen->routPlan().empty());
+    ASSERT_TRUE(routesDone());
+    EXPECT_TRUE(screen->detailView()->superview());
+    EXPECT_FALSE(screen->doworkSetView() && screen->doworkSetView()->superview());
+    EXPECT_EQ(map()->state()->annotations().size(), 2u);
+}
+
 TEST_F(CarCommuteScreen, TheHomeButtonPlansAgainAndASupersededAnswerIsDropped) {
     storeHome();
     storeCompany();
