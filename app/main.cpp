@@ -199,9 +199,10 @@ int main(int argc, char** argv) {
     loop.run();
     view.reset();
     platform::map::TrafficSource::setShared(nullptr);
-    // A framework registration still out writes its outcome before the
-    // stores are put away.
+    // A framework registration or favourite upload still out writes its
+    // outcome before the stores are put away.
     ZKPubSharedService::joinRegistrationThreads();
+    ZKFavouritePointUploads::waitForUploads();
     application.terminate();
     // The browser and its profile go with the program.
     platform::web::Browser::shutDown();

@@ -4,6 +4,8 @@
 #include "framework/core/zk_pub_shared_service.h"
 #include "framework/core/zkvimbo_library.h"
 #include "framework/roads/followed/screens/zk_old_first_view_controller.h"
+#include "framework/core/users/zk_favourite_point_uploads.h"
+#include "framework/roads/commute/zk_old_dowork_view_controller.h"
 #include "framework/roads/home/zk_home_page_view_controller.h"
 #include "framework/roads/home/zk_feature_screens.h"
 #include "framework/roads/home/zk_oldhome_page_view_controller.h"

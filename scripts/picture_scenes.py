@@ -476,6 +476,19 @@ def traffic_texture(cr, row, glyphs):
         cr.stroke()
 
 
+def numbered_pin(cr, row, glyphs):
+    """A map pin with its list number in white on the head; the number is the
+    last part of the picture's name ("…_poi_12")."""
+    w, h = row.width, row.height
+    ink = row.colour[0]
+    glyphs.draw(cr, "place", (0, 0, w, h), ink)
+    # The glyph's hole filled, so the number stands on the pin's colour.
+    disc(cr, w / 2, h * 0.36, w * 0.3, ink)
+    number = row.name.rsplit("_", 1)[-1]
+    size = h * (0.3 if len(number) < 2 else 0.24)
+    glyphs.text(cr, number, (w / 2, h * 0.37), size, WHITE, bold=True)
+
+
 SCENES = {
     "first_run_city": lambda cr, row, g: first_run_page(cr, row, g, "location_city", "城市服务 一手掌握", 3),
     "first_run_chat": lambda cr, row, g: first_run_page(cr, row, g, "forum", "邻里朋友 随时畅聊", 5),
@@ -513,6 +526,7 @@ SCENES = {
     "button_fill": button_fill,
     "frame_number": frame_number,
     "traffic_texture": traffic_texture,
+    "numbered_pin": numbered_pin,
 }
 
 

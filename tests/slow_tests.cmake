@@ -184,3 +184,6 @@ slow_cases(SandboxWalletPayConsole.PayCodeChargedAtTheTillAndAScannedMerchantPai
 # The sandbox's cashier: an in-process sandbox and a dozen wallet calls each.
 slow_cases(SandboxWalletCashier.ALiveCodeIsChargedOnceAndPaidFromTheBalanceAtTheOrdersAmounts
   SandboxWalletCashier.TheSampleCodesAndTheirMarks PROPERTIES COST 500 LABELS slow)
+slow_cases(SandboxCarCommuteConsole.ANewUserSetsHomeAndCompanyThenDrives SandboxCarCommuteConsole.TheHubsCarButtonFetchesThePointsThenPlans PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+# Two commute plannings in a row against the in-process sandbox.
+slow_cases(CarCommuteScreen.AHeldScreenShownAgainPlansAgain PROPERTIES COST 1000 LABELS slow TIMEOUT 120)

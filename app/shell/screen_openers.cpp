@@ -69,6 +69,11 @@ void installShellScreens(ScreenOpeners& openers) {
         return finder;
     };
     ZKFeatureScreens::install("ZKOldFirstViewController", [] { return ZKOldFirstViewController::create(); });
+    // The car commute: the hub's car button makes a new one at every tap,
+    // the traffic home page one for its life.
+    openers.carCommute = []() -> ScreenOpeners::Screen { return std::make_shared<ZKOldDoworkViewController>(); };
+    ZKFeatureScreens::install("ZKOldDoworkViewController",
+                              [] { return std::make_shared<ZKOldDoworkViewController>(); });
     openers.trafficHome = []() -> ScreenOpeners::Screen { return std::make_shared<ZKOldhomePageViewController>(); };
     openers.trafficNineButtons = []() -> ScreenOpeners::Screen { return std::make_shared<ZKHomePageViewController>(); };
     openers.ticketPage = [](const std::string& title) -> ScreenOpeners::Screen {
@@ -179,6 +184,7 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
         plain("银行卡", "ZodOze_CardListVC", walletCards),
         plain("提现", "YPDrawCashVC", walletWithdraw),
         plain("Daxley", "ZKOldhomePageViewController", trafficHome),
+        plain("上下班", "ZKOldDoworkViewController", carCommute),
         plain("Lumetra", "ZKHomePageViewController", trafficNineButtons),
         // The traffic home page's ticket actions that no button calls.
         TitledEntry{"航班", "ZKOldwebViewController",

@@ -6,7 +6,10 @@
 //
 // Seeded: 林晓 (13800000001) registered with home and company in "0571";
 // 周远 with a home only; 陈默 registered without points; 赵一鸣 not
-// registered. 林晓 also holds the framework account "linxiao" (type 2).
+// registered. 林晓 also holds the framework account "linxiao" (type 2). A
+// saved point whose "lat" or "lon" is no plain decimal in range is refused
+// ("999998").
+#include <cstdlib>
 #include <string>
 #include <variant>
 
@@ -88,6 +91,21 @@ Reply favouritePoints(const Request& request, Context& context) {
                                    {"fav", favourites}}));
 }
 
+// A plain decimal number ("30.262100", "-5") within [-limit, limit].
+bool isDegrees(const std::string& text, double limit) {
+    if (text.empty() || text.size() > 32) return false;
+    std::size_t digits = 0, points = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') ++digits;
+        else if (c == '.') ++points;
+        else if (!(c == '-' && i == 0)) return false;
+    }
+    if (digits == 0 || points > 1) return false;
+    const double value = std::strtod(text.c_str(), nullptr);
+    return value >= -limit && value <= limit;
+}
+
 Reply saveFavouritePoints(const Request& request, Context& context) {
     auto signer = authenticate(request, context, true);
     if (auto* code = std::get_if<const char*>(&signer)) return refused(*code);
@@ -110,6 +128,8 @@ Reply saveFavouritePoints(const Request& request, Context& context) {
         const auto lat = textField(entry["lat"]);
         const auto lon = textField(entry["lon"]);
         if (!type || !lat || !lon || (*type != "1" && *type != "2")) return refused(kBadInput);
+        // A point must be a place on earth, written as plain decimals.
+        if (!isDegrees(*lat, 90) || !isDegrees(*lon, 180)) return refused(kBadInput);
         points.push_back({std::stoll(*type), textField(entry["title"]).value_or(""),
                           textField(entry["snippet"]).value_or(""), *lat, *lon});
     }
@@ -144,7 +164,7 @@ void seedUsers(Context& context) {
                {username, type, title, snippet, lat, lon});
     };
     point(phone("10001"), 1, "阳光花园", "澄岚区澄岚路18号", "30.262100", "120.151300");
-    point(phone("10001"), 2, "望舒科技园", "望舒区云栖路88号", "30.286400", "120.160200");
+    point(phone("10001"), 2, "望舒科技园", "望舒区云栖路88号", "30.288000", "120.170000");
     point(phone("10002"), 1, "翠苑一区", "砚溪区翠苑街6号", "30.288500", "120.102700");
 }
 

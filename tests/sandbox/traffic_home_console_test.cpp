@@ -31,11 +31,10 @@ TEST_F(SandboxTrafficConsole, ANewUserOpensTheTrafficModule) {
         EXPECT_NE(page.find(std::string("\"") + title + "\""), std::string::npos) << title << "\n---\n" << page;
     consoleStep(program, {"shot " + shot}, "shot");
 
-    // Positioning off: the alert, and the commute opens behind it (or says it has not landed).
+    // Positioning off: the alert, and the commute opens behind it.
     consoleStep(program, {"location services off", "tap 上下班", "wait 1", "screen"}, "定位服务");
-    consoleStep(program, {"alert 好的", "wait 1", "screen"}, "ZKOldhomePageViewController");
-    EXPECT_NE(program.output().find("ZKOldDoworkViewController is not built yet: nothing opens"), std::string::npos)
-        << program.output();
+    consoleStep(program, {"alert 好的", "wait 1", "screen"}, "(ZKOldDoworkViewController)");
+    consoleStep(program, {"wait 3", "tap 返回", "wait 1", "screen"}, "(ZKOldhomePageViewController)");
 
     // Three drives from here to 翠苑一区, then guidance along the third.
     consoleStep(program, {"location services on", "location 30.2741 120.1551", "open 路线选择 翠苑一区"},

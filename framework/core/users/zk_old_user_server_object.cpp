@@ -38,7 +38,7 @@ std::optional<platform::Value> ZKOldUserServerObject::userCollectPoint(std::int3
     if (ctrlType < 0 || accountType < 0 || zk::isNullText(citycode)) return std::nullopt;
     platform::Value points = platform::Value::array();
     if (ctrlType == kSave) {
-        ZKOldSharedLibInterface::postToServers(zk::settings::apiContextBase(), "/user/favpoint", accountType, param);
+        saveCollectPoint(accountType, citycode, param);
         return points;
     }
     if (ctrlType != kLoad) return points;
@@ -52,6 +52,14 @@ std::optional<platform::Value> ZKOldUserServerObject::userCollectPoint(std::int3
     for (const auto& entry : favourites.items())
         if (auto point = pointOf(entry)) points.push(*point);
     return points;
+}
+
+bool ZKOldUserServerObject::saveCollectPoint(std::int32_t accountType, const std::optional<std::string>& citycode,
+                                             const platform::Value& body) {
+    if (accountType < 0 || zk::isNullText(citycode)) return false;
+    const auto reply =
+        ZKOldSharedLibInterface::postToServers(zk::settings::apiContextBase(), "/user/favpoint", accountType, body);
+    return reply && (*reply)["errCode"].stringValue() == "000000";
 }
 
 platform::Value ZKOldUserServerObject::userAnonymous() {

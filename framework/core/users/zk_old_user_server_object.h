@@ -26,6 +26,11 @@ public:
     static std::optional<platform::Value> userCollectPoint(std::int32_t accountType, std::int32_t ctrlType,
                                                            const std::optional<std::string>& citycode,
                                                            const platform::Value& param);
+    // Posts `body` to "/user/favpoint" as userCollectPoint's save does and
+    // reads the answer: true only for "000000". False, nothing sent, for a
+    // negative account type or a null city code.
+    static bool saveCollectPoint(std::int32_t accountType, const std::optional<std::string>& citycode,
+                                 const platform::Value& body);
     // The result dictionary of "/user/register" signed with the old store's
     // account type.
     static platform::Value userAnonymous();

@@ -4,6 +4,7 @@
 #include "framework/core/shared/framework_settings.h"
 #include "framework/core/shared/framework_values.h"
 #include "framework/core/shared/zk_shared_local_object.h"
+#include "framework/core/users/zk_favourite_point_uploads.h"
 #include "framework/core/users/zk_old_user_info_object.h"
 #include "framework/core/users/zk_user_local_object.h"
 #include "platform/text/percent_escape.h"
@@ -82,10 +83,13 @@ void ZKUserServerObject::getUserCollectPointByCityCode(const std::optional<std::
     const auto& data = outcome.data;
     for (const char* key : {"userName", "utype", "cityCode"})
         if (zk::isNullText(data[key])) return;
+    // A point the server has not confirmed is newer than what it answers.
+    const bool homeKept = ZKFavouritePointUploads::isUnsent(cityCode, ZKFavouritePointUploads::kHomeType);
+    const bool companyKept = ZKFavouritePointUploads::isUnsent(cityCode, ZKFavouritePointUploads::kCompanyType);
     const auto& favourites = data["fav"];
     if (!favourites.isArray() || favourites.items().empty()) {
-        ZKUserLocalObject::setUserHomeAddress(nullptr);
-        ZKUserLocalObject::setUserCompanyAddress(nullptr);
+        if (!homeKept) ZKUserLocalObject::setUserHomeAddress(nullptr);
+        if (!companyKept) ZKUserLocalObject::setUserCompanyAddress(nullptr);
         return;
     }
     for (const auto& entry : favourites.items()) {
@@ -101,8 +105,8 @@ void ZKUserServerObject::getUserCollectPointByCityCode(const std::optional<std::
         point->lat = *lat;
         point->lon = *lon;
         point->pointType = static_cast<std::uint64_t>(type.integerValue());
-        if (point->pointType == 1) ZKUserLocalObject::setUserHomeAddress(point);
-        else if (point->pointType == 2) ZKUserLocalObject::setUserCompanyAddress(point);
+        if (point->pointType == 1 && !homeKept) ZKUserLocalObject::setUserHomeAddress(point);
+        else if (point->pointType == 2 && !companyKept) ZKUserLocalObject::setUserCompanyAddress(point);
     }
 }
 

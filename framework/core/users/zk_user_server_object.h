@@ -26,7 +26,8 @@ public:
     // with the anonymous password the current (type 0) user.
     static ZKSharedServerErrorObject userLogin(const std::optional<std::string>& account,
                                                const std::optional<std::string>& password, std::uint64_t type);
-    // Loads the city's favourite points into home (type 1) and company (2).
+    // Loads the city's favourite points into home (type 1) and company (2),
+    // but for a point not yet confirmed by an upload (ZKFavouritePointUploads).
     static void getUserCollectPointByCityCode(const std::optional<std::string>& cityCode);
     // Saves home and company as the city's favourite points (type 3 only).
     static void setUserCollectPointByCityCode(const std::optional<std::string>& cityCode);

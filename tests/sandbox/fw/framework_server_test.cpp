@@ -106,6 +106,14 @@ TEST_F(SandboxFrameworkServer, EveryRequestIsCheckedAgainstItsSignature) {
     EXPECT_EQ(post(R"({"data":{"userName":"13800000001","cityCode":"0571","fav":[{"type":"7"}]}})"), "999998");
     EXPECT_EQ(post(R"({"data":{"userName":"13800000001","cityCode":"0571","fav":[{"type":"1","lat":[1],"lon":"1"}]}})"),
               "999998");
+    // A point that is no place on earth, or no plain decimal.
+    for (const char* lat : {"\"95\"", "\"abc\"", "\"1e3\"", "\"nan\"", "\"\"", "\"30.1.2\""})
+        EXPECT_EQ(post(std::string(R"({"data":{"userName":"13800000001","cityCode":"0571","fav":[{"type":"1","lat":)") +
+                       lat + R"(,"lon":"120.1","title":"x"}]}})"),
+                  "999998")
+            << lat;
+    EXPECT_EQ(post(R"({"data":{"userName":"13800000001","cityCode":"0571","fav":[{"type":"2","lat":"30.1","lon":"-181"}]}})"),
+              "999998");
     EXPECT_EQ(get(address("/user/nothing", linxiao)), "900011");
     // A signature of more than 26 hours ago.
     const std::string old = address("/user/register", linxiao);

@@ -1,5 +1,8 @@
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +58,32 @@ TEST_F(MapServiceTest, DrivingGivesThreeDifferentPathsForEachStrategy) {
             EXPECT_NEAR(static_cast<double>(total), static_cast<double>(path.distance), path.steps.size());
         }
     }
+}
+
+TEST_F(MapServiceTest, TheSeededCommuteGivesThreeDrivesOneOverSixNamedRoads) {
+    // 林晓's home and company on the framework server.
+    const platform::Coordinate home{30.262100, 120.151300};
+    const platform::Coordinate company{30.288000, 120.170000};
+    pinTraffic(8, 0);
+    std::set<std::string> lines;
+    std::size_t mostRoads = 0;
+    for (int strategy : {0, 2, 4}) {
+        DrivingRouteRequest request;
+        request.origin = home;
+        request.destination = company;
+        request.strategy = strategy;
+        request.requireExtension = true;
+        auto reply = ask<RouteResponse>([&](SearchAPI& a) { a.drivingRouteSearch(request); });
+        ASSERT_TRUE(reply);
+        ASSERT_FALSE(reply->paths.empty());
+        lines.insert(lineOf(reply->paths.front()));
+        std::set<std::string> roads;
+        for (const auto& step : reply->paths.front().steps)
+            if (!step.road.empty()) roads.insert(step.road);
+        mostRoads = std::max(mostRoads, roads.size());
+    }
+    EXPECT_EQ(lines.size(), 3u);
+    EXPECT_GE(mostRoads, 6u);
 }
 
 TEST_F(MapServiceTest, TheShortestStrategyIsNeverLongerThanTheFastest) {
