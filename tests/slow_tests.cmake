@@ -162,3 +162,4 @@ slow_cases(SandboxTicketPagesConsole.ATicketPageSearchesTwoPlaces PROPERTIES COS
 slow_cases(SandboxFrameworkRoads.StatesFollowTheTrafficSchedule SandboxFrameworkRoads.SeededAccountsFollowTheirRoads PROPERTIES COST 500 LABELS slow)
 # The bicycle screens' suites start a sandbox of their own (seeding it takes seconds).
 slow_cases(BicycleMapBaseTest.TheFirstFixIsStoredTwiceCentredAndItsCityCodeKept BicycleStationScreen.OpenedSearchingItFindsTheStationsAroundTheStartWithoutAMove PROPERTIES COST 1000 LABELS slow)
+slow_cases(SandboxBicycleStations.TheAnswerHoldsTheStationsWithinTwoKilometresInItsOrder PROPERTIES COST 500 LABELS slow)
