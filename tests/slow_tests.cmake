@@ -163,3 +163,4 @@ slow_cases(SandboxFrameworkRoads.StatesFollowTheTrafficSchedule SandboxFramework
 # The bicycle screens' suites start a sandbox of their own (seeding it takes seconds).
 slow_cases(BicycleMapBaseTest.TheFirstFixIsStoredTwiceCentredAndItsCityCodeKept BicycleStationScreen.OpenedSearchingItFindsTheStationsAroundTheStartWithoutAMove PROPERTIES COST 1000 LABELS slow)
 slow_cases(SandboxBicycleStations.TheAnswerHoldsTheStationsWithinTwoKilometresInItsOrder PROPERTIES COST 500 LABELS slow)
+slow_cases(SandboxBicycleConsole.ANewUserFindsTheStationsAroundAndWalksToOne PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
