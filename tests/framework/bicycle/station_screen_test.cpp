@@ -272,6 +272,17 @@ TEST_F(BicycleStationScreen, WithoutAKnownPositionNoRouteIsAsked) {
     screen->bikeNaviBtnAction();
     EXPECT_EQ(screen->warnings(), std::vector<std::string>{ZKBikeViewController::kRouteFailed});
     EXPECT_FALSE(screen->naviView());
+
+    // A fix of the map's user location is stored as both points; a heading update is not.
+    platform::map::UserLocationAnnotation fix;
+    fix.location = platform::Location{};
+    fix.location->coordinate = kTo;
+    screen->mapViewDidUpdateUserLocationUpdating(*map()->state(), fix, false);
+    EXPECT_EQ(ZKOldUserInfoObject::getUserGpsLocation()["lat"].stringValue(), "");
+    screen->mapViewDidUpdateUserLocationUpdating(*map()->state(), fix, true);
+    const platform::Value expected = pointAt("30.289000", "120.132000");
+    EXPECT_EQ(ZKOldUserInfoObject::getUserGpsLocation(), expected);
+    EXPECT_EQ(ZKOldUserInfoObject::getUserLastLocation(), expected);
 }
 
 }  // namespace
