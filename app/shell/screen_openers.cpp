@@ -74,6 +74,15 @@ void installShellScreens(ScreenOpeners& openers) {
     openers.carCommute = []() -> ScreenOpeners::Screen { return std::make_shared<ZKOldDoworkViewController>(); };
     ZKFeatureScreens::install("ZKOldDoworkViewController",
                               [] { return std::make_shared<ZKOldDoworkViewController>(); });
+    // The public-bicycle station map: the hub's entry and the bicycle
+    // scanner's query open it searching at once, the wallet scanner's landing
+    // waits for a move.
+    openers.bicycleMap = [](bool pushOrPopView) -> ScreenOpeners::Screen {
+        auto map = std::make_shared<ZKBikeViewController>();
+        map->setPushOrPopView(pushOrPopView);
+        return map;
+    };
+    ZKFeatureScreens::install("ZKBikeViewController", [] { return std::make_shared<ZKBikeViewController>(); });
     openers.trafficHome = []() -> ScreenOpeners::Screen { return std::make_shared<ZKOldhomePageViewController>(); };
     openers.trafficNineButtons = []() -> ScreenOpeners::Screen { return std::make_shared<ZKHomePageViewController>(); };
     openers.ticketPage = [](const std::string& title) -> ScreenOpeners::Screen {
@@ -186,6 +195,12 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
         plain("Daxley", "ZKOldhomePageViewController", trafficHome),
         plain("上下班", "ZKOldDoworkViewController", carCommute),
         plain("Lumetra", "ZKHomePageViewController", trafficNineButtons),
+        TitledEntry{"公共自行车", "ZKBikeViewController",
+                    [factory = bicycleMap] {
+                        auto screen = make(factory, "ZKBikeViewController", true);
+                        if (screen) screen->setTitle(std::string(ZKBikeViewController::kTitle));
+                        return screen;
+                    }},
         // The traffic home page's ticket actions that no button calls.
         TitledEntry{"航班", "ZKOldwebViewController",
                     [factory = ticketPage] { return make(factory, "ZKOldwebViewController", std::string("航班")); }},

@@ -1,5 +1,7 @@
 #include "framework/core/users/zk_old_user_info_object.h"
 
+#include "framework/core/shared/framework_values.h"
+#include "framework/core/shared/zk_inf_shared_object.h"
 #include "platform/store/user_defaults.h"
 
 namespace {
@@ -61,6 +63,18 @@ void ZKOldUserInfoObject::setUserGpsLocation(const platform::Value& point) { wri
 platform::Value ZKOldUserInfoObject::getUserGpsLocation() { return defaults().object(kGpsLocationKey); }
 void ZKOldUserInfoObject::setUserLastLocation(const platform::Value& point) { writeValue(kLastLocationKey, point); }
 platform::Value ZKOldUserInfoObject::getUserLastLocation() { return defaults().object(kLastLocationKey); }
+
+ZKOldUserPoint ZKOldUserInfoObject::storeCurrentPosition(const platform::Coordinate& at) {
+    ZKOldUserPoint point;
+    point.build = "当前位置";
+    point.lat = zk::coordinateText(at.latitude);
+    point.lon = zk::coordinateText(at.longitude);
+    point.type = "0";
+    const platform::Value stored = ZKInfSharedObject::getObjectData(point);
+    setUserGpsLocation(stored);
+    setUserLastLocation(stored);
+    return point;
+}
 
 void ZKOldUserInfoObject::setUserLocationTohomeStrategy(long long strategy) {
     defaults().setInteger("zkGpsPointToHomePointStrategy", strategy);

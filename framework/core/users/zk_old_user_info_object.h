@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "framework/core/users/zk_old_user_point.h"
+#include "platform/location/location.h"
 #include "platform/value/value.h"
 
 // The older generation's framework user (user-defaults store): the user
@@ -43,6 +45,8 @@ public:
     static platform::Value getUserGpsLocation();
     static void setUserLastLocation(const platform::Value& point);
     static platform::Value getUserLastLocation();
+    // A fix of the device as the point "当前位置", stored as both the GPS and the last position.
+    static ZKOldUserPoint storeCurrentPosition(const platform::Coordinate& at);
 
     static void setUserLocationTohomeStrategy(long long strategy);
     static long long getUserLocationTohomeStrategy();

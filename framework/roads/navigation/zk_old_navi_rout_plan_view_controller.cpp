@@ -523,12 +523,5 @@ std::shared_ptr<ui::OverlayRenderer> ZKOldNaviRoutPlanViewController::mapViewRen
 
 void ZKOldNaviRoutPlanViewController::mapViewDidUpdateUserLocation(platform::MapViewState&,
                                                                    const platform::Location& location) {
-    gpsPointAttr_.build = "当前位置";
-    gpsPointAttr_.address = "";
-    gpsPointAttr_.lat = zk::coordinateText(location.coordinate.latitude);
-    gpsPointAttr_.lon = zk::coordinateText(location.coordinate.longitude);
-    gpsPointAttr_.type = "0";
-    const platform::Value point = ZKInfSharedObject::getObjectData(gpsPointAttr_);
-    ZKOldUserInfoObject::setUserGpsLocation(point);
-    ZKOldUserInfoObject::setUserLastLocation(point);
+    gpsPointAttr_ = ZKOldUserInfoObject::storeCurrentPosition(location.coordinate);
 }
