@@ -12,5 +12,6 @@
 #include "framework/roads/web/zk_oldweb_view_controller.h"
 #include "framework/violations/zk_illegal_shared_object.h"
 #include "framework/violations/older/zk_old_edit_car_view_controller.h"
+#include "framework/violations/parking/zk_park_view_controller.h"
 #include "framework/violations/screens/zk_illegal_detail_view_controller.h"
 #include "framework/violations/screens/zk_illegal_query_view_controller.h"

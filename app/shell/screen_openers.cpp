@@ -60,6 +60,13 @@ void installShellScreens(ScreenOpeners& openers) {
     // The traffic home page makes its buttons' screens by class name.
     ZKFeatureScreens::install("ZKOldEditCarViewController",
                               [] { return std::make_shared<ZKOldEditCarViewController>(); });
+    ZKFeatureScreens::install("ZKParkViewController", [] { return std::make_shared<ZKParkViewController>(); });
+    // The parking finder as the traffic home page opens it: its first rest searches.
+    openers.parkingFinder = []() -> ScreenOpeners::Screen {
+        auto finder = std::make_shared<ZKParkViewController>();
+        finder->setPushOrPopView(true);
+        return finder;
+    };
     openers.trafficHome = []() -> ScreenOpeners::Screen { return std::make_shared<ZKOldhomePageViewController>(); };
     openers.trafficNineButtons = []() -> ScreenOpeners::Screen { return std::make_shared<ZKHomePageViewController>(); };
     openers.ticketPage = [](const std::string& title) -> ScreenOpeners::Screen {
@@ -231,6 +238,8 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
         // Traffic violations: the framework's car list and its older form.
         plain("查违章", "ZKIllegalQueryViewController", violationQuery),
         plain("旧版查违章", "ZKOldEditCarViewController", olderViolationForm),
+        // The traffic home page's parking finder.
+        plain("停车位", "ZKParkViewController", parkingFinder),
         // Notices: the home on its received tab, and the composer.
         TitledEntry{"我的通知", "KQ_NotificationMainListViewController",
                     [factory = notificationList] { return make(factory, "KQ_NotificationMainListViewController", false); }},

@@ -16,6 +16,11 @@ unsigned long long nextTag() {
 
 constexpr int kSortByWeight = 1;
 
+ZKOldMapSearchObjectDelegate::Search searchOf(ZKOldMapSearchObject::PlaceSearchType kind) {
+    return kind == ZKOldMapSearchObject::kPlacePark ? ZKOldMapSearchObjectDelegate::Search::Park
+                                                    : ZKOldMapSearchObjectDelegate::Search::Keyword;
+}
+
 // The centre of a point search: none for a missing request or a latitude or
 // longitude of 0 or not on the globe.
 std::optional<platform::Coordinate> pointOf(const std::shared_ptr<const ZKOldMapSearchAttr>& request) {
@@ -175,8 +180,8 @@ void ZKOldMapSearchObject::endPlace(PlaceSearchType kind) {
     if (placeSearchType_ == kind) placeSearchType_ = kPlaceNone;
 }
 
-void ZKOldMapSearchObject::fail(const std::string& text) const {
-    if (auto d = delegate()) d->ZKOldMapSearchObject_didSearchFailInfo(text);
+void ZKOldMapSearchObject::fail(const std::string& text, ZKOldMapSearchObjectDelegate::Search search) const {
+    if (auto d = delegate()) d->ZKOldMapSearchObject_didSearchFailInfoOfSearch(text, search);
 }
 
 void ZKOldMapSearchObject::onReverseGeocodeDone(const ReverseGeocodeRequest& request,
@@ -214,7 +219,8 @@ void ZKOldMapSearchObject::onPoiSearchDone(const SearchRequest& request, const P
     auto d = delegate();
     if (!d) return endPlace(*kind);
     // An empty answer leaves the pending type as it was.
-    if (response.pois.empty()) return d->ZKOldMapSearchObject_didSearchFailInfo("搜索结果为空");
+    if (response.pois.empty())
+        return d->ZKOldMapSearchObject_didSearchFailInfoOfSearch("搜索结果为空", searchOf(*kind));
     endPlace(*kind);
     if (*kind == kPlaceBuilding) return d->ZKOldMapSearchObject_didBuildSearchInfoByKeyword(buildingsOf(response.pois, false));
     d->ZKOldMapSearchObject_didParkSearchInfo(
@@ -231,10 +237,10 @@ void ZKOldMapSearchObject::onPoiSearchDone(const SearchRequest& request, const P
 void ZKOldMapSearchObject::onSearchFailed(const SearchRequest& request, const SearchError&) {
     if (takeReGeocodeAnswer(request)) {
         regeoSearchType_ = kRegeoNone;
-        return fail("搜索失败");
+        return fail("搜索失败", ZKOldMapSearchObjectDelegate::Search::ReGeocode);
     }
     const auto kind = takePlaceAnswer(request);
     if (!kind) return;
     endPlace(*kind);
-    fail(*kind == kPlacePark ? "停车位搜索失败" : "建筑信息搜索失败");
+    fail(*kind == kPlacePark ? "停车位搜索失败" : "建筑信息搜索失败", searchOf(*kind));
 }

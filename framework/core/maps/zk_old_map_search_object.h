@@ -18,6 +18,13 @@ public:
     virtual void ZKOldMapSearchObject_didBuildSearchInfoByKeyword(const std::vector<ZKOldCollectPointAttr>&) {}
     virtual void ZKOldMapSearchObject_didBuildSearchInfoByCoord(const std::vector<ZKOldCollectPointAttr>&) {}
     virtual void ZKOldMapSearchObject_didSearchFailInfo(const std::string& /*text*/) {}
+    // The same failure with the search it ends, for a screen that answers
+    // them apart (an empty parking result is not a keyword search without
+    // matches); by default the text alone is reported.
+    enum class Search { ReGeocode, Park, Keyword };
+    virtual void ZKOldMapSearchObject_didSearchFailInfoOfSearch(const std::string& text, Search /*search*/) {
+        ZKOldMapSearchObject_didSearchFailInfo(text);
+    }
 };
 
 // The older map screens' search wrapper, one per screen, over the shared
@@ -88,7 +95,7 @@ private:
     std::optional<PlaceSearchType> takePlaceAnswer(const platform::mapsearch::SearchRequest& request);
     bool takeReGeocodeAnswer(const platform::mapsearch::SearchRequest& request);
     void endPlace(PlaceSearchType kind);
-    void fail(const std::string& text) const;
+    void fail(const std::string& text, ZKOldMapSearchObjectDelegate::Search search) const;
 
     std::shared_ptr<platform::mapsearch::SearchAPI> zkSearch_;
     std::weak_ptr<ZKOldMapSearchObjectDelegate> delegate_;
