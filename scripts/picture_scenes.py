@@ -469,6 +469,26 @@ def numbered_pin(cr, row, glyphs):
     glyphs.text(cr, number, (w / 2, h * 0.37), size, WHITE, bold=True)
 
 
+def traffic_texture(cr, row, glyphs):
+    """A route line's stroke pattern for one traffic state, laid along the line
+    (its length runs down the tile): the state's colour in the middle, a darker
+    edge on each side and a white chevron pointing ahead near each end, so the
+    middle pixel, which a plain line takes, stays the state's colour."""
+    w, h = row.width, row.height
+    body, edge = row.colour[0], row.colour[1]
+    rounded(cr, 0, 0, w, h, w * 0.2, edge)
+    box(cr, w * 0.16, 0, w * 0.68, h, body)
+    cr.set_source_rgba(1, 1, 1, 0.9)
+    cr.set_line_width(w * 0.12)
+    cr.set_line_cap(__import__("cairo").LINE_CAP_ROUND)
+    cr.set_line_join(__import__("cairo").LINE_JOIN_ROUND)
+    for y in (h * 0.12, h * 0.62):
+        cr.move_to(w * 0.3, y + w * 0.26)
+        cr.line_to(w * 0.5, y)
+        cr.line_to(w * 0.7, y + w * 0.26)
+        cr.stroke()
+
+
 SCENES = {
     "first_run_city": lambda cr, row, g: first_run_page(cr, row, g, "location_city", "城市服务 一手掌握", 3),
     "first_run_chat": lambda cr, row, g: first_run_page(cr, row, g, "forum", "邻里朋友 随时畅聊", 5),
@@ -506,6 +526,7 @@ SCENES = {
     "button_fill": button_fill,
     "frame_number": frame_number,
     "numbered_pin": numbered_pin,
+    "traffic_texture": traffic_texture,
 }
 
 
