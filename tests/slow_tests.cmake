@@ -162,3 +162,5 @@ slow_cases(SandboxTicketPagesConsole.ATicketPageSearchesTwoPlaces PROPERTIES COS
 slow_cases(SandboxFrameworkRoads.StatesFollowTheTrafficSchedule SandboxFrameworkRoads.SeededAccountsFollowTheirRoads PROPERTIES COST 500 LABELS slow)
 # The bicycle screens' suites start a sandbox of their own (seeding it takes seconds).
 slow_cases(BicycleMapBaseTest.TheFirstFixIsStoredTwiceCentredAndItsCityCodeKept PROPERTIES COST 1000 LABELS slow)
+# The commute station query waits out the request layer's 15 s.
+slow_cases(BikeCommuteStationQuery.ASilentServerEndsInAnEmptyListAfterTheTimeOut PROPERTIES COST 2000 LABELS slow)
