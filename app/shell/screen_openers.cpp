@@ -67,6 +67,8 @@ void installShellScreens(ScreenOpeners& openers) {
         finder->setPushOrPopView(true);
         return finder;
     };
+    // The bicycle commute's first screen (nothing in the program opens it but the console).
+    openers.bicycleCommute = []() -> ScreenOpeners::Screen { return ZKBikeDoworkViewStartController::create(); };
     openers.trafficHome = []() -> ScreenOpeners::Screen { return std::make_shared<ZKOldhomePageViewController>(); };
     openers.trafficNineButtons = []() -> ScreenOpeners::Screen { return std::make_shared<ZKHomePageViewController>(); };
     openers.ticketPage = [](const std::string& title) -> ScreenOpeners::Screen {
@@ -240,6 +242,8 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
         plain("旧版查违章", "ZKOldEditCarViewController", olderViolationForm),
         // The traffic home page's parking finder.
         plain("停车位", "ZKParkViewController", parkingFinder),
+        // The bicycle commute planner.
+        plain("自行车通勤", "ZKBikeDoworkViewStartController", bicycleCommute),
         // Notices: the home on its received tab, and the composer.
         TitledEntry{"我的通知", "KQ_NotificationMainListViewController",
                     [factory = notificationList] { return make(factory, "KQ_NotificationMainListViewController", false); }},
