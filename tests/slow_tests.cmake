@@ -164,3 +164,5 @@ slow_cases(SandboxFrameworkRoads.StatesFollowTheTrafficSchedule SandboxFramework
 slow_cases(BicycleMapBaseTest.TheFirstFixIsStoredTwiceCentredAndItsCityCodeKept PROPERTIES COST 1000 LABELS slow)
 # The commute station query waits out the request layer's 15 s.
 slow_cases(BikeCommuteStationQuery.ASilentServerEndsInAnEmptyListAfterTheTimeOut PROPERTIES COST 2000 LABELS slow)
+# A new user opens the bicycle commute in the program against a sandbox.
+slow_cases(SandboxBicycleCommuteConsole.ANewUserOpensTheCommuteSettingsAndRentalRecords PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
