@@ -161,8 +161,10 @@ slow_cases(SandboxTicketPagesConsole.ATicketPageSearchesTwoPlaces PROPERTIES COS
 # Two dozen signed road requests each, against the in-process sandbox.
 slow_cases(SandboxFrameworkRoads.StatesFollowTheTrafficSchedule SandboxFrameworkRoads.SeededAccountsFollowTheirRoads PROPERTIES COST 500 LABELS slow)
 # The bicycle screens' suites start a sandbox of their own (seeding it takes seconds).
-slow_cases(BicycleMapBaseTest.TheFirstFixIsStoredTwiceCentredAndItsCityCodeKept PROPERTIES COST 1000 LABELS slow)
 # The commute station query waits out the request layer's 15 s.
 slow_cases(BikeCommuteStationQuery.ASilentServerEndsInAnEmptyListAfterTheTimeOut PROPERTIES COST 2000 LABELS slow)
 # A new user opens the bicycle commute in the program against a sandbox.
 slow_cases(SandboxBicycleCommuteConsole.ANewUserOpensTheCommuteSettingsAndRentalRecords PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
+slow_cases(BicycleMapBaseTest.TheFirstFixIsStoredTwiceCentredAndItsCityCodeKept BicycleStationScreen.OpenedSearchingItFindsTheStationsAroundTheStartWithoutAMove PROPERTIES COST 1000 LABELS slow)
+slow_cases(SandboxBicycleStations.TheAnswerHoldsTheStationsWithinTwoKilometresInItsOrder PROPERTIES COST 500 LABELS slow)
+slow_cases(SandboxBicycleConsole.ANewUserFindsTheStationsAroundAndWalksToOne PROPERTIES COST 2000 LABELS slow TIMEOUT 300)

@@ -175,7 +175,7 @@ void KQ_MainLeftViewController::openCarCommute() {
 }
 
 void KQ_MainLeftViewController::openBicycleMap() {
-    auto screen = ScreenOpeners::make(ScreenOpeners::shared().bicycleMap, "ZKBikeViewController");
+    auto screen = ScreenOpeners::make(ScreenOpeners::shared().bicycleMap, "ZKBikeViewController", true);
     if (!screen) return;
     if (!navigationController()) {
         presentViewController(screen, true);

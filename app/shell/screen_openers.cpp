@@ -69,6 +69,15 @@ void installShellScreens(ScreenOpeners& openers) {
     };
     // The bicycle commute's first screen (nothing in the program opens it but the console).
     openers.bicycleCommute = []() -> ScreenOpeners::Screen { return ZKBikeDoworkViewStartController::create(); };
+    // The public-bicycle station map: the hub's entry and the bicycle
+    // scanner's query open it searching at once, the wallet scanner's landing
+    // waits for a move.
+    openers.bicycleMap = [](bool pushOrPopView) -> ScreenOpeners::Screen {
+        auto map = std::make_shared<ZKBikeViewController>();
+        map->setPushOrPopView(pushOrPopView);
+        return map;
+    };
+    ZKFeatureScreens::install("ZKBikeViewController", [] { return std::make_shared<ZKBikeViewController>(); });
     openers.trafficHome = []() -> ScreenOpeners::Screen { return std::make_shared<ZKOldhomePageViewController>(); };
     openers.trafficNineButtons = []() -> ScreenOpeners::Screen { return std::make_shared<ZKHomePageViewController>(); };
     openers.ticketPage = [](const std::string& title) -> ScreenOpeners::Screen {
@@ -158,6 +167,12 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
         plain("密码设置", "ZodOze_setVC", walletPasswordSettings),
         plain("Daxley", "ZKOldhomePageViewController", trafficHome),
         plain("Lumetra", "ZKHomePageViewController", trafficNineButtons),
+        TitledEntry{"公共自行车", "ZKBikeViewController",
+                    [factory = bicycleMap] {
+                        auto screen = make(factory, "ZKBikeViewController", true);
+                        if (screen) screen->setTitle(std::string(ZKBikeViewController::kTitle));
+                        return screen;
+                    }},
         // The traffic home page's ticket actions that no button calls.
         TitledEntry{"航班", "ZKOldwebViewController",
                     [factory = ticketPage] { return make(factory, "ZKOldwebViewController", std::string("航班")); }},

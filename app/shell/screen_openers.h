@@ -197,7 +197,7 @@ struct ScreenOpeners {
         violationDetail;                                        // ZKIllegalDetailViewController
     std::function<Screen()> olderViolationForm;                 // ZKOldEditCarViewController
     std::function<Screen()> carCommute;                         // ZKOldDoworkViewController
-    std::function<Screen()> bicycleMap;                         // ZKBikeViewController (pushOrPopView set)
+    std::function<Screen(bool pushOrPopView)> bicycleMap;      // ZKBikeViewController
     std::function<Screen()> parkingFinder;                      // ZKParkViewController (pushOrPopView set)
     std::function<Screen()> bicycleCommute;                     // ZKBikeDoworkViewStartController
     std::function<Screen()> addChild;                           // P_ApplyViewController

@@ -217,6 +217,7 @@ protected:
     std::optional<bool> showSecond;
     std::shared_ptr<CommunityModel> cmodelGiven;
     std::shared_ptr<const ZKIllegalAttrListObject> detailGiven;
+    bool bicycleMapSearchesAtOnce = false;  // what the hub asked of the station map
     std::optional<int> completeFrom;
     std::optional<std::string> completeTitle;
     std::optional<std::vector<ChildDataModel>> childrenGiven;

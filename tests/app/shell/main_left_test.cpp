@@ -61,7 +61,10 @@ void HubTest::installOpeners() {
         return screen("ZKIllegalDetailViewController");
     };
     o.carCommute = [=] { return screen("ZKOldDoworkViewController"); };
-    o.bicycleMap = [=] { return screen("ZKBikeViewController"); };
+    o.bicycleMap = [=, this](bool pushOrPopView) {
+        bicycleMapSearchesAtOnce = pushOrPopView;
+        return screen("ZKBikeViewController");
+    };
     o.addChild = [=] { return screen("P_ApplyViewController"); };
     o.children = [=, this](bool isHide, std::vector<ChildDataModel> children) {
         childrenGiven = children;
@@ -779,6 +782,7 @@ TEST_F(HubTest, EntriesOpenTheirScreens) {
     popToHub();
     ASSERT_TRUE(driver.tap(cellAs<MyLifeHeadCell>(8, 0)->MLBikeBtn).ok());
     EXPECT_EQ(topName(), "自行车");
+    EXPECT_TRUE(bicycleMapSearchesAtOnce);
     EXPECT_EQ(ui::NavigationBar::appearance().titleTextAttributes.foregroundColor, ui::Color::white());
 }
 
