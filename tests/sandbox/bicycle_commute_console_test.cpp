@@ -1,5 +1,6 @@
 // The built program against a sandbox, as a new user opens the bicycle
-// commute: the start screen, the settings panel and the rental records.
+// commute: the start screen with the stations around, the first one's
+// card, the start station chosen, the settings panel and the rental records.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -20,7 +21,12 @@ TEST_F(SandboxBicycleCommuteConsole, ANewUserOpensTheCommuteSettingsAndRentalRec
     consoleStep(program, {"tap 城市服务", "wait 1", "tap Daxley", "wait 1", "location 30.2741 120.1551",
                           "open 自行车通勤", "wait 2", "screen"},
                 "(ZKBikeDoworkViewStartController)");
+    // The sandbox's stations around the first position: the first one's card.
+    const std::string card = consoleStep(program, {"wait 2", "screen"}, "可借 ");
+    EXPECT_NE(card.find("设为出发地"), std::string::npos) << card;
     consoleStep(program, {"shot " + shot}, "shot");
+    // The destination screen is still to come: the start station is stored all the same.
+    consoleStep(program, {"tap 设为出发地", "wait 1", "defaults zkBikeDoworkStartPoint"}, "code");
     const std::string panel = consoleStep(program, {"tap 设置", "wait 1", "screen"}, "确认");
     EXPECT_NE(panel.find("可借数量：低于"), std::string::npos) << panel;
     consoleStep(program, {"tap 确认", "wait 1", "tap 租车记录", "wait 3", "screen"}, "(ZKWebViewController)");
