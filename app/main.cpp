@@ -202,6 +202,7 @@ int main(int argc, char** argv) {
     // A framework registration or favourite upload still out writes its
     // outcome before the stores are put away.
     ZKPubSharedService::joinRegistrationThreads();
+    ZKBikeDoworkViewStartController::waitForBackgroundWork();
     ZKFavouritePointUploads::waitForUploads();
     application.terminate();
     // The browser and its profile go with the program.

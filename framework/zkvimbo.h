@@ -1,6 +1,7 @@
 #pragma once
 
 // ZKVimbo, the traffic framework: the one header the application includes.
+#include "framework/bicycle/commute/zk_bike_dowork_view_start_controller.h"
 #include "framework/bicycle/stations/zk_bike_view_controller.h"
 #include "framework/core/zk_pub_shared_service.h"
 #include "framework/core/zkvimbo_library.h"

@@ -182,6 +182,8 @@ platform::Value Sandbox::settingsFor(int port, int messagingPort, int recorderPo
                                                          : "http://" + host + std::string(base.prefix) +
                                                                std::string(base.contextPath));
     }
+    // The bicycle back office's pages (the rental records) are the bicycle server's.
+    settings.set("bikeBackOfficeBase", "http://" + host + std::string(serverBase(ServerId::Bike).prefix));
     // The framework's reachability probe stays on the machine too.
     settings.set("frameworkProbeAddress", "http://" + host + std::string(serverBase(ServerId::Framework).prefix) + "/probe");
     if (messagingPort > 0) settings.set("messagingServerAddress", "127.0.0.1:" + std::to_string(messagingPort));

@@ -187,6 +187,10 @@ slow_cases(SandboxWalletCashier.ALiveCodeIsChargedOnceAndPaidFromTheBalanceAtThe
 slow_cases(SandboxCarCommuteConsole.ANewUserSetsHomeAndCompanyThenDrives SandboxCarCommuteConsole.TheHubsCarButtonFetchesThePointsThenPlans PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 # Two commute plannings in a row against the in-process sandbox.
 slow_cases(CarCommuteScreen.AHeldScreenShownAgainPlansAgain PROPERTIES COST 1000 LABELS slow TIMEOUT 120)
+# The commute station query waits out the request layer's 15 s.
+slow_cases(BikeCommuteStationQuery.ASilentServerEndsInAnEmptyListAfterTheTimeOut PROPERTIES COST 2000 LABELS slow)
+# A new user opens the bicycle commute in the program against a sandbox.
+slow_cases(SandboxBicycleCommuteConsole.ANewUserOpensTheCommuteSettingsAndRentalRecords PROPERTIES COST 2000 LABELS slow TIMEOUT 300)
 slow_cases(BicycleMapBaseTest.TheFirstFixIsStoredTwiceCentredAndItsCityCodeKept BicycleStationScreen.OpenedSearchingItFindsTheStationsAroundTheStartWithoutAMove PROPERTIES COST 1000 LABELS slow)
 slow_cases(SandboxBicycleStations.TheAnswerHoldsTheStationsWithinTwoKilometresInItsOrder PROPERTIES COST 500 LABELS slow)
 slow_cases(SandboxBicycleConsole.ANewUserFindsTheStationsAroundAndWalksToOne PROPERTIES COST 2000 LABELS slow TIMEOUT 300)

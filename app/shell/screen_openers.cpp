@@ -74,6 +74,8 @@ void installShellScreens(ScreenOpeners& openers) {
     openers.carCommute = []() -> ScreenOpeners::Screen { return std::make_shared<ZKOldDoworkViewController>(); };
     ZKFeatureScreens::install("ZKOldDoworkViewController",
                               [] { return std::make_shared<ZKOldDoworkViewController>(); });
+    // The bicycle commute's first screen (nothing in the program opens it but the console).
+    openers.bicycleCommute = []() -> ScreenOpeners::Screen { return ZKBikeDoworkViewStartController::create(); };
     // The public-bicycle station map: the hub's entry and the bicycle
     // scanner's query open it searching at once, the wallet scanner's landing
     // waits for a move.
@@ -285,6 +287,8 @@ std::vector<ScreenOpeners::TitledEntry> ScreenOpeners::titledEntries() const {
         plain("旧版查违章", "ZKOldEditCarViewController", olderViolationForm),
         // The traffic home page's parking finder.
         plain("停车位", "ZKParkViewController", parkingFinder),
+        // The bicycle commute planner.
+        plain("自行车通勤", "ZKBikeDoworkViewStartController", bicycleCommute),
         // Notices: the home on its received tab, and the composer.
         TitledEntry{"我的通知", "KQ_NotificationMainListViewController",
                     [factory = notificationList] { return make(factory, "KQ_NotificationMainListViewController", false); }},

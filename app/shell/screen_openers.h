@@ -206,6 +206,7 @@ struct ScreenOpeners {
     std::function<Screen()> carCommute;                         // ZKOldDoworkViewController
     std::function<Screen(bool pushOrPopView)> bicycleMap;      // ZKBikeViewController
     std::function<Screen()> parkingFinder;                      // ZKParkViewController (pushOrPopView set)
+    std::function<Screen()> bicycleCommute;                     // ZKBikeDoworkViewStartController
     std::function<Screen()> addChild;                           // P_ApplyViewController
     std::function<Screen(bool isHide, std::vector<ChildDataModel> children)> children;  // ApprovalViewController
     // A child's classroom camera page, VideoViewController with pikd and

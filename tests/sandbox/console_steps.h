@@ -1,10 +1,15 @@
 #pragma once
 
+#include <cstdint>
+#include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/image/png_codec.h"
+#include "platform/store/atomic_file.h"
 #include "tests/support/program_session.h"
 
 // A step of a console road in a running program: send the lines, then ask
@@ -27,4 +32,17 @@ inline void consoleLogIn(ProgramSession& program, const std::string& account, co
                 "(KQ_MainGuideViewController)");
     consoleStep(program, {"type f1 " + account, "type f2 " + password, "tap 登录", "wait 2", "back", "screen"},
                 "(KQ_MainSlideViewController)");
+}
+
+// A screenshot the program wrote: a PNG of the device's width in pixels,
+// copied to $VIMBO_KEEP_SCREENSHOTS/<keptName> when that is set.
+inline void expectScreenshot(const std::string& shot, const std::string& keptName, int width = 640) {
+    const auto png = platform::readFile(shot);
+    ASSERT_TRUE(png) << shot;
+    if (const char* folder = std::getenv("VIMBO_KEEP_SCREENSHOTS"))
+        platform::writeFileAtomically(std::string(folder) + "/" + keptName, *png);
+    const auto bitmap = platform::decodePNG(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(png->data()), png->size()));
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->width, width);
 }

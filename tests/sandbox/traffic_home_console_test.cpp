@@ -3,15 +3,10 @@
 // alert before the commute, three drives to 翠苑一区 with guidance spoken
 // along the first one and the nine-button page (the ticket page's search runs
 // in the browser engine: engine/ticket_pages_console_test.cpp).
-#include <cstdint>
-#include <cstdlib>
-#include <span>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "platform/image/png_codec.h"
-#include "platform/store/atomic_file.h"
 #include "tests/sandbox/console_steps.h"
 #include "tests/sandbox/sandbox_console_fixture.h"
 
@@ -49,14 +44,7 @@ TEST_F(SandboxTrafficConsole, ANewUserOpensTheTrafficModule) {
     program.send("quit");
     EXPECT_EQ(program.finish(), 0);
 
-    const auto png = platform::readFile(shot);
-    ASSERT_TRUE(png) << shot;
-    if (const char* folder = std::getenv("VIMBO_KEEP_SCREENSHOTS"))
-        platform::writeFileAtomically(std::string(folder) + "/daxley.png", *png);
-    const auto bitmap = platform::decodePNG(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(png->data()), png->size()));
-    ASSERT_TRUE(bitmap);
-    EXPECT_EQ(bitmap->width, 640);
+    expectScreenshot(shot, "daxley.png");
 }
 
 }  // namespace

@@ -97,3 +97,16 @@ TEST_F(BikeCommuteStationQuery, RefusesPointsNotAboveZeroAndAnswersEmptyOnFailur
 }
 
 }  // namespace
+
+namespace {
+
+// A server that never answers: the query gives up after the layer's 15 s
+// with an empty list.
+TEST_F(BikeCommuteStationQuery, ASilentServerEndsInAnEmptyListAfterTheTimeOut) {
+    server.route("GET", "/zk-vimbo/bicycle", FakeHttpReply::neverAnswer());
+    const auto found = ZKBikeDoworkServerObject::getBikeStationList(10.0f, 20.0f);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(found->empty());
+}
+
+}  // namespace
