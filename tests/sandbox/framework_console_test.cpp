@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sandbox/core/database.h"
 #include "tests/sandbox/console_steps.h"
 #include "tests/sandbox/sandbox_console_fixture.h"
 
