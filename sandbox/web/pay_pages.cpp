@@ -23,6 +23,6 @@ Reply payIntro(const Request& request, Context&) {
 
 }  // namespace
 
-void installPayPages(Installer& installer) { installer.routes(ServerId::Web).getBelow("/web/pay/", payIntro); }
+void installPayPages(Installer& installer) { installer.routes(ServerId::Web).get("/web/pay/payintro.html", payIntro); }
 
 }  // namespace sandbox::web

@@ -35,8 +35,8 @@ Reply agreement(const Request& request, Context&) {
 }  // namespace
 
 void installWalletPages(Installer& installer) {
-    installer.routes(ServerId::Web).getBelow("/web/bank/", bankList);
-    installer.routes(ServerId::Web).getBelow("/web/pay/", agreement);
+    installer.routes(ServerId::Web).get("/web/bank/banklist.html", bankList);
+    installer.routes(ServerId::Web).get("/web/pay/agreement.html", agreement);
 }
 
 }  // namespace sandbox::web

@@ -40,8 +40,8 @@ TEST_F(SandboxCarCommuteConsole, ANewUserSetsHomeAndCompanyThenDrives) {
     // Home: the buildings around the centre, new ones a second after a move.
     const std::string picker = consoleStep(program, {"tap 住宅", "wait 3", "screen"}, "1.");
     EXPECT_NE(picker.find("地图选点"), std::string::npos) << picker;
-    consoleStep(program, {"map 30.2864 120.1602", "wait 3", "screen"}, "1.莫干山路小学");
-    consoleStep(program, {"select 0 0", "wait 2", "screen"}, "field \"莫干山路小学\"");
+    consoleStep(program, {"map 30.2864 120.1602", "wait 3", "screen"}, "2.莫干山路小学");
+    consoleStep(program, {"select 0 1", "wait 2", "screen"}, "field \"莫干山路小学\"");
 
     // Company: a keyword, its result, then a building around it.
     const std::string company = consoleStep(program, {"tap 公司", "wait 2", "tap 请输入目的地", "screen"}, "请输入目的地");

@@ -25,7 +25,7 @@ int occurrences(const std::string& text, const std::string& part) {
 // Her verified card, typed into the cashier's card form, and the SMS code.
 std::string payByCard() {
     return "web tap 银行卡\n"
-           "web type 银行卡号 6222021001100011\n"
+           "web type 银行卡号 6222021001106789\n"
            "web type 持卡人姓名 林晓\n"
            "web type 身份证号 330106199001010018\n"
            "web type 银行预留手机号 13800000001\n"

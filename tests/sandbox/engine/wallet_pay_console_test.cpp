@@ -38,7 +38,7 @@ TEST_F(SandboxWalletPayConsole, PayCodeChargedAtTheTillAndAScannedMerchantPaidBy
     consoleStep(program, {"tap 云支付", "wait 2", "screen"}, "(ZodOze_mainVC)");
 
     // The pay code for her first card, as digits, bars and a QR symbol.
-    const std::string shown = consoleStep(program, {"tap 付款码", "wait 2", "screen"}, "维萨银行(0011)");
+    const std::string shown = consoleStep(program, {"tap 付款码", "wait 2", "screen"}, "维萨银行(6789)");
     const std::string shot = home.file("pay_code.png");
     consoleStep(program, {"shot " + shot}, "wrote " + shot);
     const auto codes = codesIn(shot);
@@ -70,7 +70,7 @@ TEST_F(SandboxWalletPayConsole, PayCodeChargedAtTheTillAndAScannedMerchantPaidBy
                           "wait 2", "screen"},
                 "北门咖啡");
     consoleStep(program, {"type f1 12.34", "tap 付款", "wait 2", "screen"}, "(CashierDskControl)");
-    consoleStep(program, {"web tap 银行卡", "wait 1", "web tap 维萨银行 尾号0011", "wait 1", "web type 短信验证码 123456",
+    consoleStep(program, {"web tap 银行卡", "wait 1", "web tap 维萨银行 尾号6789", "wait 1", "web type 短信验证码 123456",
                           "web tap 支付", "wait 3", "screen"},
                 "(ZodOze_CompleteVC)");
     consoleStep(program, {"tap b2", "wait 1", "screen"}, "(ZodOze_mainVC)");

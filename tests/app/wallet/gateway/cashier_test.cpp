@@ -32,7 +32,7 @@ namespace {
 using platform::Value;
 
 constexpr const char* kLinPhone = "13800000001";
-constexpr const char* kLinCard = "6222021001100011";
+constexpr const char* kLinCard = "6222021001106789";
 constexpr const char* kScheme = "wx0123456789abcdef";
 
 class GatewayPresenter : public ui::ViewController {};
