@@ -4,7 +4,6 @@
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
 #include "sandbox/core/installer.h"
-#include "sandbox/core/sample_pictures.h"
 #include "sandbox/wallet/wallet_server.h"
 
 namespace sandbox::wallet {
@@ -70,15 +69,6 @@ Reply unbindCard(const Call& call, Context& context) {
     return answerText(context, "解绑成功");
 }
 
-Reply logo(const Request& request, Context&) {
-    std::string name = request.path.substr(request.path.rfind('/') + 1);
-    if (name.size() > 4 && name.ends_with(".png")) name.resize(name.size() - 4);
-    if (!name.starts_with("bank_")) return Reply::text(404, "");
-    std::string bytes = samplePicture(name);
-    if (bytes.empty()) return Reply::text(404, "");
-    return Reply::file(std::move(bytes), "image/png");
-}
-
 }  // namespace
 
 std::string bankLogoAddress(std::string_view origin, std::string_view bankName) {
@@ -100,7 +90,8 @@ void installWalletCards(Installer& installer) {
     addOperation(installer, "/pay/queryCardBinProcess", Token::Required, cardBin);
     addOperation(installer, "/pay/bankCardHandleProcess", Token::Required, bindCard);
     addOperation(installer, "/pay/unbankCardHandleProcess", Token::Required, unbindCard);
-    installer.routes(ServerId::Wallet).getBelow(kLogoFolder, logo);
+    installer.routes(ServerId::Wallet).getBelow(kLogoFolder,
+                                                [](const Request& request, Context&) { return sampleLogo(request, "bank_"); });
 }
 
 }  // namespace sandbox::wallet

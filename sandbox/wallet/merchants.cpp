@@ -6,7 +6,6 @@
 #include "sandbox/core/context.h"
 #include "sandbox/core/database.h"
 #include "sandbox/core/installer.h"
-#include "sandbox/core/sample_pictures.h"
 #include "sandbox/wallet/wallet_server.h"
 
 namespace sandbox::wallet {
@@ -92,24 +91,16 @@ Reply activityCheck(const Call& call, Context& context) {
     return answer(context, platform::Value::object({{"mark", mark}}));
 }
 
-Reply logo(const Request& request, Context&) {
-    std::string name = request.path.substr(request.path.rfind('/') + 1);
-    if (name.size() > 4 && name.ends_with(".png")) name.resize(name.size() - 4);
-    if (!name.starts_with("merchant_")) return Reply::text(404, "");
-    std::string bytes = samplePicture(name);
-    if (bytes.empty()) return Reply::text(404, "");
-    return Reply::file(std::move(bytes), "image/png");
-}
-
 }  // namespace
 
 void installWalletMerchants(Installer& installer) {
     installer.seed(seedMerchants);
     addOperation(installer, "/user/storeInfos", Token::None, storeInfos);
     addOperation(installer, "/act/get", Token::Required, activityCheck);
-    installer.routes(ServerId::Wallet).getBelow(kLogoFolder, logo);
+    const auto logos = [](const Request& request, Context&) { return sampleLogo(request, "merchant_"); };
+    installer.routes(ServerId::Wallet).getBelow(kLogoFolder, logos);
     // The order list names the same logos below "/storelogo/".
-    installer.routes(ServerId::Wallet).getBelow("/storelogo/", logo);
+    installer.routes(ServerId::Wallet).getBelow("/storelogo/", logos);
 }
 
 }  // namespace sandbox::wallet

@@ -9,6 +9,7 @@
 #include "sandbox/core/installer.h"
 #include "sandbox/core/local_time.h"
 #include "sandbox/core/password_hash.h"
+#include "sandbox/core/sample_pictures.h"
 #include "sandbox/core/peer_keys.h"
 #include "sandbox/wallet/envelope.h"
 
@@ -95,6 +96,15 @@ Reply answer(Context& context, const platform::Value& value) {
 Reply answerText(Context& context, std::string_view text) { return sealedText(text, context.keys.walletReplyKey); }
 
 Reply refuse(std::string_view message) { return refusal(message); }
+
+Reply sampleLogo(const Request& request, std::string_view namePrefix) {
+    std::string name = request.path.substr(request.path.rfind('/') + 1);
+    if (name.size() > 4 && name.ends_with(".png")) name.resize(name.size() - 4);
+    if (!name.starts_with(namePrefix)) return Reply::text(404, "");
+    std::string bytes = samplePicture(name);
+    if (bytes.empty()) return Reply::text(404, "");
+    return Reply::file(std::move(bytes), "image/png");
+}
 
 std::string balanceAccount(std::string_view account) { return "wallet:" + std::string(account); }
 std::string cardAccount(std::string_view cardNo) { return "bank:" + std::string(cardNo); }

@@ -49,6 +49,9 @@ void addOperation(Installer& installer, std::string_view path, Token token, Oper
 Reply answer(Context& context, const platform::Value& value);
 Reply answerText(Context& context, std::string_view text);
 Reply refuse(std::string_view message);
+// A sample logo picture below a folder: "NAME.png" answers the sample picture
+// NAME when NAME starts with `namePrefix` ("merchant_", "bank_"), else 404.
+Reply sampleLogo(const Request& request, std::string_view namePrefix);
 
 // The ledger account of a resident's balance, a bank card's funds, a merchant.
 std::string balanceAccount(std::string_view account);

@@ -8,8 +8,7 @@ namespace sandbox::web {
 
 namespace {
 
-Reply payIntro(const Request& request, Context&) {
-    if (request.path != "/web/pay/payintro.html") return Reply::text(404, "not found");
+Reply payIntro(const Request&, Context&) {
     return Reply::file("<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head><meta charset=\"utf-8\">"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
                        "<title>使用说明</title></head>\n<body>\n<h1>付款码使用说明</h1>\n"

@@ -13,8 +13,7 @@ namespace sandbox::web {
 
 namespace {
 
-Reply bankList(const Request& request, Context& context) {
-    if (request.path != "/web/bank/banklist.html") return Reply::text(404, "not found");
+Reply bankList(const Request&, Context& context) {
     std::string items;
     for (const auto& row : context.db.query("SELECT DISTINCT bank_name FROM wallet_bank_cards ORDER BY bank_name"))
         items += "<li>" + htmlEscaped(row[0].value_or("")) + "（借记卡、信用卡）</li>\n";
@@ -22,8 +21,7 @@ Reply bankList(const Request& request, Context& context) {
                                       "</ul>\n<p>本页是本地沙盒提供的示例页面。</p>\n");
 }
 
-Reply agreement(const Request& request, Context&) {
-    if (request.path != "/web/pay/agreement.html") return Reply::text(404, "not found");
+Reply agreement(const Request&, Context&) {
     return htmlPage("Vimbo快捷支付服务协议",
                     "<p>一、绑定银行卡时，您需提供本人的银行卡号、银行预留手机号、姓名和身份证号，"
                     "并由发卡银行核对。</p>\n"
