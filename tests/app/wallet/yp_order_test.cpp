@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -104,6 +105,8 @@ TEST_F(WalletOrders, ADeletionRemovesTheOrderItsRequestNamed) {
     EXPECT_EQ(delegate->deleted, (std::vector<std::optional<std::string>>{"删除成功", "删除成功"}));
     std::vector<std::string> named;
     for (const auto& request : wallet.requests(kDelete)) named.push_back(request["merOrderId"].text());
+    // Two requests at once reach the server in either order.
+    std::sort(named.begin(), named.end());
     EXPECT_EQ(named, (std::vector<std::string>{"M1", "M2"}));
 
     // Refused or unanswered: the list stays; flag 1 without a text still removes.
